@@ -1,0 +1,31 @@
+option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
+option(VELMORA_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+option(VELMORA_BUILD_TESTS "Build the tests" ON)
+option(VELMORA_BUILD_BENCH "Build the benchmarks" ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+# Interface target every project target links: warnings, sanitizers, include root.
+add_library(velmora_options INTERFACE)
+target_compile_options(velmora_options INTERFACE -Wall -Wextra)
+if(VELMORA_WERROR)
+  target_compile_options(velmora_options INTERFACE -Werror)
+endif()
+if(VELMORA_SANITIZE)
+  target_compile_options(velmora_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(velmora_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(velmora_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(velmora_options INTERFACE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# velmora_add_test(NAME target SOURCES ... LIBS ...): one gtest executable registered with CTest.
+function(velmora_add_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main velmora_options)
+  include(GoogleTest)
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: a normal pass with warnings as errors,
+# then a pass under the address and undefined-behaviour sanitizers.
+# Usage: scripts/test.sh [--quick]   (--quick skips the sanitizer pass)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/bootstrap.sh
+
+jobs=$(nproc)
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+run_pass() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DVELMORA_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+
+run_pass build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ $quick -eq 0 ]; then
+  # Benchmarks stay out of the sanitizer build; their figures come from the plain one.
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_pass build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF
+fi
