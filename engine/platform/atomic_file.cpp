@@ -1,0 +1,111 @@
+#include "engine/platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace velmora::engine::platform {
+
+namespace {
+
+FileWriteResult Failure(const char* step, int error) {
+  return {false, std::string(step) + ": " + std::strerror(error)};
+}
+
+bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+FileWriteResult WriteFileAtomically(const std::filesystem::path& target,
+                                    std::span<const uint8_t> bytes, unsigned mode) {
+  std::filesystem::path temporary = target;
+  temporary += ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                        static_cast<mode_t>(mode));
+  if (fd < 0) return Failure("cannot create temporary file", errno);
+  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return Failure("cannot write temporary file", error);
+  }
+  if (::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return Failure("cannot flush temporary file", error);
+  }
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return Failure("cannot close temporary file", error);
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return Failure("cannot replace file", error);
+  }
+  // The rename is durable only once the folder itself is flushed.
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return Failure("cannot open folder to flush it", errno);
+  const int sync_result = ::fsync(dir_fd);
+  const int sync_error = errno;
+  ::close(dir_fd);
+  if (sync_result != 0 && sync_error != EINVAL) return Failure("cannot flush folder", sync_error);
+  return {true, {}};
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                  int* error_code) {
+  auto fail = [&](int error) -> std::optional<std::vector<uint8_t>> {
+    if (error_code != nullptr) *error_code = error;
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return fail(error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  }
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      return fail(error);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  if (error_code != nullptr) *error_code = 0;
+  return bytes;
+}
+
+}  // namespace velmora::engine::platform

@@ -1,0 +1,33 @@
+#pragma once
+
+// Whole-file reads and crash-safe whole-file writes. A write goes to a temporary file in
+// the same folder, is flushed to the disk, renamed over the target and the folder entry is
+// flushed too: after a power cut the target holds either the old or the new bytes.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmora::engine::platform {
+
+struct FileWriteResult {
+  bool ok = false;
+  std::string error;  // fixed text naming the step that failed, plus the system's reason
+  explicit operator bool() const { return ok; }
+};
+
+// The temporary file is `<target>.tmp`; one writer per target at a time. On failure the
+// target is untouched and the temporary file is removed. The new file gets `mode`
+// (subject to the umask).
+FileWriteResult WriteFileAtomically(const std::filesystem::path& target,
+                                    std::span<const uint8_t> bytes, unsigned mode = 0600);
+
+// nullopt when the file cannot be opened or read (missing, a folder, no permission).
+// `error_code`, when given, receives errno of the failure (ENOENT for a missing file).
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                  int* error_code = nullptr);
+
+}  // namespace velmora::engine::platform
