@@ -1,14 +1,18 @@
 #pragma once
 
 // Key names used by scripted input ("a", "7", "left", "escape", "f5", ...),
-// lower case, matched without regard to case.
+// matched without regard to case. "shift", "ctrl" and "alt" are the left keys.
 
 #include <optional>
 #include <string_view>
 
+#include "engine/core/input.h"
+
 namespace velmora::engine::host {
 
-// Canonical name of a recognised key, or nullopt.
-std::optional<std::string_view> KeyFromName(std::string_view name);
+std::optional<Key> KeyFromName(std::string_view name);
+
+// Lower-case name of `key` as KeyFromName reads it; "unknown" for Key::Unknown.
+std::string_view KeyName(Key key);
 
 }  // namespace velmora::engine::host

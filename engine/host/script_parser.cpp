@@ -147,11 +147,11 @@ std::string ParseLine(std::string_view line, ScriptEvent& event) {
     case ScriptEventType::Mouse_up: {
       const std::string_view button = cursor.AtEnd() ? std::string_view() : cursor.Word();
       if (button == "left") {
-        event.button = ScriptMouseButton::Left;
+        event.button = MouseButton::Left;
       } else if (button == "right") {
-        event.button = ScriptMouseButton::Right;
+        event.button = MouseButton::Right;
       } else if (button == "middle") {
-        event.button = ScriptMouseButton::Middle;
+        event.button = MouseButton::Middle;
       } else {
         return std::string(name) + " expects left, right or middle, got '" + std::string(button) + "'";
       }
@@ -175,8 +175,9 @@ std::string ParseLine(std::string_view line, ScriptEvent& event) {
     case ScriptEventType::Key: {
       if (cursor.AtEnd()) return std::string(name) + " expects a key name";
       const std::string_view key = cursor.Word();
-      if (!KeyFromName(key)) return "unknown key '" + std::string(key) + "'";
-      event.key = std::string(key);
+      const auto code = KeyFromName(key);
+      if (!code) return "unknown key '" + std::string(key) + "'";
+      event.key = *code;
       break;
     }
     case ScriptEventType::Text:
