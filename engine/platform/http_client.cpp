@@ -1,0 +1,655 @@
+#include "engine/platform/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <map>
+
+#include "engine/core/check.h"
+#include "engine/platform/crypto.h"
+
+namespace velmora::engine::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class RequestKind { File, Memory, Form, Multipart };
+
+// Why a callback stopped the transfer; curl itself only sees "write error".
+enum class Abort { None, Http_status, Too_large, Disk };
+
+void InitialiseCurlOnce() {
+  static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+  (void)initialised;
+}
+
+bool IsSuccessStatus(long code) { return code >= 200 && code < 300; }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// application/x-www-form-urlencoded: alphanumerics and "*-._" stay, space is "+",
+// every other byte is %XX.
+void AppendFormEncoded(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+        byte == '*' || byte == '-' || byte == '.' || byte == '_') {
+      out.push_back(c);
+    } else if (byte == ' ') {
+      out.push_back('+');
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0x0F]);
+    }
+  }
+}
+
+HttpError ErrorOfCurlCode(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+      return HttpError::Connection_refused;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpError::Host_not_found;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::Timed_out;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+      return HttpError::Tls_error;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return HttpError::Too_many_redirects;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return HttpError::Bad_address;
+    case CURLE_PARTIAL_FILE:
+      return HttpError::Incomplete;
+    case CURLE_WRITE_ERROR:
+      return HttpError::Disk_error;
+    case CURLE_FILESIZE_EXCEEDED:
+      return HttpError::Too_large;
+    default:
+      return HttpError::Network_error;
+  }
+}
+
+// Overwrites the header texts curl copied, which may hold an Authorization value.
+void WipeAndFreeHeaderList(curl_slist* list) {
+  for (curl_slist* item = list; item != nullptr; item = item->next) {
+    if (item->data != nullptr) SecureWipe(item->data, std::char_traits<char>::length(item->data));
+  }
+  curl_slist_free_all(list);
+}
+
+}  // namespace
+
+std::string HttpErrorText(HttpError error, int status_code) {
+  switch (error) {
+    case HttpError::None:
+      return {};
+    case HttpError::Connection_refused:
+      return "connection refused";
+    case HttpError::Host_not_found:
+      return "host not found";
+    case HttpError::Timed_out:
+      return "timed out";
+    case HttpError::Tls_error:
+      return "TLS error";
+    case HttpError::Http_status:
+      return status_code == 401 ? "HTTP 401 unauthorized" : "HTTP " + std::to_string(status_code);
+    case HttpError::Too_large:
+      return "response too large";
+    case HttpError::Incomplete:
+      return "incomplete transfer";
+    case HttpError::Too_many_redirects:
+      return "too many redirects";
+    case HttpError::Bad_address:
+      return "bad address";
+    case HttpError::Disk_error:
+      return "disk error";
+    case HttpError::Network_error:
+      return "network error";
+    case HttpError::Cancelled:
+      return "cancelled";
+  }
+  return "network error";
+}
+
+struct HttpClient::Impl {
+  struct Request {
+    HttpRequestId id = 0;
+    RequestKind kind = RequestKind::Memory;
+    std::string url;
+    std::filesystem::path destination;
+    std::filesystem::path part_path;
+    HttpRequestOptions options;
+    std::size_t max_bytes = 0;
+    std::string post_body;
+    std::vector<HttpMultipartPart> parts;
+
+    CURL* easy = nullptr;
+    curl_slist* header_list = nullptr;
+    curl_mime* mime = nullptr;
+    std::FILE* file = nullptr;
+    Abort abort = Abort::None;
+
+    HttpRequestState state = HttpRequestState::Queued;
+    HttpError error = HttpError::None;
+    std::string error_text;
+    int status_code = 0;
+    int64_t bytes_received = 0;
+    int64_t total_bytes = -1;
+    curl_off_t last_upload_bytes = 0;
+    Clock::time_point last_activity{};
+    std::vector<uint8_t> body;
+    std::vector<HttpHeader> response_headers;
+
+    int64_t reported_bytes = 0;
+    int reported_percent = -1;
+    bool completion_pending = false;
+  };
+
+  HttpClientOptions options;
+  CURLM* multi = nullptr;
+  std::map<HttpRequestId, std::unique_ptr<Request>> requests;  // ordered: callbacks go by id
+  std::deque<HttpRequestId> queue;
+  int running = 0;  // requests handed to curl
+  HttpRequestId next_id = 1;
+
+  explicit Impl(HttpClientOptions client_options) : options(std::move(client_options)) {
+    InitialiseCurlOnce();
+    multi = curl_multi_init();
+    VELMORA_CHECK(multi != nullptr);
+    if (options.max_connections < 1) options.max_connections = 1;
+    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(options.max_connections));
+  }
+
+  ~Impl() {
+    for (auto& [id, request] : requests) {
+      if (request->state == HttpRequestState::In_progress) Detach(*request, /*keep_file=*/false);
+    }
+    curl_multi_cleanup(multi);
+  }
+
+  Request* Find(HttpRequestId id) const {
+    const auto it = requests.find(id);
+    return it == requests.end() ? nullptr : it->second.get();
+  }
+
+  const Request& FindOrEmpty(HttpRequestId id) const {
+    static const Request kUnknown = [] {
+      Request r;
+      r.state = HttpRequestState::Failed;
+      r.error = HttpError::Bad_address;
+      r.error_text = HttpErrorText(HttpError::Bad_address);
+      return r;
+    }();
+    const Request* request = Find(id);
+    VELMORA_CHECK(request != nullptr);
+    return request != nullptr ? *request : kUnknown;
+  }
+
+  HttpRequestId Enqueue(std::unique_ptr<Request> request) {
+    const HttpRequestId id = next_id++;
+    request->id = id;
+    requests.emplace(id, std::move(request));
+    queue.push_back(id);
+    return id;
+  }
+
+  static HttpProgress ProgressOf(const Request& r) {
+    HttpProgress progress;
+    progress.bytes_received = r.bytes_received;
+    progress.total_bytes = r.total_bytes;
+    if (r.state == HttpRequestState::Succeeded) {
+      progress.percent = 100;
+    } else if (r.total_bytes > 0) {
+      progress.percent = static_cast<int>(std::min<int64_t>(100, r.bytes_received * 100 / r.total_bytes));
+    } else if (r.total_bytes == 0) {
+      progress.percent = 100;
+    }
+    return progress;
+  }
+
+  // --- curl callbacks: they only record; user code runs later, outside curl ---
+
+  static void RefreshTotal(Request& r) {
+    if (r.total_bytes >= 0 || r.easy == nullptr) return;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(r.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
+      r.total_bytes = length;
+    }
+  }
+
+  static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    Request& r = *static_cast<Request*>(user);
+    const std::size_t n = size * count;
+    r.last_activity = Clock::now();
+    long code = 0;
+    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &code);
+    r.status_code = static_cast<int>(code);
+    RefreshTotal(r);
+    if (r.kind == RequestKind::File) {
+      // An error page must not become the downloaded file; stop reading it at once.
+      if (!IsSuccessStatus(code)) {
+        r.abort = Abort::Http_status;
+        return 0;
+      }
+      if (std::fwrite(data, 1, n, r.file) != n) {
+        r.abort = Abort::Disk;
+        return 0;
+      }
+    } else {
+      if (r.body.size() + n > r.max_bytes) {
+        r.abort = Abort::Too_large;
+        return 0;
+      }
+      r.body.insert(r.body.end(), data, data + n);
+    }
+    r.bytes_received += static_cast<int64_t>(n);
+    return n;
+  }
+
+  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    Request& r = *static_cast<Request*>(user);
+    const std::size_t n = size * count;
+    r.last_activity = Clock::now();
+    const std::string_view line = Trim(std::string_view(data, n));
+    if (line.starts_with("HTTP/")) {
+      // A new answer (redirect, 100 Continue): only the final one's headers are kept.
+      r.response_headers.clear();
+      const std::size_t space = line.find(' ');
+      if (space != std::string_view::npos) r.status_code = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+    } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+      r.response_headers.push_back(
+          {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))});
+    }
+    return n;
+  }
+
+  static int OnTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload_now) {
+    Request& r = *static_cast<Request*>(user);
+    if (upload_now != r.last_upload_bytes) {
+      r.last_upload_bytes = upload_now;
+      r.last_activity = Clock::now();
+    }
+    return 0;
+  }
+
+  // --- lifecycle ---
+
+  void Finish(Request& r, HttpRequestState state, HttpError error) {
+    r.state = state;
+    r.error = error;
+    r.error_text = HttpErrorText(error, r.status_code);
+    r.completion_pending = true;
+    if (!r.post_body.empty()) SecureWipe(r.post_body);
+    for (auto& part : r.parts) SecureWipe(part.value);
+  }
+
+  // Takes the request away from curl and frees its transfer resources. The partial file is
+  // closed and, unless `keep_file`, removed.
+  void Detach(Request& r, bool keep_file) {
+    if (r.easy != nullptr) {
+      curl_multi_remove_handle(multi, r.easy);
+      curl_easy_cleanup(r.easy);
+      r.easy = nullptr;
+      --running;
+    }
+    if (r.header_list != nullptr) {
+      WipeAndFreeHeaderList(r.header_list);
+      r.header_list = nullptr;
+    }
+    if (r.mime != nullptr) {
+      curl_mime_free(r.mime);
+      r.mime = nullptr;
+    }
+    if (r.file != nullptr) {
+      std::fclose(r.file);
+      r.file = nullptr;
+    }
+    if (!keep_file && !r.part_path.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(r.part_path, ignored);
+    }
+  }
+
+  void Start(Request& r) {
+    r.state = HttpRequestState::In_progress;
+    r.last_activity = Clock::now();
+    if (r.kind == RequestKind::File) {
+      std::error_code ec;
+      if (r.destination.has_parent_path()) std::filesystem::create_directories(r.destination.parent_path(), ec);
+      r.part_path = r.destination;
+      r.part_path += ".part";
+      r.file = std::fopen(r.part_path.c_str(), "wb");
+      if (r.file == nullptr) {
+        r.part_path.clear();  // nothing of ours to remove
+        Finish(r, HttpRequestState::Failed, HttpError::Disk_error);
+        return;
+      }
+    }
+    r.easy = curl_easy_init();
+    if (r.easy == nullptr) {
+      Detach(r, false);
+      Finish(r, HttpRequestState::Failed, HttpError::Network_error);
+      return;
+    }
+    ++running;
+    CURL* easy = r.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, options.max_redirects)));
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, options.user_agent.c_str());
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.ca_file.c_str());
+    if (!options.use_environment_proxy) curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    if (r.options.timeout_seconds > 0.0) {
+      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                       static_cast<long>(std::ceil(r.options.timeout_seconds * 1000.0)));
+    }
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnTransferInfo);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &r);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+    if (!r.options.user.empty() && !r.options.password.empty()) {
+      // curl keeps its own copies until the handle is cleaned up; ours go now.
+      curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+      curl_easy_setopt(easy, CURLOPT_USERNAME, r.options.user.c_str());
+      curl_easy_setopt(easy, CURLOPT_PASSWORD, r.options.password.c_str());
+    }
+    SecureWipe(r.options.user);
+    SecureWipe(r.options.password);
+
+    // The expect-continue handshake costs a round trip and some hosts mishandle it.
+    r.header_list = curl_slist_append(r.header_list, "Expect:");
+    for (auto& header : r.options.headers) {
+      std::string line = header.name + ": " + header.value;
+      r.header_list = curl_slist_append(r.header_list, line.c_str());
+      SecureWipe(line);
+      SecureWipe(header.value);
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.header_list);
+
+    if (r.kind == RequestKind::Form) {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.post_body.c_str());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.post_body.size()));
+    } else if (r.kind == RequestKind::Multipart) {
+      r.mime = curl_mime_init(easy);
+      for (const auto& part : r.parts) {
+        curl_mimepart* mime_part = curl_mime_addpart(r.mime);
+        curl_mime_name(mime_part, part.name.c_str());
+        curl_mime_data(mime_part, part.value.data(), part.value.size());
+        if (!part.file_name.empty()) curl_mime_filename(mime_part, part.file_name.c_str());
+        if (!part.content_type.empty()) curl_mime_type(mime_part, part.content_type.c_str());
+      }
+      curl_easy_setopt(easy, CURLOPT_MIMEPOST, r.mime);
+    }
+
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+      Detach(r, false);
+      Finish(r, HttpRequestState::Failed, HttpError::Network_error);
+    }
+  }
+
+  void StartQueued() {
+    while (!queue.empty() && running < options.max_connections) {
+      const HttpRequestId id = queue.front();
+      queue.pop_front();
+      if (Request* r = Find(id); r != nullptr && r->state == HttpRequestState::Queued) Start(*r);
+    }
+  }
+
+  void Complete(Request& r, CURLcode code) {
+    long status = 0;
+    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 0) r.status_code = static_cast<int>(status);
+    RefreshTotal(r);
+
+    HttpError error = HttpError::None;
+    if (r.abort == Abort::Http_status) {
+      error = HttpError::Http_status;
+    } else if (r.abort == Abort::Too_large) {
+      error = HttpError::Too_large;
+    } else if (r.abort == Abort::Disk) {
+      error = HttpError::Disk_error;
+    } else if (code != CURLE_OK) {
+      error = ErrorOfCurlCode(code);
+    } else if (!IsSuccessStatus(status)) {
+      error = HttpError::Http_status;
+    } else if (r.total_bytes >= 0 && r.bytes_received != r.total_bytes) {
+      error = HttpError::Incomplete;
+    }
+
+    if (error == HttpError::None && r.kind == RequestKind::File) {
+      const bool flushed = std::fflush(r.file) == 0;
+      const bool closed = std::fclose(r.file) == 0;
+      r.file = nullptr;
+      std::error_code ec;
+      if (flushed && closed) std::filesystem::rename(r.part_path, r.destination, ec);
+      if (!flushed || !closed || ec) error = HttpError::Disk_error;
+    }
+    Detach(r, /*keep_file=*/false);  // after a rename there is no partial file left to remove
+    if (error == HttpError::None) {
+      Finish(r, HttpRequestState::Succeeded, HttpError::None);
+    } else {
+      Finish(r, HttpRequestState::Failed, error);
+    }
+  }
+
+  void CheckStalls() {
+    const Clock::time_point now = Clock::now();
+    for (auto& [id, request] : requests) {
+      Request& r = *request;
+      if (r.state != HttpRequestState::In_progress || r.options.stall_timeout_seconds <= 0.0) continue;
+      const std::chrono::duration<double> quiet = now - r.last_activity;
+      if (quiet.count() > r.options.stall_timeout_seconds) {
+        Detach(r, false);
+        Finish(r, HttpRequestState::Failed, HttpError::Timed_out);
+      }
+    }
+  }
+
+  void Deliver() {
+    std::vector<HttpRequestId> ids;
+    ids.reserve(requests.size());
+    for (const auto& [id, request] : requests) ids.push_back(id);
+    for (const HttpRequestId id : ids) {
+      Request* r = Find(id);
+      if (r == nullptr) continue;
+      const HttpProgress progress = ProgressOf(*r);
+      if (r->state != HttpRequestState::Cancelled &&
+          (progress.bytes_received != r->reported_bytes || progress.percent != r->reported_percent)) {
+        r->reported_bytes = progress.bytes_received;
+        r->reported_percent = progress.percent;
+        if (r->options.on_progress) {
+          // A copy: the callback may release this very request.
+          const auto callback = r->options.on_progress;
+          callback(id, progress);
+          r = Find(id);
+          if (r == nullptr) continue;
+        }
+      }
+      if (r->completion_pending) {
+        r->completion_pending = false;
+        if (r->options.on_complete) {
+          const auto callback = r->options.on_complete;
+          callback(id, r->state);
+        }
+      }
+    }
+  }
+
+  void Poll() {
+    StartQueued();
+    int still_running = 0;
+    curl_multi_perform(multi, &still_running);
+    CheckStalls();
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Request* r = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &r);
+      // Read the result before Complete() frees the handle the message belongs to.
+      const CURLcode result = message->data.result;
+      if (r != nullptr) Complete(*r, result);
+    }
+    StartQueued();
+    Deliver();
+  }
+
+  void Cancel(HttpRequestId id) {
+    Request* r = Find(id);
+    if (r == nullptr) return;
+    if (r->state == HttpRequestState::Queued) {
+      std::erase(queue, id);
+    } else if (r->state == HttpRequestState::In_progress) {
+      Detach(*r, false);
+    } else {
+      return;
+    }
+    Finish(*r, HttpRequestState::Cancelled, HttpError::Cancelled);
+  }
+
+  void Release(HttpRequestId id) {
+    Request* r = Find(id);
+    if (r == nullptr) return;
+    if (r->state == HttpRequestState::Queued) std::erase(queue, id);
+    if (r->state == HttpRequestState::In_progress) Detach(*r, false);
+    SecureWipe(r->post_body);
+    requests.erase(id);
+  }
+};
+
+HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+HttpClient::~HttpClient() = default;
+
+HttpRequestId HttpClient::GetToFile(std::string url, std::filesystem::path destination,
+                                    HttpRequestOptions options) {
+  VELMORA_CHECK(!destination.empty());
+  auto request = std::make_unique<Impl::Request>();
+  request->kind = RequestKind::File;
+  request->url = std::move(url);
+  request->destination = std::move(destination);
+  request->options = std::move(options);
+  return impl_->Enqueue(std::move(request));
+}
+
+HttpRequestId HttpClient::GetToMemory(std::string url, std::size_t max_bytes, HttpRequestOptions options) {
+  auto request = std::make_unique<Impl::Request>();
+  request->kind = RequestKind::Memory;
+  request->url = std::move(url);
+  request->options = std::move(options);
+  request->max_bytes = max_bytes;
+  return impl_->Enqueue(std::move(request));
+}
+
+HttpRequestId HttpClient::PostForm(std::string url, std::vector<HttpFormField> fields,
+                                   HttpRequestOptions options) {
+  auto request = std::make_unique<Impl::Request>();
+  request->kind = RequestKind::Form;
+  request->url = std::move(url);
+  request->options = std::move(options);
+  request->max_bytes = request->options.max_response_bytes;
+  for (auto& field : fields) {
+    if (!request->post_body.empty()) request->post_body.push_back('&');
+    AppendFormEncoded(request->post_body, field.name);
+    request->post_body.push_back('=');
+    AppendFormEncoded(request->post_body, field.value);
+    SecureWipe(field.value);
+  }
+  return impl_->Enqueue(std::move(request));
+}
+
+HttpRequestId HttpClient::PostMultipart(std::string url, std::vector<HttpMultipartPart> parts,
+                                        HttpRequestOptions options) {
+  auto request = std::make_unique<Impl::Request>();
+  request->kind = RequestKind::Multipart;
+  request->url = std::move(url);
+  request->options = std::move(options);
+  request->max_bytes = request->options.max_response_bytes;
+  request->parts = std::move(parts);
+  return impl_->Enqueue(std::move(request));
+}
+
+void HttpClient::Poll() { impl_->Poll(); }
+void HttpClient::Cancel(HttpRequestId id) { impl_->Cancel(id); }
+void HttpClient::Release(HttpRequestId id) { impl_->Release(id); }
+
+bool HttpClient::Has(HttpRequestId id) const { return impl_->Find(id) != nullptr; }
+HttpRequestState HttpClient::State(HttpRequestId id) const { return impl_->FindOrEmpty(id).state; }
+bool HttpClient::Is_finished(HttpRequestId id) const {
+  const HttpRequestState state = State(id);
+  return state != HttpRequestState::Queued && state != HttpRequestState::In_progress;
+}
+HttpError HttpClient::Error(HttpRequestId id) const { return impl_->FindOrEmpty(id).error; }
+const std::string& HttpClient::Error_text(HttpRequestId id) const { return impl_->FindOrEmpty(id).error_text; }
+int HttpClient::Status_code(HttpRequestId id) const { return impl_->FindOrEmpty(id).status_code; }
+HttpProgress HttpClient::Progress(HttpRequestId id) const { return Impl::ProgressOf(impl_->FindOrEmpty(id)); }
+const std::vector<uint8_t>& HttpClient::Body(HttpRequestId id) const { return impl_->FindOrEmpty(id).body; }
+std::string HttpClient::Body_text(HttpRequestId id) const {
+  const auto& body = Body(id);
+  return {body.begin(), body.end()};
+}
+const std::vector<HttpHeader>& HttpClient::Response_headers(HttpRequestId id) const {
+  return impl_->FindOrEmpty(id).response_headers;
+}
+std::string HttpClient::Response_header(HttpRequestId id, std::string_view name) const {
+  for (const auto& header : Response_headers(id)) {
+    if (EqualsIgnoringCase(header.name, name)) return header.value;
+  }
+  return {};
+}
+int HttpClient::Active_count() const {
+  int count = 0;
+  for (const auto& [id, request] : impl_->requests) {
+    if (request->state == HttpRequestState::Queued || request->state == HttpRequestState::In_progress) ++count;
+  }
+  return count;
+}
+
+}  // namespace velmora::engine::platform
