@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/diagnostics.h"
 #include "engine/platform/atomic_file.h"
 
 namespace velmora::engine::platform {
@@ -106,6 +107,7 @@ AudioPlayer::AudioPlayer(std::string_view driver) {
   if (!driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, std::string(driver).c_str());
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     open_error_ = std::string("audio: no audio system: ") + SDL_GetError();
+    Log(Severity::Message, "No audio output device; sounds are off");
     return;
   }
   subsystem_started_ = true;
@@ -121,6 +123,7 @@ AudioPlayer::AudioPlayer(std::string_view driver) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device_ == 0) {
     open_error_ = std::string("audio: no output device: ") + SDL_GetError();
+    Log(Severity::Message, "No audio output device; sounds are off");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_started_ = false;
     return;

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "engine/core/check.h"
+#include "engine/core/diagnostics.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/crypto.h"
 
@@ -202,6 +203,8 @@ void KeyValueStore::Load() {
     } else {
       load_state_ = KeyValueLoadState::Unreadable;
       last_error_ = std::string("cannot read settings file: ") + std::strerror(error);
+      Log(Severity::Error, "Settings file cannot be read; settings will not be saved: " +
+                               file_.string());
     }
     return;
   }
@@ -222,6 +225,8 @@ void KeyValueStore::Load() {
       load_state_ = KeyValueLoadState::Corrupt_moved_aside;
       corrupt_copy_path_ = aside;
       last_error_ = "settings file was damaged";
+      Log(Severity::Warning, "Settings file was damaged and is kept aside as " + aside.string() +
+                                 "; starting with default settings");
       return;
     }
     break;
@@ -229,6 +234,7 @@ void KeyValueStore::Load() {
   load_state_ = KeyValueLoadState::Unreadable;
   last_error_ = std::string("settings file is damaged and cannot be moved aside: ") +
                 std::strerror(errno);
+  Log(Severity::Error, "Settings file is damaged and cannot be moved aside: " + file_.string());
 }
 
 bool KeyValueStore::Has_key(std::string_view key) const {
@@ -300,6 +306,7 @@ bool KeyValueStore::Flush() {
       file_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
   if (!result) {
     last_error_ = result.error;
+    Log(Severity::Error, "Settings could not be saved: " + result.error);
     return false;
   }
   last_error_.clear();

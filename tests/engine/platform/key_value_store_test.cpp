@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+#include "engine/core/diagnostics.h"
 #include "tests/engine/platform/test_folder.h"
 
 namespace velmora::engine::platform {
@@ -159,8 +160,10 @@ TEST(KeyValueStore, DamagedFilesLoadEmptyAndAreKeptAside) {
   for (const auto& [name, bytes] : damages) {
     SCOPED_TRACE(name);
     WriteText(file, bytes);
+    CaptureSink diagnostics;
     KeyValueStore store(file);
     ASSERT_EQ(store.Load_state(), KeyValueLoadState::Corrupt_moved_aside);
+    EXPECT_TRUE(diagnostics.Contains(Severity::Warning, "kept aside"));
     EXPECT_EQ(store.Size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(file));
     const auto aside = store.Corrupt_copy_path();
