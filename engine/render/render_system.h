@@ -1,0 +1,88 @@
+#pragma once
+
+// Draws the World at its Render stage: every enabled Camera in increasing depth
+// (equal depths in creation order) over the renderers and lights active in the
+// hierarchy and enabled, then the overlay passes (the UI's canvases) in order.
+//
+// One a World, as its Instance: add it to an object kept across levels.
+//   auto* object = world.CreateObject("Render System");
+//   object->AddComponent<RenderSystem>(renderer);
+//   world.KeepAcrossLevels(object);
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+#include "engine/render/renderer.h"
+
+namespace velmora::engine::render {
+
+class Camera;
+
+// Scene-wide lighting and sky, the same for every camera.
+struct RenderSettings {
+  Vec3 ambient_color{0.25f};
+  Vec4 sky_top_color{0.30f, 0.45f, 0.75f, 1.0f};
+  Vec4 sky_horizon_color{0.80f, 0.87f, 0.95f, 1.0f};
+  ShadowSettings shadows;
+};
+
+using OverlayPassId = uint64_t;
+
+class RenderSystem : public Component {
+ public:
+  // Registers as the World's Instance of RenderSystem.
+  using InstanceType = RenderSystem;
+
+  // `renderer` must outlive this component.
+  explicit RenderSystem(Renderer& renderer) : renderer_(&renderer) {}
+
+  render::Renderer& Backend() const { return *renderer_; }
+  RenderSettings& Settings() { return settings_; }
+
+  // Size of the window in pixels; when never set, the World's Input().window_size.
+  IVec2 Framebuffer_size() const;
+  void Framebuffer_size(IVec2 size) { framebuffer_size_ = size; }
+
+  // Runs after every camera each frame: lower `order` first, equal orders in the
+  // order added. The UI system draws its canvases here.
+  OverlayPassId AddOverlayPass(int order, std::function<void(render::Renderer&)> pass);
+  void RemoveOverlayPass(OverlayPassId id);
+
+  // One frame: BeginFrame, cameras, overlays, EndFrame. Called by the Render
+  // stage hook; callable directly for a frame outside the World's loop.
+  void RenderFrame();
+  // Draws one camera now, enabled or not. Outside RenderFrame it makes a frame
+  // of its own around the view.
+  void RenderCamera(Camera& camera);
+
+  // The draw list and lights of the last collection (tests, statistics).
+  const DrawList& Last_draw_list() const { return draws_; }
+
+  void OnCreated() override;
+  void OnDestroyed() override;
+
+ private:
+  struct Overlay {
+    OverlayPassId id;
+    int order;
+    std::function<void(render::Renderer&)> pass;
+  };
+  // Gathers renderers and lights into draws_ / lights_ (palettes refreshed).
+  void Collect();
+  ViewDesc MakeView(const Camera& camera) const;
+
+  render::Renderer* renderer_;
+  RenderSettings settings_;
+  IVec2 framebuffer_size_{0};
+  std::vector<Overlay> overlays_;
+  OverlayPassId next_overlay_ = 1;
+  StageHookId hook_ = 0;
+  bool in_frame_ = false;
+  DrawList draws_;
+  std::vector<LightDesc> lights_;
+};
+
+}  // namespace velmora::engine::render
