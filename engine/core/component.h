@@ -15,6 +15,8 @@
 //   OnDestroyed once, when destroyed, if OnCreated ran.
 // The constructor runs before the component is attached: use OnCreated for set-up
 // that needs Object(), Transform() or World().
+// Inside a component class the names World and Transform are the accessors; name
+// the types as engine::World and engine::Transform there.
 
 #include <cstdint>
 

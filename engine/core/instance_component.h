@@ -28,7 +28,7 @@ template <class T>
 class InstanceComponent : public Component {
  public:
   using InstanceType = T;
-  static T* Instance(World& world) { return world.Instances().Get<T>(); }
+  static T* Instance(engine::World& world) { return world.Instances().Get<T>(); }
   static T* Instance() { return engine::Instance<T>::Get(); }
   // True when this component is the registered instance of T.
   bool Is_instance() { return World().Instances().Lookup(typeid(T)) == this; }
