@@ -7,6 +7,7 @@
 #include "engine/host/host_loop.h"
 #include "engine/render/gles/gl_context.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "engine/render/render_system.h"
 
 namespace velmora::engine::host {
 
@@ -47,6 +48,7 @@ std::unique_ptr<HeadlessHost> HeadlessHost::Create(const HostOptions& options, s
     return nullptr;
   }
   parts->world = std::make_unique<World>();
+  InstallRenderSystem(*parts->world, *parts->renderer);
   parts->loop = std::make_unique<HostLoop>(parts->options, *parts->world);
   parts->loop->Input().SetWindow(parts->options.size, 1.0f);
   return std::unique_ptr<HeadlessHost>(new HeadlessHost(std::move(parts)));
@@ -63,7 +65,6 @@ bool HeadlessHost::RunFrame() {
   if (loop.Done()) return false;
   const float dt = loop.BeginFrame(FramePacer::Clock::now());
   loop.Input().SetWindow(parts_->options.size, 1.0f);
-  parts_->renderer->BeginFrame(parts_->options.size);
   parts_->world->Frame(dt);
   const std::vector<std::string> shots = loop.EndFrame();
   std::string error;
@@ -71,7 +72,6 @@ bool HeadlessHost::RunFrame() {
     screenshot_failed_ = true;
     Log(Severity::Error, error);
   }
-  parts_->renderer->EndFrame();
   return !loop.Done();
 }
 

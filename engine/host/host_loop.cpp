@@ -3,9 +3,17 @@
 #include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
 #include "engine/platform/image_codec.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 
 namespace velmora::engine::host {
+
+void InstallRenderSystem(World& world, render::Renderer& renderer) {
+  World::Scope scope(world);
+  SceneObject* object = world.CreateObject("Render System");
+  object->AddComponent<render::RenderSystem>(renderer);
+  world.KeepAcrossLevels(object);
+}
 
 HostLoop::HostLoop(const HostOptions& options, World& world)
     : options_(options), world_(world), pacer_(options.fixed_dt), accumulator_(world.Input()) {

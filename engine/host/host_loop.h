@@ -25,6 +25,10 @@ class Renderer;
 
 namespace velmora::engine::host {
 
+// Puts the world's RenderSystem (drawing through `renderer`) on an object kept
+// across levels; the renderer must outlive the world.
+void InstallRenderSystem(World& world, render::Renderer& renderer);
+
 class HostLoop {
  public:
   // `world` outlives the loop.

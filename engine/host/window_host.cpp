@@ -10,6 +10,7 @@
 #include "engine/host/host_loop.h"
 #include "engine/host/sdl_event_translator.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "engine/render/render_system.h"
 
 namespace velmora::engine::host {
 
@@ -87,6 +88,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const HostOptions& options, std::
     return nullptr;
   }
   parts->world = std::make_unique<World>();
+  InstallRenderSystem(*parts->world, *parts->renderer);
   parts->loop = std::make_unique<HostLoop>(parts->options, *parts->world);
   auto host = std::unique_ptr<WindowHost>(new WindowHost(std::move(parts)));
   host->UpdateMetrics();
@@ -139,7 +141,6 @@ bool WindowHost::RunFrame() {
   }
   UpdateMetrics();
 
-  parts_->renderer->BeginFrame(parts_->metrics.drawable_size);
   world.Frame(dt);
   // Read back before presenting: the back buffer is undefined after the swap.
   std::string error;
@@ -147,7 +148,6 @@ bool WindowHost::RunFrame() {
     parts_->screenshot_failed = true;
     Log(Severity::Error, error);
   }
-  parts_->renderer->EndFrame();
   SDL_GL_SwapWindow(parts_->window);
 
   const auto wait = loop.Pacer().WaitFor(frame_start, FramePacer::Clock::now(),

@@ -1,0 +1,213 @@
+#include "samples/engine_tour/engine_tour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_meshes.h"
+#include "engine/render/render_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "samples/engine_tour/mannequin.h"
+#include "samples/engine_tour/tour_panel.h"
+
+namespace velmora::engine::samples {
+namespace {
+
+// Degrees a second the figure turns about its vertical axis.
+constexpr float kTurnSpeed = 36.0f;
+// Wrist positions kept for the trail: one a frame, so about a second at 60 Hz.
+constexpr size_t kTrailSamples = 48;
+
+// Gives meshes made for the tour back to the renderer with the level.
+class TourMeshes : public Component {
+ public:
+  // The host's renderer outlives its world and so this component.
+  explicit TourMeshes(render::Renderer& renderer) : renderer_(renderer) {}
+  render::MeshId Add(const render::MeshData& data) {
+    const render::MeshId id = renderer_.CreateMesh(data);
+    meshes_.push_back(id);
+    return id;
+  }
+  void OnDestroyed() override {
+    for (const render::MeshId id : meshes_) renderer_.DestroyMesh(id);
+    meshes_.clear();
+  }
+
+ private:
+  render::Renderer& renderer_;
+  std::vector<render::MeshId> meshes_;
+};
+
+// Poses the mannequin's bone objects every frame and turns the figure.
+class MannequinMotion : public Component {
+ public:
+  MannequinMotion(std::shared_ptr<const animation::Skeleton> skeleton,
+                  std::vector<WeakRef<SceneObject>> bones)
+      : skeleton_(std::move(skeleton)), bones_(std::move(bones)) {}
+
+  void OnUpdate() override {
+    const float t = static_cast<float>(World().Time().Time_since_start());
+    PoseMannequin(*skeleton_, t, pose_);
+    for (size_t i = 0; i < bones_.size() && i < pose_.size(); ++i) {
+      if (SceneObject* bone = bones_[i].Get()) {
+        bone->Transform().SetLocalTrs(pose_[i].translation, pose_[i].rotation, pose_[i].scale);
+      }
+    }
+    Transform().Local_rotation(AngleAxis(kTurnSpeed * t, axis::kUp));
+  }
+
+ private:
+  std::shared_ptr<const animation::Skeleton> skeleton_;
+  std::vector<WeakRef<SceneObject>> bones_;
+  std::vector<animation::JointPose> pose_;
+};
+
+// Feeds a LineRenderer with the recent world positions of a bone, newest first,
+// opaque and wide at the bone and fading to nothing at the tail.
+class BoneTrail : public Component {
+ public:
+  explicit BoneTrail(WeakRef<SceneObject> bone) : bone_(std::move(bone)) {}
+
+  void OnLateUpdate() override {
+    auto* line = Object().GetComponent<render::LineRenderer>();
+    SceneObject* bone = bone_.Get();
+    if (line == nullptr || bone == nullptr) return;
+    samples_.insert(samples_.begin(), bone->Transform().Position());
+    if (samples_.size() > kTrailSamples) samples_.pop_back();
+    const size_t n = samples_.size();
+    colors_.resize(n);
+    widths_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const float along = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+      const float fade = 1.0f - along;
+      colors_[i] = Vec4(0.35f, 0.85f, 1.0f, fade * fade * 0.9f);
+      widths_[i] = glm::mix(0.06f, 0.005f, along);
+    }
+    line->Positions(samples_);
+    line->Colors(colors_);
+    line->Widths(widths_);
+  }
+
+ private:
+  WeakRef<SceneObject> bone_;
+  std::vector<Vec3> samples_;
+  std::vector<Vec4> colors_;
+  std::vector<float> widths_;
+};
+
+// Keeps the figure in the middle of the part of the window the panel leaves free.
+class TourCameraRig : public Component {
+ public:
+  void OnLateUpdate() override {
+    auto* camera = Object().GetComponent<render::Camera>();
+    if (camera == nullptr) return;
+    const IVec2 size = glm::max(World().Input().window_size, IVec2(1));
+    const float panel = kPanelWidthFraction * static_cast<float>(size.x);
+    // Normalised x of the free area's centre, -1..1 across the window.
+    const float centre_ndc = (static_cast<float>(size.x) - panel) / static_cast<float>(size.x) - 1.0f;
+    const float aspect = camera->Aspect(size);
+    const float half_width = std::tan(camera->Field_of_view() * 0.5f * kDegToRad) * aspect * kDistance;
+    const Vec3 eye(0.0f, 1.55f, -kDistance);
+    const Vec3 figure(0.0f, 0.95f, 0.0f);
+    Transform().Position(eye + Vec3(-centre_ndc * half_width, 0.0f, 0.0f));
+    Transform().Rotation(LookRotation(figure - eye));
+  }
+
+ private:
+  static constexpr float kDistance = 4.4f;
+};
+
+std::shared_ptr<render::Material> MakeMaterial(std::string_view shader, Vec4 color, float gloss) {
+  std::shared_ptr<render::Material> material = render::Material::Create(shader).material;
+  material->Color(color);
+  material->SetFloat(render::Material::kGlossiness, gloss);
+  return material;
+}
+
+void BuildScene(World& world, render::Renderer& renderer) {
+  SceneObject* resources = world.CreateObject("Tour Meshes");
+  auto* meshes = resources->AddComponent<TourMeshes>(renderer);
+
+  SceneObject* camera_object = world.CreateObject("Camera");
+  auto* camera = camera_object->AddComponent<render::Camera>();
+  camera->Field_of_view(38.0f);
+  camera->Near_clip_plane(0.1f);
+  camera->Far_clip_plane(60.0f);
+  camera->Clear_mode(render::ClearMode::Sky);
+  camera_object->AddComponent<TourCameraRig>();
+  camera_object->Transform().Position(Vec3(0.0f, 1.55f, -4.4f));
+
+  SceneObject* light_object = world.CreateObject("Spot Light");
+  auto* light = light_object->AddComponent<render::Light>();
+  light->Type(render::LightType::Spot);
+  light->Color(Vec3(1.0f, 0.96f, 0.9f));
+  light->Intensity(1.6f);
+  light->Range(16.0f);
+  light->Spot_angle(55.0f);
+  light->Shadows(true);
+  const Vec3 light_position(-2.2f, 5.2f, -2.6f);
+  light_object->Transform().Position(light_position);
+  light_object->Transform().Rotation(LookRotation(Vec3(0.0f, 0.4f, 0.0f) - light_position));
+
+  SceneObject* floor = world.CreateObject("Floor");
+  floor->AddComponent<render::MeshRenderer>(meshes->Add(render::MakePlane(14.0f)),
+                                            MakeMaterial("Lit", Vec4(0.70f, 0.76f, 0.82f, 1.0f), 0.2f));
+  floor->GetComponent<render::MeshRenderer>()->Cast_shadows(false);
+
+  // The figure: bone objects under its root, the skinned body on the root.
+  auto mannequin = std::make_shared<Mannequin>(BuildMannequin());
+  SceneObject* figure = world.CreateObject("Mannequin");
+  const animation::Skeleton& skeleton = mannequin->skeleton;
+  std::vector<SceneObject*> bone_objects;
+  std::vector<WeakRef<SceneObject>> bones;
+  for (int i = 0; i < skeleton.Joint_count(); ++i) {
+    const int parent = skeleton.Parent(i);
+    SceneObject* bone = world.CreateObject(skeleton.Joint_name(i), parent < 0 ? figure : bone_objects[parent]);
+    const animation::JointPose& rest = skeleton.Rest_poses()[static_cast<size_t>(i)];
+    bone->Transform().SetLocalTrs(rest.translation, rest.rotation, rest.scale);
+    bone_objects.push_back(bone);
+    bones.push_back(bone->Weak());
+  }
+  auto* body = figure->AddComponent<render::SkinnedMeshRenderer>(
+      meshes->Add(mannequin->mesh), MakeMaterial("Lit", Vec4(0.86f, 0.80f, 0.74f, 1.0f), 0.45f));
+  body->Bones(bones);
+  body->Inverse_bind_matrices(mannequin->inverse_bind);
+  figure->AddComponent<MannequinMotion>(
+      std::shared_ptr<const animation::Skeleton>(mannequin, &mannequin->skeleton), bones);
+
+  SceneObject* trail = world.CreateObject("Wrist Trail");
+  auto* line = trail->AddComponent<render::LineRenderer>();
+  line->Use_world_space(true);
+  line->Alignment(render::LineAlignment::View);
+  trail->AddComponent<BoneTrail>(bone_objects[mannequin_joint::kRightWrist]->Weak());
+}
+
+}  // namespace
+
+bool BuildEngineTour(host::Host& host, std::string* error) {
+  World& world = host.Running_world();
+  render::Renderer& renderer = host.Renderer();
+  host::StateRegistry& state = host.State();
+  world.RegisterLevel(std::string(kEngineTourLevel), [&renderer, &state](World& w) {
+    BuildScene(w, renderer);
+    BuildTourPanel(w, renderer, state);
+  });
+  if (!world.LoadLevelNow(kEngineTourLevel)) {
+    if (error != nullptr) *error = "the engine tour level could not be loaded";
+    return false;
+  }
+  return true;
+}
+
+host::LevelSetup EngineTourSetup() {
+  return [](host::Host& host, std::string* error) { return BuildEngineTour(host, error); };
+}
+
+}  // namespace velmora::engine::samples
