@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace velmora::engine::platform {
@@ -32,9 +36,10 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
 
 FileWriteResult WriteFileAtomically(const std::filesystem::path& target,
                                     std::span<const uint8_t> bytes, unsigned mode) {
+  static std::atomic<unsigned> counter{0};
   std::filesystem::path temporary = target;
-  temporary += ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+  temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                         static_cast<mode_t>(mode));
   if (fd < 0) return Failure("cannot create temporary file", errno);
   if (!WriteAll(fd, bytes.data(), bytes.size())) {
@@ -69,6 +74,31 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& target,
   ::close(dir_fd);
   if (sync_result != 0 && sync_error != EINVAL) return Failure("cannot flush folder", sync_error);
   return {true, {}};
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& target) {
+  const std::string prefix = target.filename().string() + ".tmp-";
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return 0;
+  int removed = 0;
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    // "<pid>-<n>": the writer is gone when no process has that id any more.
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0) continue;
+    long pid = 0;
+    const auto [end, parse_error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (parse_error != std::errc() || end != rest.data() + dash || pid <= 0) continue;
+    if (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+  }
+  return removed;
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,

@@ -19,11 +19,16 @@ struct FileWriteResult {
   explicit operator bool() const { return ok; }
 };
 
-// The temporary file is `<target>.tmp`; one writer per target at a time. On failure the
-// target is untouched and the temporary file is removed. The new file gets `mode`
-// (subject to the umask).
+// The temporary file is `<target>.tmp-<pid>-<n>`, unique to this write, so concurrent
+// writers (two running copies of the program) never write into each other's file; the
+// last rename wins whole. On failure the target is untouched and the temporary file is
+// removed. The new file gets `mode` (subject to the umask).
 FileWriteResult WriteFileAtomically(const std::filesystem::path& target,
                                     std::span<const uint8_t> bytes, unsigned mode = 0600);
+
+// Removes temporary files of `target` left by writers that were killed mid-write (their
+// process no longer runs). Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // nullopt when the file cannot be opened or read (missing, a folder, no permission).
 // `error_code`, when given, receives errno of the failure (ENOENT for a missing file).

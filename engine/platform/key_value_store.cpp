@@ -195,6 +195,7 @@ bool SameValue(const std::variant<int32_t, float, std::string>& a,
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
 void KeyValueStore::Load() {
+  RemoveStaleTemporaries(file_);
   int error = 0;
   const auto bytes = ReadWholeFile(file_, &error);
   if (!bytes) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -204,9 +205,11 @@ TEST(KeyValueStore, UnreadableFileIsNeverOverwritten) {
 }
 
 // Writes generation after generation of 200 keys, each generation one flush, forever.
-[[noreturn]] void WriteGenerationsForever(const std::filesystem::path& file) {
+// Writes one byte to `ready` once the store is loaded.
+[[noreturn]] void WriteGenerationsForever(const std::filesystem::path& file, int ready) {
   KeyValueStore store(file);
   int32_t generation = store.GetInt("generation");
+  if (write(ready, "r", 1) != 1) _exit(4);
   for (;;) {
     ++generation;
     for (int i = 0; i < 100; ++i) {
@@ -218,6 +221,17 @@ TEST(KeyValueStore, UnreadableFileIsNeverOverwritten) {
   }
 }
 
+// Time of one flush of a 200-key store on this disk, so kill delays fit the machine.
+std::chrono::microseconds MeasureFlush(const std::filesystem::path& file) {
+  KeyValueStore store(file);
+  for (int i = 0; i < 200; ++i) store.SetString("key" + std::to_string(i), "generation 1");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(store.Flush());
+  const auto took = std::chrono::steady_clock::now() - start;
+  return std::max(std::chrono::microseconds(200),
+                  std::chrono::duration_cast<std::chrono::microseconds>(took));
+}
+
 // A kill at any moment of a flush (writing, flushing, renaming) leaves the file holding one
 // whole generation: the last complete one or the one being written, never a mix or a
 // damaged file. SIGKILL keeps the page cache, so this shows the replace is atomic; the
@@ -225,20 +239,33 @@ TEST(KeyValueStore, UnreadableFileIsNeverOverwritten) {
 TEST(KeyValueStore, KilledFlushLeavesOldOrNewContentWhole) {
   TestFolder folder;
   const auto file = folder / "settings.kv";
+  const auto flush_time = MeasureFlush(folder / "measure.kv");
+  std::filesystem::remove(folder / "measure.kv");
   {
     KeyValueStore store(file);
     store.SetInt("generation", 0);
     ASSERT_TRUE(store.Flush());
   }
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delay_us(0, 15000);
+  // Up to three flushes' time after the writer is ready: kills land before, inside and
+  // between flushes.
+  std::uniform_int_distribution<long> delay_us(0, 3 * flush_time.count());
   int32_t previous = 0;
   int advanced = 0;
   for (int round = 0; round < 40; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) WriteGenerationsForever(file);
-    usleep(static_cast<useconds_t>(round < 4 ? round * 50 : delay_us(random)));
+    if (child == 0) {
+      close(ready[0]);
+      WriteGenerationsForever(file, ready[1]);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(delay_us(random)));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -263,9 +290,10 @@ TEST(KeyValueStore, KilledFlushLeavesOldOrNewContentWhole) {
     }
   }
   // The kills must have landed while flushes were happening, not only before the first one.
-  EXPECT_GT(advanced, 10);
+  EXPECT_GT(advanced, 10) << "flush takes " << flush_time.count() << " us here";
+  // Loading cleared the killed writers' temporary files; nothing was found damaged.
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-    EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename(), "settings.kv");
   }
 }
 
