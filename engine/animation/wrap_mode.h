@@ -51,18 +51,21 @@ inline constexpr int kMaxCrossedPasses = 1000;
 // [0, length], sorted ascending) that the playhead passes moving from `from` to
 // `to`, in the order playback meets them. Moving forward an instant at playhead u
 // is crossed when from < u <= to; backward when to <= u < from. With
-// `include_from` the starting playhead counts as crossed too (the first step
-// after a Play or a seek). Once and Clamp scan a single pass; Loop and Ping_pong
-// every pass the step touches.
+// `include_from` (the first step after a Play or a seek) the instants at the clip
+// time shown at `from` come first. Once and Clamp scan a single pass; Loop and
+// Ping_pong every pass the step touches.
 template <class TimeOf, class Visit>
 void ForEachCrossed(std::size_t count, TimeOf time_of, float length, WrapMode wrap, float from,
                     float to, bool include_from, Visit visit) {
   if (count == 0) return;
+  if (include_from) {
+    const float shown = WrappedTime(from, length, wrap);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (time_of(i) == shown) visit(i);
+    }
+  }
   const bool forward = to >= from;
-  auto crossed = [&](float u) {
-    if (forward) return (include_from ? u >= from : u > from) && u <= to;
-    return (include_from ? u <= from : u < from) && u >= to;
-  };
+  auto crossed = [&](float u) { return forward ? (u > from && u <= to) : (u < from && u >= to); };
   const bool repeating = (wrap == WrapMode::Loop || wrap == WrapMode::Ping_pong) && length > 0.0f;
   auto scan_pass = [&](float base, bool mirrored) {
     // Playhead of instant i in this pass: base + t, or base + length - t mirrored.

@@ -55,6 +55,9 @@ TEST(WrapMode, CrossingsFollowPlaybackOrder) {
   // Backward: to <= u < from.
   EXPECT_EQ(Crossed(times, 1.0f, WrapMode::Once, 1.0f, 0.0f), V({1, 0}));
   EXPECT_EQ(Crossed(times, 1.0f, WrapMode::Loop, 1.2f, 0.4f), V({0, 2, 1}));
+  // Starting on a loop boundary shows the start: the end of the pass before is not met.
+  EXPECT_EQ(Crossed(times, 1.0f, WrapMode::Loop, 1.0f, 1.2f, true), V({0}));
+  EXPECT_EQ(Crossed(times, 1.0f, WrapMode::Once, 1.0f, 0.8f, true), V({2}));
 }
 
 TEST(WrapMode, ZeroLengthFiresOnlyFromTheStart) {
