@@ -18,7 +18,9 @@ class EglHeadlessContext final : public GlContext {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays initialised for the life of the process: terminating it
+    // unloads the driver (which leaks inside Mesa) and a later context would
+    // only load it again.
   }
   bool MakeCurrent() override {
     return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
