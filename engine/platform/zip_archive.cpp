@@ -60,7 +60,9 @@ ZipError ErrorOfLibzip(int code, bool encrypted) {
     case ZIP_ER_WRONGPASSWD:
       return ZipError::Wrong_password;
     case ZIP_ER_CRC:
-      // With encryption a checksum or authentication failure almost always means a wrong
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_ZLIB:
+      // With encryption, undecodable data or a failed checksum almost always means a wrong
       // password that slipped past the short password check.
       return encrypted ? ZipError::Wrong_password : ZipError::Corrupt;
     case ZIP_ER_ENCRNOTSUPP:

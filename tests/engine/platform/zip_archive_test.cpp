@@ -181,6 +181,38 @@ TEST(ZipArchive, WrongOrMissingPasswordLeavesNoFile) {
   EXPECT_TRUE(reader->ExtractAll(out, "right"));
 }
 
+// About one wrong password in 256 passes the traditional method's header check; the
+// entry's checksum must then report it as a wrong password, and no file may stay.
+TEST(ZipArchive, TraditionalWrongPasswordPastHeaderCheck) {
+  if (!zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) {
+    GTEST_SKIP() << "this libzip cannot write traditional encryption";
+  }
+  TestFolder folder;
+  const fs::path archive = folder / "trad.zip";
+  ASSERT_TRUE(WriteRawArchive(archive, {{"trad.bin", std::string(5000, 't'), ZIP_EM_TRAD_PKWARE}}, "right"));
+  std::string slipping;
+  {
+    int code = 0;
+    zip_t* raw = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+    ASSERT_NE(raw, nullptr);
+    for (int i = 0; i < 20000 && slipping.empty(); ++i) {
+      const std::string candidate = "guess" + std::to_string(i);
+      if (zip_file_t* file = zip_fopen_index_encrypted(raw, 0, 0, candidate.c_str())) {
+        slipping = candidate;
+        zip_fclose(file);
+      }
+    }
+    zip_discard(raw);
+  }
+  ASSERT_FALSE(slipping.empty());
+  auto reader = ZipReader::Open(archive);
+  ASSERT_TRUE(reader);
+  const fs::path out = folder / "out";
+  EXPECT_EQ(reader->Extract(reader->Entries()[0], out, slipping).error, ZipError::Wrong_password);
+  EXPECT_TRUE(ListTree(out).empty());
+  EXPECT_TRUE(reader->Extract(reader->Entries()[0], out, "right"));
+}
+
 TEST(ZipArchive, EntryNameSafety) {
   struct Case {
     const char* name;
