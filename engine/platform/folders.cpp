@@ -154,6 +154,10 @@ bool Folders::Ensure(FolderKind kind) {
   return ok;
 }
 
+std::optional<fs::path> Folders::PathIn(FolderKind kind, std::string_view relative) const {
+  return PathInside(Folder(kind), relative);
+}
+
 std::optional<int64_t> Folders::Free_storage_megabytes() const {
   fs::path probe = Data_folder();
   for (;;) {

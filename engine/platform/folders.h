@@ -52,6 +52,9 @@ class Folders {
   // False when it cannot be created or a non-folder is in the way.
   bool Ensure(FolderKind kind);
 
+  // A file or folder inside one of the folders; see PathInside for what is refused.
+  std::optional<std::filesystem::path> PathIn(FolderKind kind, std::string_view relative) const;
+
   // Free space for the user of the storage holding the data folder (or its nearest existing
   // parent), in decimal megabytes (1 MB = 1,000,000 bytes) truncated; nullopt when the
   // system cannot tell.

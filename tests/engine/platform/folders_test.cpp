@@ -93,6 +93,8 @@ TEST(Folders, DataDirOptionRedirectsEverything) {
   EXPECT_EQ(folders.Pictures_folder(), root / "pictures");
   EXPECT_EQ(folders.Temporary_folder().parent_path(), root / "tmp");
   EXPECT_FALSE(fs::exists(root / "data"));  // nothing is created before it is asked for
+  EXPECT_EQ(folders.PathIn(FolderKind::Config, "settings.kv"), root / "config/settings.kv");
+  EXPECT_EQ(folders.PathIn(FolderKind::Data, "../config/settings.kv"), std::nullopt);
 }
 
 TEST(Folders, EnsureCreatesPrivateFoldersWithParents) {
