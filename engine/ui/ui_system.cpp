@@ -1,0 +1,233 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/diagnostics.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_layout.h"
+#include "engine/ui/ui_geometry.h"
+
+namespace velmora::engine::ui {
+
+namespace {
+
+struct WalkState {
+  bool has_clip = false;
+  Vec4 clip{0.0f};  // target pixels, top-left origin
+  float alpha = 1.0f;
+  bool blocks_raycasts = true;
+};
+
+Vec4 IntersectClip(Vec4 a, Vec4 b) {
+  const float x0 = std::max(a.x, b.x);
+  const float y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.z, b.x + b.z);
+  const float y1 = std::min(a.y + a.w, b.y + b.w);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Visits the graphics of `object` and below in draw order with the clip, alpha
+// and raycast blocking in force for each.
+template <class Visitor>
+void Walk(SceneObject& object, WalkState state, float target_height, Visitor& visit) {
+  if (!object.Active_in_hierarchy()) return;
+  const std::size_t count = object.Component_count();
+  bool masks = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    Component& c = object.ComponentAt(i);
+    if (!c.Enabled()) continue;
+    if (auto* group = dynamic_cast<CanvasGroup*>(&c)) {
+      state.alpha *= group->Alpha();
+      if (!group->Blocks_raycasts()) state.blocks_raycasts = false;
+    } else if (dynamic_cast<RectMask*>(&c) != nullptr) {
+      masks = true;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (auto* graphic = dynamic_cast<Graphic*>(&object.ComponentAt(i)); graphic && graphic->Enabled()) {
+      visit(*graphic, state);
+    }
+  }
+  if (masks) {
+    if (auto* rect = object.GetComponent<RectTransform>()) {
+      const auto corners = rect->GetWorldCorners();
+      Vec2 lo(corners[0]);
+      Vec2 hi(corners[0]);
+      for (const Vec3& c : corners) {
+        lo = glm::min(lo, Vec2(c));
+        hi = glm::max(hi, Vec2(c));
+      }
+      const Vec4 clip(lo.x, target_height - hi.y, hi.x - lo.x, hi.y - lo.y);
+      state.clip = state.has_clip ? IntersectClip(state.clip, clip) : clip;
+      state.has_clip = true;
+    }
+  }
+  for (engine::Transform* child : object.Transform().Children()) {
+    Walk(child->Object(), state, target_height, visit);
+  }
+}
+
+}  // namespace
+
+UiSystem::UiSystem() = default;
+
+UiSystem::~UiSystem() { ReleaseTextures(); }
+
+void UiSystem::OnCreated() {
+  hook_ = World().AddStageHook(FrameStage::Render, [this](engine::World&) { RenderFrame(); });
+  for (Canvas* canvas : World().FindObjectsOfType<Canvas>()) {
+    if (canvas->Is_active_and_enabled()) RegisterCanvas(*canvas);
+  }
+}
+
+void UiSystem::OnDestroyed() {
+  if (hook_ != 0) World().RemoveStageHook(hook_);
+  hook_ = 0;
+  ReleaseTextures();
+}
+
+void UiSystem::SetRenderer(render::Renderer* renderer) {
+  if (renderer == renderer_) return;
+  ReleaseTextures();
+  renderer_ = renderer;
+}
+
+void UiSystem::ReleaseTextures() {
+  if (renderer_ != nullptr) {
+    for (render::TextureId id : page_textures_) {
+      if (id != 0) renderer_->DestroyTexture(id);
+    }
+  }
+  page_textures_.clear();
+  // Pages must be uploaded whole to the next renderer.
+  for (int i = 0; i < atlas_.Page_count(); ++i) atlas_.MarkUploaded(i);
+}
+
+FontLibrary& UiSystem::Fonts() {
+  if (!fonts_) {
+    fonts_ = std::make_unique<FontLibrary>();
+    if (!DefineStockFamilies(*fonts_, DefaultFontSearchPaths(), &font_error_)) {
+      Log(Severity::Error, font_error_);
+    }
+  }
+  return *fonts_;
+}
+
+const std::string& UiSystem::Font_error() {
+  Fonts();
+  return font_error_;
+}
+
+Vec2 UiSystem::MeasureText(std::string_view text, Font font, int pixel_size) {
+  return ui::MeasureText(Fonts(), text, font, pixel_size);
+}
+
+render::TextureId UiSystem::AtlasTexture(int page) {
+  if (renderer_ == nullptr) return 0;
+  if (page >= static_cast<int>(page_textures_.size())) page_textures_.resize(page + 1, 0);
+  return page_textures_[page] == 0 ? (page_textures_[page] = renderer_->CreateTexture(
+                                          atlas_.Page_size(), atlas_.Page_size(), render::TextureFormat::R8,
+                                          atlas_.GetPage(page).pixels.data()))
+                                   : page_textures_[page];
+}
+
+void UiSystem::UploadAtlas() {
+  if (renderer_ == nullptr) return;
+  const int size = atlas_.Page_size();
+  for (int i = 0; i < atlas_.Page_count(); ++i) {
+    const GlyphAtlas::Page& page = atlas_.GetPage(i);
+    if (i >= static_cast<int>(page_textures_.size()) || page_textures_[i] == 0) {
+      AtlasTexture(i);  // created with the page's pixels as they are now
+    } else if (page.Dirty()) {
+      // Whole rows, so the uploaded block is contiguous in the page.
+      renderer_->UpdateTexture(page_textures_[i], 0, page.dirty_begin, size, page.dirty_end - page.dirty_begin,
+                               page.pixels.data() + static_cast<std::size_t>(page.dirty_begin) * size);
+    }
+    atlas_.MarkUploaded(i);
+  }
+}
+
+void UiSystem::RegisterCanvas(Canvas& canvas) {
+  for (const auto& c : canvases_) {
+    if (c.Get() == &canvas) return;
+  }
+  canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::UnregisterCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const WeakRef<Canvas>& c) { return c.Get() == nullptr || c.Get() == &canvas; });
+}
+
+std::vector<Canvas*> UiSystem::SortedRootCanvases() {
+  std::erase_if(canvases_, [](const WeakRef<Canvas>& c) { return c.Get() == nullptr; });
+  std::vector<Canvas*> roots;
+  const engine::Input& input = World().Input();
+  for (const auto& ref : canvases_) {
+    Canvas* canvas = ref.Get();
+    if (!canvas->Is_active_and_enabled() || !canvas->Is_root_canvas()) continue;
+    canvas->UpdateScreen(input.window_size, input.pixel_density);
+    roots.push_back(canvas);
+  }
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->Sorting_order() < b->Sorting_order(); });
+  return roots;
+}
+
+const render::UiDrawList& UiSystem::BuildDrawList() {
+  const IVec2 target = World().Input().window_size;
+  UiGeometry geometry(draw_list_);
+  geometry.Reset(target);
+  const float height = static_cast<float>(target.y);
+  for (Canvas* canvas : SortedRootCanvases()) {
+    const bool snap = canvas->Pixel_perfect();
+    auto visit = [&](Graphic& graphic, const WalkState& state) {
+      graphic.Rect_transform().EnsureLayout();
+      geometry.SetTransform(graphic.Transform().Local_to_world(), snap);
+      geometry.SetClip(state.has_clip, state.clip);
+      geometry.SetAlpha(state.alpha);
+      graphic.Populate(geometry, *this);
+    };
+    Walk(canvas->Object(), WalkState{}, height, visit);
+  }
+  return draw_list_;
+}
+
+void UiSystem::RenderFrame() {
+  BuildDrawList();
+  if (renderer_ == nullptr) return;
+  UploadAtlas();
+  renderer_->DrawUi(draw_list_);
+}
+
+UiRaycastHit UiSystem::Raycast(Vec2 screen_point) {
+  std::vector<Canvas*> canvases = SortedRootCanvases();
+  const float height = static_cast<float>(World().Input().window_size.y);
+  const Vec2 target_point(screen_point.x, height - screen_point.y);
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Graphic* top = nullptr;
+    auto visit = [&](Graphic& graphic, const WalkState& state) {
+      if (!graphic.Raycast_target() || !state.blocks_raycasts) return;
+      if (state.has_clip && !(target_point.x >= state.clip.x && target_point.y >= state.clip.y &&
+                              target_point.x < state.clip.x + state.clip.z &&
+                              target_point.y < state.clip.y + state.clip.w)) {
+        return;
+      }
+      Vec2 local;
+      if (graphic.Rect_transform().ScreenToLocal(screen_point, local) && graphic.HitsLocalPoint(local)) {
+        top = &graphic;  // later in draw order is on top
+      }
+    };
+    Walk((*it)->Object(), WalkState{}, height, visit);
+    if (top != nullptr) return UiRaycastHit{top, *it};
+  }
+  return {};
+}
+
+}  // namespace velmora::engine::ui

@@ -1,0 +1,93 @@
+#pragma once
+
+// UiSystem: the UI of one World. It owns the fonts and the glyph atlas, keeps
+// the list of canvases, and at the Render stage of every frame (after the
+// cameras, whose hook is registered first) lays out every active root canvas,
+// builds one draw list for all of them in ascending sorting order, uploads the
+// atlas pages that changed and draws the list through the renderer.
+// Hit testing walks the same trees: canvases in descending sorting order, and
+// within a canvas the last-drawn graphic first.
+//
+// Put one on an object of the World (it registers as the World's instance).
+// Without a renderer it still builds the draw list (logic tests, headless tools).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/weak_ref.h"
+#include "engine/core/world.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/ui/font_library.h"
+#include "engine/ui/glyph_atlas.h"
+
+namespace velmora::engine::render {
+class Renderer;
+}
+
+namespace velmora::engine::ui {
+
+class Canvas;
+class Graphic;
+
+struct UiRaycastHit {
+  Graphic* graphic = nullptr;
+  Canvas* canvas = nullptr;  // the root canvas
+  explicit operator bool() const { return graphic != nullptr; }
+};
+
+class UiSystem : public Component {
+ public:
+  using InstanceType = UiSystem;
+
+  UiSystem();
+  ~UiSystem() override;
+
+  // The renderer to draw through; it must outlive this system or be replaced
+  // with nullptr first. Atlas textures are created on it as needed.
+  void SetRenderer(render::Renderer* renderer);
+  render::Renderer* Renderer() const { return renderer_; }
+
+  // Fonts, loaded on first use from DefaultFontSearchPaths().
+  FontLibrary& Fonts();
+  // Empty, or the fixed diagnostic of a failed stock-font load.
+  const std::string& Font_error();
+  GlyphAtlas& Atlas() { return atlas_; }
+  // The texture of atlas page `page` (0 without a renderer).
+  render::TextureId AtlasTexture(int page);
+  // Size in pixels of `text` at `pixel_size` on unbounded lines.
+  Vec2 MeasureText(std::string_view text, Font font, int pixel_size);
+
+  void RegisterCanvas(Canvas& canvas);
+  void UnregisterCanvas(Canvas& canvas);
+
+  // Lays out and builds the draw list of every active root canvas for a window of
+  // the World's Input().window_size; returns it.
+  const render::UiDrawList& BuildDrawList();
+  const render::UiDrawList& Draw_list() const { return draw_list_; }
+  // BuildDrawList, upload, DrawUi; the Render stage hook.
+  void RenderFrame();
+
+  // The top raycast-target graphic under `screen_point` (canvas pixels, y-up).
+  UiRaycastHit Raycast(Vec2 screen_point);
+
+  void OnCreated() override;
+  void OnDestroyed() override;
+
+ private:
+  std::vector<Canvas*> SortedRootCanvases();
+  void UploadAtlas();
+  void ReleaseTextures();
+
+  std::unique_ptr<FontLibrary> fonts_;
+  std::string font_error_;
+  GlyphAtlas atlas_;
+  std::vector<render::TextureId> page_textures_;
+  render::Renderer* renderer_ = nullptr;
+  std::vector<WeakRef<Canvas>> canvases_;
+  render::UiDrawList draw_list_;
+  StageHookId hook_ = 0;
+};
+
+}  // namespace velmora::engine::ui
