@@ -95,10 +95,14 @@ std::optional<MemoryInfo> ParseMemoryInfo(std::string_view text) {
   }
   if (!total || !free || !cached) return std::nullopt;
   MemoryInfo info;
-  info.total_megabytes = *total / 1000;
-  info.free_megabytes = *free / 1000;
-  info.cached_megabytes = *cached / 1000;
-  info.available_megabytes = (available ? *available : *free + *cached) / 1000;
+  info.total_kilobytes = *total;
+  info.free_kilobytes = *free;
+  info.cached_kilobytes = *cached;
+  info.available_kilobytes = available ? *available : *free + *cached;
+  info.total_megabytes = info.total_kilobytes / 1000;
+  info.free_megabytes = info.free_kilobytes / 1000;
+  info.cached_megabytes = info.cached_kilobytes / 1000;
+  info.available_megabytes = info.available_kilobytes / 1000;
   return info;
 }
 

@@ -18,12 +18,18 @@ enum class PlatformId { Android, IPhone, Linux, Windows, Mac };
 // "Android", "IPhone", "Linux", "Windows", "Mac".
 std::string_view PlatformName(PlatformId platform);
 
-// Memory in decimal megabytes: the system's kilobyte figures × 0.001, truncated.
+// Memory as the system reports it in kilobytes, and in decimal megabytes (kilobytes ×
+// 0.001, truncated). Sums such as free + cached should be taken from the kilobytes and
+// truncated once.
 struct MemoryInfo {
-  int64_t total_megabytes = 0;      // MemTotal
-  int64_t free_megabytes = 0;       // MemFree
-  int64_t cached_megabytes = 0;     // Cached (page cache the system can give back)
-  int64_t available_megabytes = 0;  // MemAvailable; free + cached when the kernel lacks it
+  int64_t total_kilobytes = 0;      // MemTotal
+  int64_t free_kilobytes = 0;       // MemFree
+  int64_t cached_kilobytes = 0;     // Cached (page cache the system can give back)
+  int64_t available_kilobytes = 0;  // MemAvailable; free + cached when the kernel lacks it
+  int64_t total_megabytes = 0;
+  int64_t free_megabytes = 0;
+  int64_t cached_megabytes = 0;
+  int64_t available_megabytes = 0;
 };
 
 // nullopt unless MemTotal, MemFree and Cached are all present.

@@ -17,6 +17,7 @@ TEST(SystemInfo, MemoryFromProcMeminfo) {
       "SwapCached:        99999 kB\n";
   const auto info = ParseMemoryInfo(text);
   ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->total_kilobytes, 24680648);
   EXPECT_EQ(info->total_megabytes, 24680);  // kB × 0.001, truncated
   EXPECT_EQ(info->free_megabytes, 24407);
   EXPECT_EQ(info->cached_megabytes, 90);  // "SwapCached" is a different field
@@ -26,7 +27,8 @@ TEST(SystemInfo, MemoryFromProcMeminfo) {
 TEST(SystemInfo, MemoryWithoutAvailableOrWithMissingFields) {
   const auto old_kernel = ParseMemoryInfo("MemTotal: 2000000 kB\nMemFree: 500999 kB\nCached: 250999 kB\n");
   ASSERT_TRUE(old_kernel.has_value());
-  EXPECT_EQ(old_kernel->available_megabytes, 751);  // free + cached
+  EXPECT_EQ(old_kernel->available_kilobytes, 751998);  // free + cached
+  EXPECT_EQ(old_kernel->available_megabytes, 751);     // truncated once, not 500 + 250
 
   EXPECT_FALSE(ParseMemoryInfo("").has_value());
   EXPECT_FALSE(ParseMemoryInfo("MemTotal: 2000000 kB\nMemFree: 5 kB\n").has_value());
