@@ -89,7 +89,7 @@ enum class ZipEncryption { None, Aes_256 };
 class ZipWriter {
  public:
   // Starts a new archive that replaces `path` at `Close()`; until then nothing is on disk.
-  // An archive closed with no entry at all is not written.
+  // An archive closed with no entry at all is not written, and a file at `path` is removed.
   static std::unique_ptr<ZipWriter> Create(const std::filesystem::path& path, ZipStatus* status = nullptr);
   // Discards the archive when it was not closed.
   ~ZipWriter();

@@ -172,6 +172,52 @@ TEST(HttpClient, ErrorStatusFailsAndKeepsOldFile) {
   }
 }
 
+TEST(HttpClient, ShortBodyOrUnwritableTargetFails) {
+  TestHttpServer server;
+  // Announces 10000 bytes, sends 4000 and hangs up.
+  server.Server().Get("/short.bin", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(10000, "application/octet-stream",
+                             [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (offset >= 4000) return false;
+                               const std::string piece(4000, 's');
+                               return sink.write(piece.data(), piece.size());
+                             });
+  });
+  server.Server().Get("/ok.bin", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("fine", "application/octet-stream");
+  });
+  ASSERT_TRUE(server.Start());
+  TestFolder folder;
+  WriteText(folder / "plain_file", "x");
+  fs::create_directories(folder / "occupied");
+
+  struct Case {
+    const char* path;
+    fs::path target;
+    const char* error_text;
+  };
+  const Case cases[] = {
+      {"/short.bin", folder / "short.bin", "incomplete transfer"},
+      {"/ok.bin", folder / "plain_file" / "ok.bin", "disk error"},  // folder cannot be made
+      {"/ok.bin", folder / "occupied", "disk error"},               // rename onto a folder fails
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    HttpClient client;
+    int completions = 0;
+    HttpRequestOptions options;
+    options.on_complete = [&](HttpRequestId, HttpRequestState) { ++completions; };
+    const HttpRequestId id = client.GetToFile(server.Url(c.path), c.target, options);
+    ASSERT_TRUE(PollUntilFinished(client, id));
+    EXPECT_EQ(client.State(id), HttpRequestState::Failed);
+    EXPECT_EQ(client.Error_text(id), c.error_text);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(fs::exists(c.target.string() + ".part"));
+  }
+  EXPECT_FALSE(fs::exists(folder / "short.bin"));
+  EXPECT_TRUE(fs::is_directory(folder / "occupied"));
+}
+
 TEST(HttpClient, BasicAuthentication) {
   TestHttpServer server;
   const std::string expected = "Basic " + Base64Encode(std::string_view("coach:s3cr:et"));

@@ -104,6 +104,12 @@ TEST(ZipArchive, AesRoundTrip) {
   EXPECT_EQ(ReadText(out / "extra/readme.txt"), "plain");
   EXPECT_EQ(fs::status(out / "axel.bundle").permissions() & fs::perms::others_read, fs::perms::none);
 
+  // An archive closed without entries leaves no file behind, not even the old one.
+  auto empty = ZipWriter::Create(archive);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->Close());
+  EXPECT_FALSE(fs::exists(archive));
+
   // Extracting again replaces the files in place.
   WriteText(out / "axel.bundle", "stale");
   ASSERT_TRUE(reader->Extract(*entry, out, "pa55"));
