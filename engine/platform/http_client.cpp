@@ -23,7 +23,9 @@ enum class RequestKind { File, Memory, Form, Multipart };
 enum class Abort { None, Http_status, Too_large, Disk };
 
 void InitialiseCurlOnce() {
-  static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+  static const bool initialised = [] {
+    return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  }();
   (void)initialised;
 }
 
@@ -54,8 +56,8 @@ void AppendFormEncoded(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-        byte == '*' || byte == '-' || byte == '.' || byte == '_') {
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.' || byte == '_') {
       out.push_back(c);
     } else if (byte == ' ') {
       out.push_back('+');
@@ -194,7 +196,8 @@ struct HttpClient::Impl {
     multi = curl_multi_init();
     VELMORA_CHECK(multi != nullptr);
     if (options.max_connections < 1) options.max_connections = 1;
-    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(options.max_connections));
+    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS,
+                      static_cast<long>(options.max_connections));
   }
 
   ~Impl() {
@@ -237,7 +240,8 @@ struct HttpClient::Impl {
     if (r.state == HttpRequestState::Succeeded) {
       progress.percent = 100;
     } else if (r.total_bytes > 0) {
-      progress.percent = static_cast<int>(std::min<int64_t>(100, r.bytes_received * 100 / r.total_bytes));
+      progress.percent =
+          static_cast<int>(std::min<int64_t>(100, r.bytes_received * 100 / r.total_bytes));
     } else if (r.total_bytes == 0) {
       progress.percent = 100;
     }
@@ -249,7 +253,8 @@ struct HttpClient::Impl {
   static void RefreshTotal(Request& r) {
     if (r.total_bytes >= 0 || r.easy == nullptr) return;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(r.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
+    if (curl_easy_getinfo(r.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length >= 0) {
       r.total_bytes = length;
     }
   }
@@ -292,7 +297,8 @@ struct HttpClient::Impl {
       // A new answer (redirect, 100 Continue): only the final one's headers are kept.
       r.response_headers.clear();
       const std::size_t space = line.find(' ');
-      if (space != std::string_view::npos) r.status_code = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+      if (space != std::string_view::npos)
+        r.status_code = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
     } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
       r.response_headers.push_back(
           {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))});
@@ -352,7 +358,8 @@ struct HttpClient::Impl {
     r.last_activity = Clock::now();
     if (r.kind == RequestKind::File) {
       std::error_code ec;
-      if (r.destination.has_parent_path()) std::filesystem::create_directories(r.destination.parent_path(), ec);
+      if (r.destination.has_parent_path())
+        std::filesystem::create_directories(r.destination.parent_path(), ec);
       r.part_path = r.destination;
       r.part_path += ".part";
       r.file = std::fopen(r.part_path.c_str(), "wb");
@@ -376,7 +383,8 @@ struct HttpClient::Impl {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, options.max_redirects)));
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS,
+                     static_cast<long>(std::max(0, options.max_redirects)));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options.user_agent.c_str());
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -416,7 +424,8 @@ struct HttpClient::Impl {
     if (r.kind == RequestKind::Form) {
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.post_body.c_str());
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.post_body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(r.post_body.size()));
     } else if (r.kind == RequestKind::Multipart) {
       r.mime = curl_mime_init(easy);
       for (const auto& part : r.parts) {
@@ -484,7 +493,8 @@ struct HttpClient::Impl {
     const Clock::time_point now = Clock::now();
     for (auto& [id, request] : requests) {
       Request& r = *request;
-      if (r.state != HttpRequestState::In_progress || r.options.stall_timeout_seconds <= 0.0) continue;
+      if (r.state != HttpRequestState::In_progress || r.options.stall_timeout_seconds <= 0.0)
+        continue;
       const std::chrono::duration<double> quiet = now - r.last_activity;
       if (quiet.count() > r.options.stall_timeout_seconds) {
         Detach(r, false);
@@ -502,7 +512,8 @@ struct HttpClient::Impl {
       if (r == nullptr) continue;
       const HttpProgress progress = ProgressOf(*r);
       if (r->state != HttpRequestState::Cancelled &&
-          (progress.bytes_received != r->reported_bytes || progress.percent != r->reported_percent)) {
+          (progress.bytes_received != r->reported_bytes ||
+           progress.percent != r->reported_percent)) {
         r->reported_bytes = progress.bytes_received;
         r->reported_percent = progress.percent;
         if (r->options.on_progress) {
@@ -564,7 +575,8 @@ struct HttpClient::Impl {
   }
 };
 
-HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+HttpClient::HttpClient(HttpClientOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -579,7 +591,8 @@ HttpRequestId HttpClient::GetToFile(std::string url, std::filesystem::path desti
   return impl_->Enqueue(std::move(request));
 }
 
-HttpRequestId HttpClient::GetToMemory(std::string url, std::size_t max_bytes, HttpRequestOptions options) {
+HttpRequestId HttpClient::GetToMemory(std::string url, std::size_t max_bytes,
+                                      HttpRequestOptions options) {
   auto request = std::make_unique<Impl::Request>();
   request->kind = RequestKind::Memory;
   request->url = std::move(url);
@@ -627,10 +640,16 @@ bool HttpClient::Is_finished(HttpRequestId id) const {
   return state != HttpRequestState::Queued && state != HttpRequestState::In_progress;
 }
 HttpError HttpClient::Error(HttpRequestId id) const { return impl_->FindOrEmpty(id).error; }
-const std::string& HttpClient::Error_text(HttpRequestId id) const { return impl_->FindOrEmpty(id).error_text; }
+const std::string& HttpClient::Error_text(HttpRequestId id) const {
+  return impl_->FindOrEmpty(id).error_text;
+}
 int HttpClient::Status_code(HttpRequestId id) const { return impl_->FindOrEmpty(id).status_code; }
-HttpProgress HttpClient::Progress(HttpRequestId id) const { return Impl::ProgressOf(impl_->FindOrEmpty(id)); }
-const std::vector<uint8_t>& HttpClient::Body(HttpRequestId id) const { return impl_->FindOrEmpty(id).body; }
+HttpProgress HttpClient::Progress(HttpRequestId id) const {
+  return Impl::ProgressOf(impl_->FindOrEmpty(id));
+}
+const std::vector<uint8_t>& HttpClient::Body(HttpRequestId id) const {
+  return impl_->FindOrEmpty(id).body;
+}
 std::string HttpClient::Body_text(HttpRequestId id) const {
   const auto& body = Body(id);
   return {body.begin(), body.end()};
@@ -647,7 +666,9 @@ std::string HttpClient::Response_header(HttpRequestId id, std::string_view name)
 int HttpClient::Active_count() const {
   int count = 0;
   for (const auto& [id, request] : impl_->requests) {
-    if (request->state == HttpRequestState::Queued || request->state == HttpRequestState::In_progress) ++count;
+    if (request->state == HttpRequestState::Queued ||
+        request->state == HttpRequestState::In_progress)
+      ++count;
   }
   return count;
 }

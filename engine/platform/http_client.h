@@ -32,18 +32,18 @@ enum class HttpRequestState {
 // gives the fixed short text of each.
 enum class HttpError {
   None,
-  Connection_refused,   // "connection refused"
-  Host_not_found,       // "host not found"
-  Timed_out,            // "timed out": total time-out or stall
-  Tls_error,            // "TLS error": handshake failed or the certificate was rejected
-  Http_status,          // "HTTP <code>", "HTTP 401 unauthorized" for 401
-  Too_large,            // "response too large": more than the request's byte cap
-  Incomplete,           // "incomplete transfer": fewer bytes than the server announced
-  Too_many_redirects,   // "too many redirects"
-  Bad_address,          // "bad address": malformed URL or unsupported scheme
-  Disk_error,           // "disk error": the target file could not be written or renamed
-  Network_error,        // "network error": the connection broke or the answer was unreadable
-  Cancelled,            // "cancelled"
+  Connection_refused,  // "connection refused"
+  Host_not_found,      // "host not found"
+  Timed_out,           // "timed out": total time-out or stall
+  Tls_error,           // "TLS error": handshake failed or the certificate was rejected
+  Http_status,         // "HTTP <code>", "HTTP 401 unauthorized" for 401
+  Too_large,           // "response too large": more than the request's byte cap
+  Incomplete,          // "incomplete transfer": fewer bytes than the server announced
+  Too_many_redirects,  // "too many redirects"
+  Bad_address,         // "bad address": malformed URL or unsupported scheme
+  Disk_error,          // "disk error": the target file could not be written or renamed
+  Network_error,       // "network error": the connection broke or the answer was unreadable
+  Cancelled,           // "cancelled"
 };
 
 struct HttpHeader {
@@ -122,7 +122,8 @@ class HttpClient {
   HttpRequestId GetToFile(std::string url, std::filesystem::path destination,
                           HttpRequestOptions options = {});
   // GET into memory; more than `max_bytes` fails as `Too_large`.
-  HttpRequestId GetToMemory(std::string url, std::size_t max_bytes, HttpRequestOptions options = {});
+  HttpRequestId GetToMemory(std::string url, std::size_t max_bytes,
+                            HttpRequestOptions options = {});
   // POST of an application/x-www-form-urlencoded body, fields in the given order.
   HttpRequestId PostForm(std::string url, std::vector<HttpFormField> fields,
                          HttpRequestOptions options = {});

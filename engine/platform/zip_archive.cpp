@@ -143,8 +143,9 @@ struct ZipReader::Impl {
   }
 
   // Opens the entry for reading; on failure `status` says why.
-  std::unique_ptr<zip_file_t, ZipFileCloser> OpenEntry(const ZipEntry& entry, std::string_view password,
-                                                        ZipStatus& status) {
+  std::unique_ptr<zip_file_t, ZipFileCloser> OpenEntry(const ZipEntry& entry,
+                                                       std::string_view password,
+                                                       ZipStatus& status) {
     const PasswordCopy secret(password);
     zip_file_t* file = zip_fopen_index_encrypted(archive, entry.index, 0, secret.Get());
     if (file == nullptr) {
@@ -164,7 +165,8 @@ struct ZipReader::Impl {
     for (;;) {
       const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
       if (n < 0) {
-        return Fail(ErrorOfLibzip(zip_error_code_zip(zip_file_get_error(file.get())), entry.is_encrypted));
+        return Fail(
+            ErrorOfLibzip(zip_error_code_zip(zip_file_get_error(file.get())), entry.is_encrypted));
       }
       if (n == 0) break;
       if (!sink(buffer.data(), static_cast<std::size_t>(n))) return Fail(ZipError::Disk_error);
@@ -185,10 +187,12 @@ struct ZipReader::Impl {
     if (entry.is_directory) {
       return CreateFoldersInside(destination, all) ? ZipStatus{} : Fail(ZipError::Unsafe_name);
     }
-    if (!CreateFoldersInside(destination, all.first(all.size() - 1))) return Fail(ZipError::Unsafe_name);
+    if (!CreateFoldersInside(destination, all.first(all.size() - 1)))
+      return Fail(ZipError::Unsafe_name);
     fs::path target = destination;
     for (const auto& component : all) target /= component;
-    if (fs::symlink_status(target, ec).type() == fs::file_type::directory) return Fail(ZipError::Disk_error);
+    if (fs::symlink_status(target, ec).type() == fs::file_type::directory)
+      return Fail(ZipError::Disk_error);
 
     // mkstemp opens with O_EXCL: an existing link at the temporary name is never followed.
     std::string temporary = (target.parent_path() / ("." + all.back() + ".XXXXXX")).string();
@@ -206,7 +210,8 @@ struct ZipReader::Impl {
     });
     if (status && ::fsync(fd) != 0) status = Fail(ZipError::Disk_error);
     if (::close(fd) != 0 && status) status = Fail(ZipError::Disk_error);
-    if (status && ::rename(temporary.c_str(), target.c_str()) != 0) status = Fail(ZipError::Disk_error);
+    if (status && ::rename(temporary.c_str(), target.c_str()) != 0)
+      status = Fail(ZipError::Disk_error);
     if (!status) {
       ::unlink(temporary.c_str());
       return status;
@@ -250,7 +255,8 @@ std::unique_ptr<ZipReader> ZipReader::Open(const fs::path& path, ZipStatus* stat
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0) {
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_NAME) == 0) {
       report(ZipError::Corrupt);
       return nullptr;
     }
@@ -259,11 +265,13 @@ std::unique_ptr<ZipReader> ZipReader::Open(const fs::path& path, ZipStatus* stat
     entry.name = stat.name;
     entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
     entry.compressed_size = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-    entry.is_encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    entry.is_encrypted =
+        (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     entry.is_directory = !entry.name.empty() && entry.name.back() == '/';
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes) == 0 &&
+    if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system,
+                                         &attributes) == 0 &&
         system == ZIP_OPSYS_UNIX) {
       entry.is_symlink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
     }
@@ -282,7 +290,8 @@ const ZipEntry* ZipReader::Find(std::string_view name) const {
   return nullptr;
 }
 
-ZipStatus ZipReader::Extract(const ZipEntry& entry, const fs::path& destination_folder, std::string_view password) {
+ZipStatus ZipReader::Extract(const ZipEntry& entry, const fs::path& destination_folder,
+                             std::string_view password) {
   VELMORA_CHECK(entry.index < impl_->entries.size());
   return impl_->Extract(entry, destination_folder, password, nullptr);
 }
@@ -305,7 +314,8 @@ ZipStatus ZipReader::ExtractAll(const fs::path& destination_folder, std::string_
   return {};
 }
 
-std::optional<std::vector<uint8_t>> ZipReader::ReadEntry(std::string_view name, std::string_view password,
+std::optional<std::vector<uint8_t>> ZipReader::ReadEntry(std::string_view name,
+                                                         std::string_view password,
                                                          ZipStatus* status) {
   const ZipEntry* entry = Find(name);
   if (entry == nullptr) {
@@ -315,10 +325,12 @@ std::optional<std::vector<uint8_t>> ZipReader::ReadEntry(std::string_view name, 
   std::vector<uint8_t> bytes;
   // The declared size is only a hint: a damaged header must not cause a huge allocation.
   bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(entry->size, 64u << 20)));
-  const ZipStatus result = impl_->ReadEntryInto(*entry, password, [&bytes](const char* data, std::size_t size) {
-    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + size);
-    return true;
-  });
+  const ZipStatus result =
+      impl_->ReadEntryInto(*entry, password, [&bytes](const char* data, std::size_t size) {
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(data),
+                     reinterpret_cast<const uint8_t*>(data) + size);
+        return true;
+      });
   if (status != nullptr) *status = result;
   if (!result) return std::nullopt;
   return bytes;
@@ -334,9 +346,11 @@ struct ZipWriter::Impl {
     if (archive != nullptr) zip_discard(archive);
   }
 
-  ZipStatus Add(std::string_view name, zip_source_t* source, ZipEncryption encryption, std::string_view password) {
+  ZipStatus Add(std::string_view name, zip_source_t* source, ZipEncryption encryption,
+                std::string_view password) {
     const std::string stored(name);
-    const zip_int64_t index = zip_file_add(archive, stored.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(archive, stored.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
       zip_source_free(source);
       const ZipError error = ErrorOfLibzip(zip_error_code_zip(zip_get_error(archive)), false);
@@ -345,7 +359,8 @@ struct ZipWriter::Impl {
     }
     if (encryption == ZipEncryption::Aes_256) {
       const PasswordCopy secret(password);
-      if (zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, secret.Get()) != 0) {
+      if (zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                  secret.Get()) != 0) {
         zip_delete(archive, static_cast<zip_uint64_t>(index));
         zip_error_clear(archive);
         return Fail(ZipError::Unsupported);
@@ -371,8 +386,8 @@ std::unique_ptr<ZipWriter> ZipWriter::Create(const fs::path& path, ZipStatus* st
   return std::unique_ptr<ZipWriter>(new ZipWriter(std::move(impl)));
 }
 
-ZipStatus ZipWriter::AddBytes(std::string_view name, std::span<const uint8_t> bytes, ZipEncryption encryption,
-                              std::string_view password) {
+ZipStatus ZipWriter::AddBytes(std::string_view name, std::span<const uint8_t> bytes,
+                              ZipEncryption encryption, std::string_view password) {
   VELMORA_CHECK(impl_->archive != nullptr);
   VELMORA_CHECK(encryption == ZipEncryption::None || !password.empty());
   if (!IsSafeZipEntryName(name) || name.back() == '/') return Fail(ZipError::Unsafe_name);
@@ -388,8 +403,8 @@ ZipStatus ZipWriter::AddBytes(std::string_view name, std::span<const uint8_t> by
   return impl_->Add(name, source, encryption, password);
 }
 
-ZipStatus ZipWriter::AddFile(std::string_view name, const fs::path& source_path, ZipEncryption encryption,
-                             std::string_view password) {
+ZipStatus ZipWriter::AddFile(std::string_view name, const fs::path& source_path,
+                             ZipEncryption encryption, std::string_view password) {
   VELMORA_CHECK(impl_->archive != nullptr);
   VELMORA_CHECK(encryption == ZipEncryption::None || !password.empty());
   if (!IsSafeZipEntryName(name) || name.back() == '/') return Fail(ZipError::Unsafe_name);

@@ -38,7 +38,7 @@ struct ZipStatus {
 std::string ZipErrorText(ZipError error);
 
 struct ZipEntry {
-  std::string name;  // as stored: "/"-separated, relative
+  std::string name;   // as stored: "/"-separated, relative
   uint64_t size = 0;  // uncompressed bytes, as the archive declares them
   uint64_t compressed_size = 0;
   bool is_directory = false;
@@ -54,7 +54,8 @@ bool IsSafeZipEntryName(std::string_view name);
 class ZipReader {
  public:
   // nullptr when the file cannot be opened as an archive; `status` then says why.
-  static std::unique_ptr<ZipReader> Open(const std::filesystem::path& path, ZipStatus* status = nullptr);
+  static std::unique_ptr<ZipReader> Open(const std::filesystem::path& path,
+                                         ZipStatus* status = nullptr);
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
@@ -72,10 +73,12 @@ class ZipReader {
                     std::string_view password = {});
   // Every entry, in archive order. Names are checked first: one unsafe entry refuses the
   // whole archive. On a later failure the files written by this call are removed again.
-  ZipStatus ExtractAll(const std::filesystem::path& destination_folder, std::string_view password = {});
+  ZipStatus ExtractAll(const std::filesystem::path& destination_folder,
+                       std::string_view password = {});
 
   // The entry's bytes; nullopt on failure (`status` says why).
-  std::optional<std::vector<uint8_t>> ReadEntry(std::string_view name, std::string_view password = {},
+  std::optional<std::vector<uint8_t>> ReadEntry(std::string_view name,
+                                                std::string_view password = {},
                                                 ZipStatus* status = nullptr);
 
  private:
@@ -90,7 +93,8 @@ class ZipWriter {
  public:
   // Starts a new archive that replaces `path` at `Close()`; until then nothing is on disk.
   // An archive closed with no entry at all is not written, and a file at `path` is removed.
-  static std::unique_ptr<ZipWriter> Create(const std::filesystem::path& path, ZipStatus* status = nullptr);
+  static std::unique_ptr<ZipWriter> Create(const std::filesystem::path& path,
+                                           ZipStatus* status = nullptr);
   // Discards the archive when it was not closed.
   ~ZipWriter();
   ZipWriter(const ZipWriter&) = delete;
@@ -99,7 +103,8 @@ class ZipWriter {
   // `name` must pass IsSafeZipEntryName. The bytes are copied. With `Aes_256` the password
   // must not be empty. An existing entry of the same name is replaced.
   ZipStatus AddBytes(std::string_view name, std::span<const uint8_t> bytes,
-                     ZipEncryption encryption = ZipEncryption::None, std::string_view password = {});
+                     ZipEncryption encryption = ZipEncryption::None,
+                     std::string_view password = {});
   // The file is read at `Close()`.
   ZipStatus AddFile(std::string_view name, const std::filesystem::path& source,
                     ZipEncryption encryption = ZipEncryption::None, std::string_view password = {});

@@ -39,7 +39,8 @@ bool PollUntil(HttpClient& client, const std::function<bool()>& done, double sec
 }
 
 bool PollUntilFinished(HttpClient& client, HttpRequestId id, double seconds = 5.0) {
-  return PollUntil(client, [&] { return client.Is_finished(id); }, seconds);
+  return PollUntil(
+      client, [&] { return client.Is_finished(id); }, seconds);
 }
 
 // Deterministic, non-repeating-looking bytes so that a misplaced chunk shows.
@@ -62,7 +63,8 @@ void ServePayload(httplib::Server& server, const std::string& path, const std::s
     const std::size_t n = std::min<std::size_t>(64 * 1024, payload.size() - offset);
     return sink.write(payload.data() + offset, n);
   };
-  server.Get(path, [&payload, announce_length, provide](const httplib::Request&, httplib::Response& res) {
+  server.Get(path, [&payload, announce_length, provide](const httplib::Request&,
+                                                        httplib::Response& res) {
     if (announce_length) {
       res.set_content_provider(payload.size(), "application/octet-stream",
                                [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -70,16 +72,17 @@ void ServePayload(httplib::Server& server, const std::string& path, const std::s
                                });
     } else {
       auto sent = std::make_shared<std::size_t>(0);
-      res.set_chunked_content_provider("application/octet-stream",
-                                       [&payload, sent, provide](std::size_t, httplib::DataSink& sink) {
-                                         if (*sent >= payload.size()) {
-                                           sink.done();
-                                           return true;
-                                         }
-                                         const std::size_t before = *sent;
-                                         *sent += std::min<std::size_t>(64 * 1024, payload.size() - before);
-                                         return provide(before, sink);
-                                       });
+      res.set_chunked_content_provider(
+          "application/octet-stream",
+          [&payload, sent, provide](std::size_t, httplib::DataSink& sink) {
+            if (*sent >= payload.size()) {
+              sink.done();
+              return true;
+            }
+            const std::size_t before = *sent;
+            *sent += std::min<std::size_t>(64 * 1024, payload.size() - before);
+            return provide(before, sink);
+          });
     }
   });
 }
@@ -97,7 +100,8 @@ TEST(HttpClient, DownloadsFileWithProgress) {
   ASSERT_TRUE(server.Start());
   TestFolder folder;
 
-  for (const DownloadCase& c : {DownloadCase{"/known.bin", true}, DownloadCase{"/chunked.bin", false}}) {
+  for (const DownloadCase& c :
+       {DownloadCase{"/known.bin", true}, DownloadCase{"/chunked.bin", false}}) {
     SCOPED_TRACE(c.label);
     HttpClient client;
     std::vector<HttpProgress> reports;
@@ -262,14 +266,16 @@ TEST(HttpClient, BasicAuthentication) {
 
 // Streams `total` bytes in 4 KiB pieces with a pause after each, announcing the length.
 void ServeSlowly(TestHttpServer& server, const std::string& path, std::size_t total, int pause_ms) {
-  server.Server().Get(path, [&server, total, pause_ms](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(total, "application/octet-stream",
-                             [&server, total, pause_ms](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                               const std::string piece(std::min<std::size_t>(4096, total - offset), 'x');
-                               if (!sink.write(piece.data(), piece.size())) return false;
-                               return server.SleepUnlessStopping(pause_ms);
-                             });
-  });
+  server.Server().Get(
+      path, [&server, total, pause_ms](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(
+            total, "application/octet-stream",
+            [&server, total, pause_ms](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+              const std::string piece(std::min<std::size_t>(4096, total - offset), 'x');
+              if (!sink.write(piece.data(), piece.size())) return false;
+              return server.SleepUnlessStopping(pause_ms);
+            });
+      });
 }
 
 TEST(HttpClient, CancelMidBodyRemovesPartialFile) {
@@ -280,7 +286,9 @@ TEST(HttpClient, CancelMidBodyRemovesPartialFile) {
   HttpClient client;
   std::vector<HttpRequestState> completions;
   HttpRequestOptions options;
-  options.on_complete = [&](HttpRequestId, HttpRequestState state) { completions.push_back(state); };
+  options.on_complete = [&](HttpRequestId, HttpRequestState state) {
+    completions.push_back(state);
+  };
   const fs::path target = folder / "slow.bin";
   const HttpRequestId id = client.GetToFile(server.Url("/slow.bin"), target, options);
   ASSERT_TRUE(PollUntil(client, [&] { return client.Progress(id).bytes_received > 0; }));
@@ -372,9 +380,11 @@ TEST(HttpClient, RefusedConnectionAndBadAddress) {
   TestFolder folder;
   HttpClient client;
   const fs::path target = folder / "file.bin";
-  const HttpRequestId refused = client.GetToFile("http://127.0.0.1:" + std::to_string(port) + "/x", target);
+  const HttpRequestId refused =
+      client.GetToFile("http://127.0.0.1:" + std::to_string(port) + "/x", target);
   const HttpRequestId bad = client.GetToMemory("ftp://127.0.0.1/x", 100);
-  ASSERT_TRUE(PollUntil(client, [&] { return client.Is_finished(refused) && client.Is_finished(bad); }));
+  ASSERT_TRUE(
+      PollUntil(client, [&] { return client.Is_finished(refused) && client.Is_finished(bad); }));
   EXPECT_EQ(client.State(refused), HttpRequestState::Failed);
   EXPECT_EQ(client.Error_text(refused), "connection refused");
   EXPECT_EQ(client.Status_code(refused), 0);
@@ -396,7 +406,8 @@ TEST(HttpClient, ConnectionLimitQueuesRequests) {
   const HttpRequestId second = client.GetToMemory(server.Url("/slow.bin"), 1 << 20, options);
   bool second_waited = true;
   ASSERT_TRUE(PollUntil(client, [&] {
-    if (!client.Is_finished(first) && client.State(second) != HttpRequestState::Queued) second_waited = false;
+    if (!client.Is_finished(first) && client.State(second) != HttpRequestState::Queued)
+      second_waited = false;
     return client.Is_finished(second);
   }));
   EXPECT_TRUE(second_waited);
@@ -420,7 +431,8 @@ TEST(HttpClient, MemoryGetHonoursByteCapAndFollowsRedirects) {
   HttpClient client;
   const HttpRequestId fits = client.GetToMemory(server.Url("/moved"), 5000);
   const HttpRequestId too_big = client.GetToMemory(server.Url("/catalogue.json"), 4999);
-  ASSERT_TRUE(PollUntil(client, [&] { return client.Is_finished(fits) && client.Is_finished(too_big); }));
+  ASSERT_TRUE(
+      PollUntil(client, [&] { return client.Is_finished(fits) && client.Is_finished(too_big); }));
   EXPECT_EQ(client.State(fits), HttpRequestState::Succeeded);
   EXPECT_EQ(client.Body(fits).size(), 5000u);
   EXPECT_EQ(client.Response_header(fits, "x-generation"), "7");
@@ -449,9 +461,11 @@ TEST(HttpClient, FormPostSendsFieldsAndHeaders) {
   ASSERT_TRUE(server.Start());
   HttpClient client;
   HttpRequestOptions options;
-  options.headers = {{"Accept", "text/plain"}, {"Content-Type", "application/x-www-form-urlencoded"}};
+  options.headers = {{"Accept", "text/plain"},
+                     {"Content-Type", "application/x-www-form-urlencoded"}};
   const HttpRequestId id = client.PostForm(
-      server.Url("/survey"), {{"age", "18-25"}, {"mail", "a b+c@x.org&z=1"}, {"note", "\xC3\xA9t\xC3\xA9"}}, options);
+      server.Url("/survey"),
+      {{"age", "18-25"}, {"mail", "a b+c@x.org&z=1"}, {"note", "\xC3\xA9t\xC3\xA9"}}, options);
   ASSERT_TRUE(PollUntilFinished(client, id));
   EXPECT_EQ(client.State(id), HttpRequestState::Succeeded) << client.Error_text(id);
   EXPECT_EQ(client.Status_code(id), 201);
@@ -464,7 +478,8 @@ TEST(HttpClient, FormPostSendsFieldsAndHeaders) {
   EXPECT_EQ(client.Response_header(id, "X-Received"), std::to_string(seen_body.size()));
 
   // An error answer still carries its body for the caller's log line.
-  const HttpRequestId failing = client.PostForm(server.Url("/survey"), {{"fail", "yes"}, {"age", "x"}});
+  const HttpRequestId failing =
+      client.PostForm(server.Url("/survey"), {{"fail", "yes"}, {"age", "x"}});
   ASSERT_TRUE(PollUntilFinished(client, failing));
   EXPECT_EQ(client.State(failing), HttpRequestState::Failed);
   EXPECT_EQ(client.Error_text(failing), "HTTP 500");
@@ -477,13 +492,15 @@ TEST(HttpClient, MultipartPostSendsParts) {
   server.Server().Post("/upload", [&](const httplib::Request& req, httplib::Response& res) {
     const auto name = req.get_file_value("name");
     const auto picture = req.get_file_value("picture");
-    seen = name.content + "|" + picture.filename + "|" + picture.content_type + "|" + picture.content;
+    seen =
+        name.content + "|" + picture.filename + "|" + picture.content_type + "|" + picture.content;
     res.set_content("ok", "text/plain");
   });
   ASSERT_TRUE(server.Start());
   HttpClient client;
   const HttpRequestId id = client.PostMultipart(
-      server.Url("/upload"), {{"name", "Axel", "", ""}, {"picture", std::string("\x89PNG\0\1", 6), "a.png", "image/png"}});
+      server.Url("/upload"),
+      {{"name", "Axel", "", ""}, {"picture", std::string("\x89PNG\0\1", 6), "a.png", "image/png"}});
   ASSERT_TRUE(PollUntilFinished(client, id));
   EXPECT_EQ(client.State(id), HttpRequestState::Succeeded) << client.Error_text(id);
   EXPECT_EQ(seen, std::string("Axel|a.png|image/png|\x89PNG\0\1", 27));
@@ -512,13 +529,17 @@ TEST(HttpClient, ReleasingClientMidTransferRemovesPartialFile) {
 
 TEST(HttpClient, CallbacksMayReleaseAndStartRequests) {
   TestHttpServer server;
-  server.Server().Get("/a", [](const httplib::Request&, httplib::Response& res) { res.set_content("a", "text/plain"); });
+  server.Server().Get("/a", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("a", "text/plain");
+  });
   ASSERT_TRUE(server.Start());
   HttpClient client;
   HttpRequestId follow_up = 0;
   HttpRequestOptions options;
   options.on_progress = [&](HttpRequestId id, const HttpProgress&) { client.Release(id); };
-  options.on_complete = [&](HttpRequestId, HttpRequestState) { ADD_FAILURE() << "released before completion"; };
+  options.on_complete = [&](HttpRequestId, HttpRequestState) {
+    ADD_FAILURE() << "released before completion";
+  };
   const HttpRequestId released = client.GetToMemory(server.Url("/a"), 10, options);
   HttpRequestOptions chain;
   chain.on_complete = [&](HttpRequestId id, HttpRequestState) {
@@ -545,8 +566,8 @@ struct SelfSignedCertificate {
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
@@ -577,9 +598,12 @@ TEST(HttpClient, TlsRequiresTrustedCertificate) {
   TestFolder folder;
   const fs::path ca_file = folder / "ca.pem";
   ASSERT_TRUE(certificate.WritePem(ca_file));
-  TestHttpServer server(std::make_unique<httplib::SSLServer>(certificate.cert, certificate.key), "https");
+  TestHttpServer server(std::make_unique<httplib::SSLServer>(certificate.cert, certificate.key),
+                        "https");
   ASSERT_TRUE(server.Server().is_valid());
-  server.Server().Get("/v.txt", [](const httplib::Request&, httplib::Response& res) { res.set_content("12", "text/plain"); });
+  server.Server().Get("/v.txt", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("12", "text/plain");
+  });
   ASSERT_TRUE(server.Start());
 
   {

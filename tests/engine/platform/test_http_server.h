@@ -5,11 +5,10 @@
 // Slow handlers wait through `SleepUnlessStopping` so that the destructor never waits long.
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>

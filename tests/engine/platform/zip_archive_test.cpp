@@ -27,8 +27,8 @@ std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.e
 std::set<std::string> ListTree(const fs::path& folder) {
   std::set<std::string> names;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     names.insert(fs::relative(it->path(), folder).string());
   }
   return names;
@@ -42,7 +42,8 @@ struct RawEntry {
 };
 
 // Builds an archive straight with libzip, for names and methods the writer refuses to make.
-bool WriteRawArchive(const fs::path& path, const std::vector<RawEntry>& entries, const char* password) {
+bool WriteRawArchive(const fs::path& path, const std::vector<RawEntry>& entries,
+                     const char* password) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (archive == nullptr) return false;
@@ -55,7 +56,8 @@ bool WriteRawArchive(const fs::path& path, const std::vector<RawEntry>& entries,
       return false;
     }
     if (entry.encryption != ZIP_EM_NONE &&
-        zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), entry.encryption, password) != 0) {
+        zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), entry.encryption,
+                                password) != 0) {
       zip_discard(archive);
       return false;
     }
@@ -81,7 +83,8 @@ TEST(ZipArchive, AesRoundTrip) {
     ASSERT_TRUE(writer->Close());
   }
   const std::string raw = ReadText(archive);
-  EXPECT_EQ(raw.find(std::string(64, 'b')), std::string::npos);  // neither stored nor plainly compressed
+  EXPECT_EQ(raw.find(std::string(64, 'b')),
+            std::string::npos);  // neither stored nor plainly compressed
 
   ZipStatus status;
   auto reader = ZipReader::Open(archive, &status);
@@ -102,7 +105,8 @@ TEST(ZipArchive, AesRoundTrip) {
   EXPECT_EQ(ListTree(out), (std::set<std::string>{"axel.bundle", "extra", "extra/readme.txt"}));
   EXPECT_EQ(ReadText(out / "axel.bundle"), bundle);
   EXPECT_EQ(ReadText(out / "extra/readme.txt"), "plain");
-  EXPECT_EQ(fs::status(out / "axel.bundle").permissions() & fs::perms::others_read, fs::perms::none);
+  EXPECT_EQ(fs::status(out / "axel.bundle").permissions() & fs::perms::others_read,
+            fs::perms::none);
 
   // An archive closed without entries leaves no file behind, not even the old one.
   auto empty = ZipWriter::Create(archive);
@@ -120,14 +124,16 @@ TEST(ZipArchive, AesRoundTrip) {
 // when neither libzip nor the zip tool here can write one.
 bool MakeTraditionalArchive(const fs::path& archive, const fs::path& scratch, std::string* reason) {
   if (zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) {
-    return WriteRawArchive(archive, {{"old.bundle", "traditional bytes", ZIP_EM_TRAD_PKWARE}}, "pa55");
+    return WriteRawArchive(archive, {{"old.bundle", "traditional bytes", ZIP_EM_TRAD_PKWARE}},
+                           "pa55");
   }
   if (std::system("command -v zip >/dev/null 2>&1") != 0) {
     *reason = "this libzip cannot write traditional encryption and no zip tool is installed";
     return false;
   }
   WriteText(scratch / "old.bundle", "traditional bytes");
-  const std::string command = "cd '" + scratch.string() + "' && zip -q -P pa55 '" + archive.string() + "' old.bundle";
+  const std::string command =
+      "cd '" + scratch.string() + "' && zip -q -P pa55 '" + archive.string() + "' old.bundle";
   return std::system(command.c_str()) == 0;
 }
 
@@ -166,9 +172,10 @@ TEST(ZipArchive, WrongOrMissingPasswordLeavesNoFile) {
   };
   // Several wrong passwords: the traditional method's one-byte check lets about one in 256
   // through, and then the checksum has to catch it.
-  const Case cases[] = {{"", ZipError::Password_required}, {"wrong", ZipError::Wrong_password},
-                        {"Right", ZipError::Wrong_password}, {"right ", ZipError::Wrong_password},
-                        {"x", ZipError::Wrong_password},     {"0123456789", ZipError::Wrong_password}};
+  const Case cases[] = {
+      {"", ZipError::Password_required},   {"wrong", ZipError::Wrong_password},
+      {"Right", ZipError::Wrong_password}, {"right ", ZipError::Wrong_password},
+      {"x", ZipError::Wrong_password},     {"0123456789", ZipError::Wrong_password}};
   const fs::path out = folder / "out";
   for (const auto& entry : reader->Entries()) {
     for (const Case& c : cases) {
@@ -195,7 +202,8 @@ TEST(ZipArchive, TraditionalWrongPasswordPastHeaderCheck) {
   }
   TestFolder folder;
   const fs::path archive = folder / "trad.zip";
-  ASSERT_TRUE(WriteRawArchive(archive, {{"trad.bin", std::string(5000, 't'), ZIP_EM_TRAD_PKWARE}}, "right"));
+  ASSERT_TRUE(WriteRawArchive(archive, {{"trad.bin", std::string(5000, 't'), ZIP_EM_TRAD_PKWARE}},
+                              "right"));
   std::string slipping;
   {
     int code = 0;
@@ -224,11 +232,12 @@ TEST(ZipArchive, EntryNameSafety) {
     const char* name;
     bool safe;
   };
-  const Case cases[] = {{"a.bin", true},      {"dir/a.bin", true},   {"dir/", true},        {"./a", true},
-                        {"a..b", true},       {"..a", true},         {"", false},           {"/abs", false},
-                        {"..", false},        {"../evil", false},    {"a/../../b", false},  {"a/..", false},
-                        {"..\\win", false},   {"a\\..\\..\\b", false}, {"\\abs", false},    {"C:evil", false},
-                        {"./", false}};
+  const Case cases[] = {
+      {"a.bin", true},    {"dir/a.bin", true},     {"dir/", true},       {"./a", true},
+      {"a..b", true},     {"..a", true},           {"", false},          {"/abs", false},
+      {"..", false},      {"../evil", false},      {"a/../../b", false}, {"a/..", false},
+      {"..\\win", false}, {"a\\..\\..\\b", false}, {"\\abs", false},     {"C:evil", false},
+      {"./", false}};
   for (const Case& c : cases) EXPECT_EQ(IsSafeZipEntryName(c.name), c.safe) << c.name;
 }
 
@@ -236,8 +245,11 @@ TEST(ZipArchive, RefusesEntriesLeavingTheDestination) {
   TestFolder folder;
   const fs::path out = folder / "dest" / "out";
   fs::create_directories(out);
-  const std::vector<RawEntry> hostile = {
-      {"../evil", "x"}, {"/abs", "x"}, {"a/../../b", "x"}, {"..\\evil2", "x"}, {"link", "../../outside", 0, true}};
+  const std::vector<RawEntry> hostile = {{"../evil", "x"},
+                                         {"/abs", "x"},
+                                         {"a/../../b", "x"},
+                                         {"..\\evil2", "x"},
+                                         {"link", "../../outside", 0, true}};
   for (const RawEntry& bad : hostile) {
     SCOPED_TRACE(bad.name);
     const fs::path archive = folder / "hostile.zip";
@@ -292,7 +304,8 @@ TEST(ZipArchive, DamagedArchivesFailCleanly) {
   EXPECT_FALSE(ZipReader::Open(folder / "junk.zip", &status));
   EXPECT_EQ(status.error, ZipError::Not_an_archive);
 
-  for (const std::size_t keep : {bytes.size() / 2, bytes.size() - 10, std::size_t{30}, std::size_t{0}}) {
+  for (const std::size_t keep :
+       {bytes.size() / 2, bytes.size() - 10, std::size_t{30}, std::size_t{0}}) {
     SCOPED_TRACE(keep);
     WriteText(folder / "cut.zip", bytes.substr(0, keep));
     EXPECT_FALSE(ZipReader::Open(folder / "cut.zip", &status));
