@@ -26,7 +26,6 @@ World::World()
 
 World::~World() {
   Scope scope(*this);
-  tearing_down_ = true;
   // Hooks may create objects while tearing down; a few passes settle it.
   for (int pass = 0; pass < 16 && live_objects_ > 0; ++pass) {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -72,14 +71,18 @@ void World::KeepAcrossLevels(SceneObject* object) {
   object->kept_ = true;
 }
 
+bool World::Doomed(const SceneObject& object) {
+  for (const engine::Transform* t = &object.Transform(); t; t = t->Parent()) {
+    if (t->Object().destroy_pending_ || t->Object().destroying_) return true;
+  }
+  return false;
+}
+
 bool World::Findable(const Component* c, bool include_inactive) {
   if (!c || c->destroy_pending_ || c->destroying_) return false;
   const SceneObject* object = c->object_;
   if (!include_inactive && !object->Active_in_hierarchy()) return false;
-  for (const engine::Transform* t = &object->Transform(); t; t = t->Parent()) {
-    if (t->Object().destroy_pending_ || t->Object().destroying_) return false;
-  }
-  return true;
+  return !Doomed(*object);
 }
 
 Component* World::FindFirstComponent(bool (*match)(const Component*)) const {
@@ -91,9 +94,9 @@ Component* World::FindFirstComponent(bool (*match)(const Component*)) const {
 
 SceneObject* World::FindObject(std::string_view name, bool include_inactive) const {
   for (const auto& object : objects_) {
-    if (!object || object->destroy_pending_ || object->destroying_) continue;
+    if (!object || object->Name() != name) continue;
     if (!include_inactive && !object->Active_in_hierarchy()) continue;
-    if (object->Name() == name) return object.get();
+    if (!Doomed(*object)) return object.get();
   }
   return nullptr;
 }
@@ -102,9 +105,9 @@ std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag,
                                                     bool include_inactive) const {
   std::vector<SceneObject*> out;
   for (const auto& object : objects_) {
-    if (!object || object->destroy_pending_ || object->destroying_) continue;
+    if (!object || object->Tag() != tag) continue;
     if (!include_inactive && !object->Active_in_hierarchy()) continue;
-    if (object->Tag() == tag) out.push_back(object.get());
+    if (!Doomed(*object)) out.push_back(object.get());
   }
   return out;
 }

@@ -117,7 +117,8 @@ class World {
     }
     return nullptr;
   }
-  // First object (creation order) named `name`; nullptr when none.
+  // First object (creation order) named `name`; nullptr when none. Objects
+  // pending destruction (or under one) are not found.
   SceneObject* FindObject(std::string_view name, bool include_inactive = false) const;
   std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag,
                                                bool include_inactive = false) const;
@@ -172,6 +173,8 @@ class World {
     bool removed;
   };
 
+  // Pending destruction itself or through an ancestor.
+  static bool Doomed(const SceneObject& object);
   static bool Findable(const Component* c, bool include_inactive);
   Component* FindFirstComponent(bool (*match)(const Component*)) const;
 
@@ -217,7 +220,6 @@ class World {
 
   bool in_frame_ = false;
   bool past_end_of_frame_ = false;
-  bool tearing_down_ = false;
 };
 
 }  // namespace velmora::engine

@@ -149,6 +149,7 @@ TEST(WorldObjects, DestroyIsDeferredAndWeakRefsReadNull) {
   world.Destroy(a);
   EXPECT_EQ(weak_object.Get(), child);
   EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);  // pending destruction is not found
+  EXPECT_EQ(world.FindObject("child"), nullptr);          // nor what lies under it
   world.Frame(0.02f);
   EXPECT_FALSE(weak_object);
   EXPECT_FALSE(weak_component);
