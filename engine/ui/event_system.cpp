@@ -140,7 +140,9 @@ void EventSystem::Update(Pointer& pointer, Vec2 position, bool pressed, bool rel
   }
   pointer.over_ui = hit != nullptr;
   over_ui_ = over_ui_ || pointer.over_ui;
-  UpdateHover(pointer, hover_without_press || held || pressed ? hit : nullptr);
+  // A lifted finger leaves its object after the up and click, not before.
+  SceneObject* hover = hover_without_press || held || pressed ? hit : nullptr;
+  if (!released) UpdateHover(pointer, hover);
 
   if (pressed) {
     data.press_position = position;
@@ -190,6 +192,8 @@ void EventSystem::Update(Pointer& pointer, Vec2 position, bool pressed, bool rel
     pointer.drag_handler.Reset();
     data.press_object.Reset();
   }
+
+  if (released) UpdateHover(pointer, hover);
 
   if (wheel != Vec2(0.0f)) {
     data.scroll_delta = wheel;

@@ -62,7 +62,8 @@ TEST(ScrollAxis, ElasticPullsBackInsideAfterOverscroll) {
   // Rubber band: the content follows less than the pointer.
   EXPECT_LT(axis.Position(), 0.0f);
   EXPECT_GT(axis.Position(), -300.0f);
-  axis.Step(kDt);
+  // Held still for a while, so no fling velocity is left at release.
+  for (int i = 0; i < 60; ++i) axis.Step(kDt);
   axis.EndDrag();
   float previous = std::abs(axis.Overshoot());
   for (int i = 0; i < 12; ++i) {
