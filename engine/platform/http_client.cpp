@@ -182,6 +182,15 @@ struct HttpClient::Impl {
     int64_t reported_bytes = 0;
     int reported_percent = -1;
     bool completion_pending = false;
+
+    // A request released while still queued never reached Start(), which wipes these.
+    ~Request() {
+      SecureWipe(options.user);
+      SecureWipe(options.password);
+      for (auto& header : options.headers) SecureWipe(header.value);
+      SecureWipe(post_body);
+      for (auto& part : parts) SecureWipe(part.value);
+    }
   };
 
   HttpClientOptions options;
@@ -570,7 +579,6 @@ struct HttpClient::Impl {
     if (r == nullptr) return;
     if (r->state == HttpRequestState::Queued) std::erase(queue, id);
     if (r->state == HttpRequestState::In_progress) Detach(*r, false);
-    SecureWipe(r->post_body);
     requests.erase(id);
   }
 };
