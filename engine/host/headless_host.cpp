@@ -79,6 +79,10 @@ bool HeadlessHost::Finish(std::string* error) { return parts_->loop->Finish(erro
 
 int HeadlessHost::Run(const HostOptions& options, const LevelSetup& setup) {
   std::string error;
+  if (!CheckScript(options, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kBadArgumentsExitCode;
+  }
   std::unique_ptr<HeadlessHost> host = Create(options, &error);
   if (host == nullptr || !host->Load(setup, &error)) {
     Log(Severity::Error, error);

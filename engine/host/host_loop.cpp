@@ -15,6 +15,13 @@ void InstallRenderSystem(World& world, render::Renderer& renderer) {
   world.KeepAcrossLevels(object);
 }
 
+bool CheckScript(const HostOptions& options, std::string* error) {
+  if (options.script_path.empty()) return true;
+  const ScriptParseResult parsed = LoadInputScript(options.script_path);
+  if (!parsed.ok && error != nullptr) *error = parsed.error;
+  return parsed.ok;
+}
+
 HostLoop::HostLoop(const HostOptions& options, World& world)
     : options_(options), world_(world), pacer_(options.fixed_dt), accumulator_(world.Input()) {
   own_fields_.push_back(state_.AddStateField(

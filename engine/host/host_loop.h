@@ -29,6 +29,10 @@ namespace velmora::engine::host {
 // across levels; the renderer must outlive the world.
 void InstallRenderSystem(World& world, render::Renderer& renderer);
 
+// Parses --script (when given) without running it: false with `error` naming the
+// file and line. The hosts' Run exits with kBadArgumentsExitCode on it.
+bool CheckScript(const HostOptions& options, std::string* error);
+
 class HostLoop {
  public:
   // `world` outlives the loop.

@@ -160,6 +160,10 @@ bool WindowHost::Finish(std::string* error) { return parts_->loop->Finish(error)
 
 int WindowHost::Run(const HostOptions& options, const LevelSetup& setup) {
   std::string error;
+  if (!CheckScript(options, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kBadArgumentsExitCode;
+  }
   std::unique_ptr<WindowHost> host = Create(options, &error);
   if (host == nullptr || !host->Load(setup, &error)) {
     Log(Severity::Error, error);

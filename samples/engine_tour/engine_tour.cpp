@@ -16,6 +16,7 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "samples/engine_tour/mannequin.h"
 #include "samples/engine_tour/tour_panel.h"
+#include "samples/engine_tour/tour_settings.h"
 
 namespace velmora::engine::samples {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 // Degrees a second the figure turns about its vertical axis.
 constexpr float kTurnSpeed = 36.0f;
 // Wrist positions kept for the trail: one a frame, so about a second at 60 Hz.
-constexpr size_t kTrailSamples = 48;
+constexpr size_t kTrailSamples = 72;
 
 // Gives meshes made for the tour back to the renderer with the level.
 class TourMeshes : public Component {
@@ -49,8 +50,8 @@ class TourMeshes : public Component {
 class MannequinMotion : public Component {
  public:
   MannequinMotion(std::shared_ptr<const animation::Skeleton> skeleton,
-                  std::vector<WeakRef<SceneObject>> bones)
-      : skeleton_(std::move(skeleton)), bones_(std::move(bones)) {}
+                  std::vector<WeakRef<SceneObject>> bones, std::shared_ptr<const TourSettings> settings)
+      : skeleton_(std::move(skeleton)), bones_(std::move(bones)), settings_(std::move(settings)) {}
 
   void OnUpdate() override {
     const float t = static_cast<float>(World().Time().Time_since_start());
@@ -60,25 +61,30 @@ class MannequinMotion : public Component {
         bone->Transform().SetLocalTrs(pose_[i].translation, pose_[i].rotation, pose_[i].scale);
       }
     }
-    Transform().Local_rotation(AngleAxis(kTurnSpeed * t, axis::kUp));
+    heading_ = WrapDegrees(heading_ + kTurnSpeed * settings_->turn_speed * World().Time().Delta_time());
+    Transform().Local_rotation(AngleAxis(heading_, axis::kUp));
   }
 
  private:
   std::shared_ptr<const animation::Skeleton> skeleton_;
   std::vector<WeakRef<SceneObject>> bones_;
+  std::shared_ptr<const TourSettings> settings_;
   std::vector<animation::JointPose> pose_;
+  float heading_ = 200.0f;  // degrees; starts turned three-quarters towards the camera
 };
 
 // Feeds a LineRenderer with the recent world positions of a bone, newest first,
 // opaque and wide at the bone and fading to nothing at the tail.
 class BoneTrail : public Component {
  public:
-  explicit BoneTrail(WeakRef<SceneObject> bone) : bone_(std::move(bone)) {}
+  BoneTrail(WeakRef<SceneObject> bone, std::shared_ptr<const TourSettings> settings)
+      : bone_(std::move(bone)), settings_(std::move(settings)) {}
 
   void OnLateUpdate() override {
     auto* line = Object().GetComponent<render::LineRenderer>();
     SceneObject* bone = bone_.Get();
     if (line == nullptr || bone == nullptr) return;
+    line->SetEnabled(settings_->show_trail);
     samples_.insert(samples_.begin(), bone->Transform().Position());
     if (samples_.size() > kTrailSamples) samples_.pop_back();
     const size_t n = samples_.size();
@@ -88,7 +94,7 @@ class BoneTrail : public Component {
       const float along = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
       const float fade = 1.0f - along;
       colors_[i] = Vec4(0.35f, 0.85f, 1.0f, fade * fade * 0.9f);
-      widths_[i] = glm::mix(0.06f, 0.005f, along);
+      widths_[i] = glm::mix(0.07f, 0.01f, along);
     }
     line->Positions(samples_);
     line->Colors(colors_);
@@ -97,6 +103,7 @@ class BoneTrail : public Component {
 
  private:
   WeakRef<SceneObject> bone_;
+  std::shared_ptr<const TourSettings> settings_;
   std::vector<Vec3> samples_;
   std::vector<Vec4> colors_;
   std::vector<float> widths_;
@@ -131,7 +138,10 @@ std::shared_ptr<render::Material> MakeMaterial(std::string_view shader, Vec4 col
   return material;
 }
 
-void BuildScene(World& world, render::Renderer& renderer) {
+void BuildScene(World& world, render::Renderer& renderer, const std::shared_ptr<TourSettings>& settings) {
+  if (auto* system = world.Instances().Get<render::RenderSystem>()) {
+    system->Settings().ambient_color = Vec3(0.30f, 0.33f, 0.38f);
+  }
   SceneObject* resources = world.CreateObject("Tour Meshes");
   auto* meshes = resources->AddComponent<TourMeshes>(renderer);
 
@@ -148,17 +158,17 @@ void BuildScene(World& world, render::Renderer& renderer) {
   auto* light = light_object->AddComponent<render::Light>();
   light->Type(render::LightType::Spot);
   light->Color(Vec3(1.0f, 0.96f, 0.9f));
-  light->Intensity(1.6f);
-  light->Range(16.0f);
-  light->Spot_angle(55.0f);
+  light->Intensity(1.1f);
+  light->Range(18.0f);
+  light->Spot_angle(70.0f);
   light->Shadows(true);
   const Vec3 light_position(-2.2f, 5.2f, -2.6f);
   light_object->Transform().Position(light_position);
   light_object->Transform().Rotation(LookRotation(Vec3(0.0f, 0.4f, 0.0f) - light_position));
 
   SceneObject* floor = world.CreateObject("Floor");
-  floor->AddComponent<render::MeshRenderer>(meshes->Add(render::MakePlane(14.0f)),
-                                            MakeMaterial("Lit", Vec4(0.70f, 0.76f, 0.82f, 1.0f), 0.2f));
+  floor->AddComponent<render::MeshRenderer>(meshes->Add(render::MakePlane(60.0f)),
+                                            MakeMaterial("Lit", Vec4(0.56f, 0.62f, 0.68f, 1.0f), 0.15f));
   floor->GetComponent<render::MeshRenderer>()->Cast_shadows(false);
 
   // The figure: bone objects under its root, the skinned body on the root.
@@ -180,13 +190,13 @@ void BuildScene(World& world, render::Renderer& renderer) {
   body->Bones(bones);
   body->Inverse_bind_matrices(mannequin->inverse_bind);
   figure->AddComponent<MannequinMotion>(
-      std::shared_ptr<const animation::Skeleton>(mannequin, &mannequin->skeleton), bones);
+      std::shared_ptr<const animation::Skeleton>(mannequin, &mannequin->skeleton), bones, settings);
 
   SceneObject* trail = world.CreateObject("Wrist Trail");
   auto* line = trail->AddComponent<render::LineRenderer>();
   line->Use_world_space(true);
   line->Alignment(render::LineAlignment::View);
-  trail->AddComponent<BoneTrail>(bone_objects[mannequin_joint::kRightWrist]->Weak());
+  trail->AddComponent<BoneTrail>(bone_objects[mannequin_joint::kRightWrist]->Weak(), settings);
 }
 
 }  // namespace
@@ -196,8 +206,9 @@ bool BuildEngineTour(host::Host& host, std::string* error) {
   render::Renderer& renderer = host.Renderer();
   host::StateRegistry& state = host.State();
   world.RegisterLevel(std::string(kEngineTourLevel), [&renderer, &state](World& w) {
-    BuildScene(w, renderer);
-    BuildTourPanel(w, renderer, state);
+    auto settings = std::make_shared<TourSettings>();
+    BuildScene(w, renderer, settings);
+    BuildTourPanel(w, renderer, state, settings);
   });
   if (!world.LoadLevelNow(kEngineTourLevel)) {
     if (error != nullptr) *error = "the engine tour level could not be loaded";

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/math.h"
 #include "engine/host/host.h"
 
 namespace velmora::engine::samples {
@@ -21,8 +22,18 @@ inline constexpr std::string_view kEngineTourLevel = "EngineTour";
 // takes the right `kPanelWidthFraction` of the window, full height; the figure
 // stands in the middle of the rest.
 inline constexpr float kPanelWidthFraction = 0.3f;
-// Straight colour of the panel background (linear 0..1, opaque).
-inline constexpr float kPanelColor[4] = {0.09f, 0.10f, 0.12f, 0.96f};
+// Colour of the panel background (0..1, opaque).
+inline constexpr float kPanelColor[4] = {0.09f, 0.10f, 0.12f, 1.0f};
+// The panel's button ("Press me"): its top edge below the window's top and its
+// height, in UI units (pixels at a canvas scale of 1).
+inline constexpr float kButtonTop = 124.0f;
+inline constexpr float kButtonHeight = 36.0f;
+
+// Centre of the panel's button in window pixels (top-left origin), for scripts and tests.
+inline Vec2 TourButtonCenter(IVec2 window_size) {
+  const float panel_left = (1.0f - kPanelWidthFraction) * static_cast<float>(window_size.x);
+  return {0.5f * (panel_left + static_cast<float>(window_size.x)), kButtonTop + 0.5f * kButtonHeight};
+}
 // Seconds (unscaled) of the fade from black at start.
 inline constexpr float kFadeSeconds = 1.0f;
 
