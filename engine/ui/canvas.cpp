@@ -58,6 +58,8 @@ RectTransform& Canvas::Rect_transform() { return RequireRectTransform(Object());
 void Canvas::OnCreated() { RequireRectTransform(Object()); }
 
 void Canvas::OnEnabled() {
+  // Sized at once, so layout queries before the first frame see the window.
+  UpdateScreen(World().Input().window_size, World().Input().pixel_density);
   if (auto* system = World().Instances().Get<UiSystem>()) system->RegisterCanvas(*this);
 }
 

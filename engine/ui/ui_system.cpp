@@ -82,6 +82,8 @@ UiSystem::~UiSystem() { ReleaseTextures(); }
 
 void UiSystem::OnCreated() {
   hook_ = World().AddStageHook(FrameStage::Render, [this](engine::World&) { RenderFrame(); });
+  // Canvases follow the window before anything reads a layout in the frame.
+  screen_hook_ = World().AddStageHook(FrameStage::Host_events, [this](engine::World&) { UpdateScreens(); });
   for (Canvas* canvas : World().FindObjectsOfType<Canvas>()) {
     if (canvas->Is_active_and_enabled()) RegisterCanvas(*canvas);
   }
@@ -89,7 +91,8 @@ void UiSystem::OnCreated() {
 
 void UiSystem::OnDestroyed() {
   if (hook_ != 0) World().RemoveStageHook(hook_);
-  hook_ = 0;
+  if (screen_hook_ != 0) World().RemoveStageHook(screen_hook_);
+  hook_ = screen_hook_ = 0;
   ReleaseTextures();
 }
 
@@ -164,6 +167,8 @@ void UiSystem::RegisterCanvas(Canvas& canvas) {
 void UiSystem::UnregisterCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&](const WeakRef<Canvas>& c) { return c.Get() == nullptr || c.Get() == &canvas; });
 }
+
+void UiSystem::UpdateScreens() { SortedRootCanvases(); }
 
 std::vector<Canvas*> UiSystem::SortedRootCanvases() {
   std::erase_if(canvases_, [](const WeakRef<Canvas>& c) { return c.Get() == nullptr; });

@@ -77,6 +77,7 @@ class UiSystem : public Component {
 
  private:
   std::vector<Canvas*> SortedRootCanvases();
+  void UpdateScreens();
   void UploadAtlas();
   void ReleaseTextures();
 
@@ -88,6 +89,7 @@ class UiSystem : public Component {
   std::vector<WeakRef<Canvas>> canvases_;
   render::UiDrawList draw_list_;
   StageHookId hook_ = 0;
+  StageHookId screen_hook_ = 0;
 };
 
 }  // namespace velmora::engine::ui
