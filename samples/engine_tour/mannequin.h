@@ -1,7 +1,7 @@
 #pragma once
 
 // A procedurally built test figure: a 17-joint skeleton with a smooth skinned
-// body of tapered capsules (torso, head, limbs), 1.75 units tall, standing on
+// body of tapered capsules (torso, head, limbs), 1.8 units tall, standing on
 // y = 0, facing +Z. Used where a real avatar would be, to exercise skinning.
 
 #include <vector>

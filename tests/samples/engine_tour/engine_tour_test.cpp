@@ -25,11 +25,16 @@ int Count(const render::Image& image, Region region, Match match) {
 }
 
 int Area(const render::Image& image, Region r) {
-  return static_cast<int>((r.x1 - r.x0) * image.width) * static_cast<int>((r.y1 - r.y0) * image.height);
+  return Count(image, r, [](render::Rgba8) { return true; });
 }
 
-// The mannequin is warm beige; sky and floor are blue-grey, the panel near black.
-bool FigureColoured(render::Rgba8 p) { return p.r > 60 && p.r > p.b + 18; }
+// The mannequin is warm beige (red at least blue, even in its shade); sky, floor
+// and panel are blue-grey (blue exceeds red by 15 or more), the UI's text bluish
+// or pure white.
+bool FigureColoured(render::Rgba8 p) {
+  const bool white = p.r > 225 && p.g > 225 && p.b > 225;
+  return p.r > 45 && p.r + 6 >= p.b && !white;
+}
 
 class EngineTourPicture : public ::testing::Test {
  protected:

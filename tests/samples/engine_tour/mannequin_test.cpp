@@ -23,7 +23,7 @@ TEST(Mannequin, MeshIsValidSkinnedAndStandsOnTheFloor) {
   }
   const render::Bounds bounds = m.mesh.ComputeBounds();
   EXPECT_NEAR(bounds.min.y, 0.0f, 0.03f);  // the soles
-  EXPECT_NEAR(bounds.max.y, 1.75f, 0.05f);
+  EXPECT_NEAR(bounds.max.y, 1.8f, 0.03f);  // the crown
   EXPECT_LT(bounds.max.x - bounds.min.x, 0.9f);
 }
 
