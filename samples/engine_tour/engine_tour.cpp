@@ -61,6 +61,10 @@ class MannequinMotion : public Component {
         bone->Transform().SetLocalTrs(pose_[i].translation, pose_[i].rotation, pose_[i].scale);
       }
     }
+    if (auto* body = Object().GetComponent<render::SkinnedMeshRenderer>(); body && body->Material()) {
+      const float* rgb = kFigureColours[settings_->figure_colour].rgb;
+      body->Material()->Color(Vec4(rgb[0], rgb[1], rgb[2], 1.0f));
+    }
     heading_ = WrapDegrees(heading_ + kTurnSpeed * settings_->turn_speed * World().Time().Delta_time());
     Transform().Local_rotation(AngleAxis(heading_, axis::kUp));
   }
@@ -203,12 +207,11 @@ void BuildScene(World& world, render::Renderer& renderer, const std::shared_ptr<
 
 bool BuildEngineTour(host::Host& host, std::string* error) {
   World& world = host.Running_world();
-  render::Renderer& renderer = host.Renderer();
-  host::StateRegistry& state = host.State();
-  world.RegisterLevel(std::string(kEngineTourLevel), [&renderer, &state](World& w) {
+  // The host owns the world, so it outlives every level the builder makes.
+  world.RegisterLevel(std::string(kEngineTourLevel), [&host](World& w) {
     auto settings = std::make_shared<TourSettings>();
-    BuildScene(w, renderer, settings);
-    BuildTourPanel(w, renderer, state, settings);
+    BuildScene(w, host.Renderer(), settings);
+    BuildTourPanel(w, host, settings);
   });
   if (!world.LoadLevelNow(kEngineTourLevel)) {
     if (error != nullptr) *error = "the engine tour level could not be loaded";

@@ -7,7 +7,10 @@
 
 #include "engine/core/check.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
 #include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/icon.h"
@@ -233,6 +236,79 @@ float AddSlider(World& world, SceneObject* panel, float top, const std::shared_p
   return 44.0f;
 }
 
+float AddDropdown(World& world, SceneObject* panel, float top, const std::shared_ptr<TourSettings>& settings) {
+  SceneObject* row = Row(world, "Dropdown", panel, top, 32.0f);
+  auto* image = AddImage(row, style::kControlLight);
+  auto* dropdown = row->AddComponent<ui::Dropdown>();
+  dropdown->colors = style::Tints();
+  dropdown->Target_graphic(image);
+  ui::Text* caption = AddText(Fill(world, "Caption", row, 12.0f), "", style::kBody, style::kText);
+  auto* arrow = Box(world, "Arrow", row, Vec2(1.0f, 0.5f), Vec2(32.0f, 32.0f))->AddComponent<ui::Icon>();
+  arrow->Name("expand_more");
+  arrow->Font_size(22.0f);
+  arrow->Color(style::kMuted);
+  arrow->Alignment(ui::TextAnchor::Middle_center);
+  arrow->Raycast_target(false);
+  dropdown->caption_text = caption->Weak<ui::Text>();
+  dropdown->item_height = 30.0f;
+  dropdown->font_size = style::kBody;
+  dropdown->list_color = Vec4(0.13f, 0.15f, 0.18f, 1.0f);
+  dropdown->item_text_color = style::kText;
+  std::vector<std::string> names;
+  for (const FigureColour& colour : kFigureColours) names.push_back(std::string("Figure colour: ") + colour.name);
+  dropdown->Options(std::move(names));
+  dropdown->SetValueWithoutNotify(settings->figure_colour);
+  dropdown->On_value_changed().AddListener([settings](int value) {
+    settings->figure_colour = std::clamp(value, 0, static_cast<int>(std::size(kFigureColours)) - 1);
+    settings->dropdown_value = kFigureColours[settings->figure_colour].name;
+  });
+  return 32.0f;
+}
+
+// Tells the host to deliver typed text (and show the phone's keyboard) while
+// the field is being edited.
+class TextInputSwitch : public Component {
+ public:
+  TextInputSwitch(host::Host& host, WeakRef<ui::InputField> field) : host_(host), field_(std::move(field)) {}
+  void OnLateUpdate() override {
+    ui::InputField* field = field_.Get();
+    const bool editing = field != nullptr && field->Is_focused();
+    if (editing != host_.Text_input_active()) host_.SetTextInputActive(editing);
+  }
+  void OnDisabled() override {
+    if (host_.Text_input_active()) host_.SetTextInputActive(false);
+  }
+
+ private:
+  host::Host& host_;  // owns the world, so outlives this component
+  WeakRef<ui::InputField> field_;
+};
+
+float AddInputField(World& world, SceneObject* panel, float top, host::Host& host,
+                    const std::shared_ptr<TourSettings>& settings) {
+  SceneObject* row = Row(world, "Input Field", panel, top, 32.0f);
+  auto* image = AddImage(row, Vec4(0.12f, 0.13f, 0.16f, 1.0f));
+  auto* field = row->AddComponent<ui::InputField>();
+  field->colors = style::Tints();
+  field->Target_graphic(image);
+  SceneObject* area = world.CreateObject("Text Area", row);
+  auto* area_rect = Rect(area);
+  area_rect->StretchToParent();
+  area_rect->Size_delta(Vec2(-24.0f, 0.0f));
+  ui::Text* placeholder = AddText(Fill(world, "Placeholder", area), "Skater name", style::kBody, style::kMuted);
+  ui::Text* text = AddText(Fill(world, "Text", area), "", style::kBody, style::kText);
+  field->text_component = text->Weak<ui::Text>();
+  field->placeholder = placeholder->Weak<ui::Graphic>();
+  field->caret_color = style::kAccent;
+  field->selection_color = Vec4(style::kAccent.r, style::kAccent.g, style::kAccent.b, 0.35f);
+  field->Character_limit(40);
+  field->get_clipboard = [&host] { return host.Clipboard_text(); };
+  field->set_clipboard = [&host](const std::string& value) { host.Clipboard_text(value); };
+  field->On_value_changed().AddListener([settings](const std::string& value) { settings->input_text = value; });
+  row->AddComponent<TextInputSwitch>(host, field->Weak<ui::InputField>());
+  return 32.0f;
+}
+
 // The scroll view takes the rest of the panel's height.
 void AddScrollView(World& world, SceneObject* panel, float top, const std::shared_ptr<TourSettings>& settings) {
   AddText(Row(world, "Scroll Label", panel, top, 20.0f), "Elements", style::kBody, style::kMuted);
@@ -272,12 +348,11 @@ void AddScrollView(World& world, SceneObject* panel, float top, const std::share
 
 }  // namespace
 
-void BuildTourPanel(World& world, render::Renderer& renderer, host::StateRegistry& state,
-                    std::shared_ptr<TourSettings> settings) {
+void BuildTourPanel(World& world, host::Host& host, std::shared_ptr<TourSettings> settings) {
   SceneObject* systems = world.CreateObject("UI Systems");
-  systems->AddComponent<ui::UiSystem>()->SetRenderer(&renderer);
+  systems->AddComponent<ui::UiSystem>()->SetRenderer(&host.Renderer());
   systems->AddComponent<ui::EventSystem>();
-  auto* tour_state = systems->AddComponent<TourState>(state, settings);
+  auto* tour_state = systems->AddComponent<TourState>(host.State(), settings);
 
   SceneObject* canvas_object = world.CreateObject("Panel Canvas");
   canvas_object->AddComponent<ui::Canvas>()->Sorting_order(0);
@@ -310,6 +385,8 @@ void BuildTourPanel(World& world, render::Renderer& renderer, host::StateRegistr
   top += AddButton(world, panel, top, settings) + style::kGap + 4.0f;
   top += AddToggle(world, panel, top, settings) + style::kGap;
   top += AddSlider(world, panel, top, settings) + style::kGap;
+  top += AddDropdown(world, panel, top, settings) + style::kGap;
+  top += AddInputField(world, panel, top, host, settings) + style::kGap;
   AddScrollView(world, panel, top, settings);
 
   SceneObject* fade_canvas = world.CreateObject("Fade Canvas");

@@ -5,21 +5,21 @@
 
 #include <memory>
 
-#include "engine/host/state_registry.h"
 #include "samples/engine_tour/tour_settings.h"
+
+namespace velmora::engine::host {
+class Host;
+}
 
 namespace velmora::engine {
 class World;
-namespace render {
-class Renderer;
 }
-}  // namespace velmora::engine
 
 namespace velmora::engine::samples {
 
-// Creates the UI system, the event system and the tour's canvases in `world`.
-// `renderer` and `state` outlive the world; the controls write `settings`.
-void BuildTourPanel(World& world, render::Renderer& renderer, host::StateRegistry& state,
-                    std::shared_ptr<TourSettings> settings);
+// Creates the UI system, the event system and the tour's canvases in `world`,
+// the host's world. The controls write `settings`; the input field uses the
+// host's clipboard and text input.
+void BuildTourPanel(World& world, host::Host& host, std::shared_ptr<TourSettings> settings);
 
 }  // namespace velmora::engine::samples
