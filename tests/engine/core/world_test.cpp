@@ -170,6 +170,33 @@ TEST(WorldObjects, DestroyingOneComponentKeepsTheObject) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "a.update"), 2);  // lives to the end of its frame
 }
 
+// On destruction, destroys another object and creates a fresh one.
+class Chain : public Component {
+ public:
+  SceneObject* next = nullptr;
+  void OnDestroyed() override {
+    World().Destroy(next);
+    World().CreateObject("born-in-teardown");
+  }
+};
+
+TEST(WorldObjects, DestructionRequestedByDestructionHooksCompletesInTheSameFrame) {
+  World world;
+  SceneObject* a = world.CreateObject("a");
+  SceneObject* b = world.CreateObject("b");
+  SceneObject* c = world.CreateObject("c", b);
+  a->AddComponent<Chain>()->next = b;
+  c->AddComponent<Chain>()->next = a;  // already being destroyed: ignored
+  WeakRef<SceneObject> wb = b;
+  WeakRef<SceneObject> wc = c;
+  world.Destroy(a);
+  world.Frame(0.02f);
+  EXPECT_FALSE(wb);
+  EXPECT_FALSE(wc);
+  EXPECT_EQ(world.Object_count(), 2u);  // the two born while tearing down
+  EXPECT_EQ(world.Root_objects().size(), 2u);
+}
+
 struct Marker : Component {};
 struct OtherMarker : Component {};
 
