@@ -5,6 +5,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -83,7 +84,10 @@ UiSystem::~UiSystem() { ReleaseTextures(); }
 void UiSystem::OnCreated() {
   hook_ = World().AddStageHook(FrameStage::Render, [this](engine::World&) { RenderFrame(); });
   // Canvases follow the window before anything reads a layout in the frame.
-  screen_hook_ = World().AddStageHook(FrameStage::Host_events, [this](engine::World&) { UpdateScreens(); });
+  screen_hook_ = World().AddStageHook(FrameStage::Host_events, [this](engine::World&) {
+    ConnectRenderSystem();
+    UpdateScreens();
+  });
   for (Canvas* canvas : World().FindObjectsOfType<Canvas>()) {
     if (canvas->Is_active_and_enabled()) RegisterCanvas(*canvas);
   }
@@ -93,6 +97,10 @@ void UiSystem::OnDestroyed() {
   if (hook_ != 0) World().RemoveStageHook(hook_);
   if (screen_hook_ != 0) World().RemoveStageHook(screen_hook_);
   hook_ = screen_hook_ = 0;
+  if (render::RenderSystem* system = render_system_.Get(); system && overlay_pass_ != 0) {
+    system->RemoveOverlayPass(overlay_pass_);
+  }
+  overlay_pass_ = 0;
   ReleaseTextures();
 }
 
@@ -204,7 +212,24 @@ const render::UiDrawList& UiSystem::BuildDrawList() {
   return draw_list_;
 }
 
+void UiSystem::ConnectRenderSystem() {
+  if (render_system_.Get() != nullptr) return;
+  render::RenderSystem* system = World().Instances().Get<render::RenderSystem>();
+  if (system == nullptr) return;
+  render_system_ = system;
+  overlay_pass_ = system->AddOverlayPass(0, [this](render::Renderer& renderer) { DrawWith(renderer); });
+}
+
+void UiSystem::DrawWith(render::Renderer& renderer) {
+  SetRenderer(&renderer);
+  BuildDrawList();
+  UploadAtlas();
+  renderer.DrawUi(draw_list_);
+}
+
 void UiSystem::RenderFrame() {
+  ConnectRenderSystem();
+  if (render_system_.Get() != nullptr) return;  // drawn in the render system's overlay pass
   BuildDrawList();
   if (renderer_ == nullptr) return;
   UploadAtlas();

@@ -1,10 +1,13 @@
 #pragma once
 
 // UiSystem: the UI of one World. It owns the fonts and the glyph atlas, keeps
-// the list of canvases, and at the Render stage of every frame (after the
-// cameras, whose hook is registered first) lays out every active root canvas,
+// the list of canvases, and once a frame lays out every active root canvas,
 // builds one draw list for all of them in ascending sorting order, uploads the
-// atlas pages that changed and draws the list through the renderer.
+// atlas pages that changed and draws the list after the cameras:
+//  - with a render::RenderSystem in the World, as one of its overlay passes
+//    (inside its frame, on its renderer);
+//  - without one, at this system's own Render stage hook, on the renderer given
+//    to SetRenderer, inside whatever frame the caller opened.
 // Hit testing walks the same trees: canvases in descending sorting order, and
 // within a canvas the last-drawn graphic first.
 //
@@ -24,6 +27,7 @@
 
 namespace velmora::engine::render {
 class Renderer;
+class RenderSystem;
 }
 
 namespace velmora::engine::ui {
@@ -79,6 +83,8 @@ class UiSystem : public Component {
   std::vector<Canvas*> SortedRootCanvases();
   void UpdateScreens();
   void UploadAtlas();
+  void ConnectRenderSystem();
+  void DrawWith(render::Renderer& renderer);
   void ReleaseTextures();
 
   std::unique_ptr<FontLibrary> fonts_;
@@ -90,6 +96,8 @@ class UiSystem : public Component {
   render::UiDrawList draw_list_;
   StageHookId hook_ = 0;
   StageHookId screen_hook_ = 0;
+  WeakRef<render::RenderSystem> render_system_;
+  std::uint64_t overlay_pass_ = 0;
 };
 
 }  // namespace velmora::engine::ui
