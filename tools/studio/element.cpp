@@ -1,0 +1,167 @@
+#include "tools/studio/element.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velmora::studio {
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+constexpr FigureSkatingAction kJumpActions[] = {
+    FigureSkatingAction::Axel, FigureSkatingAction::Flip, FigureSkatingAction::Loop,
+    FigureSkatingAction::Lutz, FigureSkatingAction::Salchow, FigureSkatingAction::ToeLoop};
+
+}  // namespace
+
+BodySide GetBodySideFor(BodyPart part) {
+  switch (part) {
+    case BodyPart::LEye: case BodyPart::LEar: case BodyPart::LShoulder: case BodyPart::LElbow:
+    case BodyPart::LWrist: case BodyPart::LHip: case BodyPart::LKnee: case BodyPart::LAnkle:
+      return BodySide::Left_side;
+    case BodyPart::REye: case BodyPart::REar: case BodyPart::RShoulder: case BodyPart::RElbow:
+    case BodyPart::RWrist: case BodyPart::RHip: case BodyPart::RKnee: case BodyPart::RAnkle:
+      return BodySide::Right_side;
+    default:
+      return BodySide::Central_axle;
+  }
+}
+
+const std::vector<AvatarType>& DefaultAvatars() {
+  static const std::vector<AvatarType> avatars = {AvatarType::Dummy, AvatarType::Man,
+                                                  AvatarType::Woman};
+  return avatars;
+}
+
+std::vector<ElementId> DefaultCatalogue(AvatarType avatar) {
+  std::vector<ElementId> elements;
+  for (FigureSkatingAction action : kJumpActions) {
+    for (int turns = 1; turns <= 4; ++turns) {
+      elements.push_back({avatar, action, static_cast<FigureSkatingFeature>(turns),
+                          FigureSkatingOption::None, FigureSkatingSpin::Counterclockwise});
+    }
+    if (action == FigureSkatingAction::Axel) {
+      elements.push_back({avatar, action, FigureSkatingFeature::Waltz_jump,
+                          FigureSkatingOption::None, FigureSkatingSpin::Counterclockwise});
+    }
+  }
+  return elements;
+}
+
+std::string_view ActionText(FigureSkatingAction action) {
+  switch (action) {
+    case FigureSkatingAction::Lutz: return "LUTZ";
+    case FigureSkatingAction::ToeLoop: return "TOE LOOP";
+    case FigureSkatingAction::Flip: return "FLIP";
+    case FigureSkatingAction::Salchow: return "SALCHOW";
+    case FigureSkatingAction::Loop: return "LOOP";
+    case FigureSkatingAction::Axel: return "AXEL";
+    default: return "";
+  }
+}
+
+std::string_view FeatureText(FigureSkatingFeature feature) {
+  switch (feature) {
+    case FigureSkatingFeature::Jump_1_Turn: return "1 Turn";
+    case FigureSkatingFeature::Jump_2_Turns: return "2 Turns";
+    case FigureSkatingFeature::Jump_3_Turns: return "3 Turns";
+    case FigureSkatingFeature::Jump_4_Turns: return "4 Turns";
+    case FigureSkatingFeature::Waltz_jump: return "Waltz Jump";
+    case FigureSkatingFeature::Standard: return "Standard";
+    default: return "";
+  }
+}
+
+std::string_view AvatarName(AvatarType avatar) {
+  switch (avatar) {
+    case AvatarType::Auto: return "Auto";
+    case AvatarType::Dummy: return "Dummy";
+    case AvatarType::Man: return "Man";
+    case AvatarType::Woman: return "Woman";
+    case AvatarType::Boy: return "Boy";
+    case AvatarType::Girl: return "Girl";
+  }
+  return "";
+}
+
+std::string_view ActionName(FigureSkatingAction action) {
+  switch (action) {
+    case FigureSkatingAction::None: return "None";
+    case FigureSkatingAction::Idle: return "Idle";
+    case FigureSkatingAction::Lutz: return "Lutz";
+    case FigureSkatingAction::ToeLoop: return "ToeLoop";
+    case FigureSkatingAction::Flip: return "Flip";
+    case FigureSkatingAction::Salchow: return "Salchow";
+    case FigureSkatingAction::Loop: return "Loop";
+    case FigureSkatingAction::Axel: return "Axel";
+    case FigureSkatingAction::Walk: return "Walk";
+  }
+  return "";
+}
+
+int TurnsOf(FigureSkatingFeature feature) {
+  const int value = static_cast<int>(feature);
+  return value >= 1 && value <= 4 ? value : 0;
+}
+
+std::string ElementKey(const ElementId& element) {
+  std::string key(AvatarName(element.avatar));
+  key += '-';
+  key += ActionName(element.action);
+  key += '-';
+  if (element.feature == FigureSkatingFeature::Waltz_jump) {
+    key += "Waltz";
+  } else if (element.feature == FigureSkatingFeature::Standard) {
+    key += "Standard";
+  } else {
+    key += std::to_string(TurnsOf(element.feature));
+  }
+  return key;
+}
+
+std::optional<AvatarType> ParseAvatarName(std::string_view name) {
+  for (AvatarType avatar : {AvatarType::Dummy, AvatarType::Man, AvatarType::Woman,
+                            AvatarType::Boy, AvatarType::Girl}) {
+    if (EqualsIgnoringCase(name, AvatarName(avatar))) return avatar;
+  }
+  return std::nullopt;
+}
+
+std::optional<ElementId> ParseElementKey(std::string_view key) {
+  const size_t first = key.find('-');
+  if (first == std::string_view::npos) return std::nullopt;
+  const size_t second = key.find('-', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const auto avatar = ParseAvatarName(key.substr(0, first));
+  if (!avatar) return std::nullopt;
+  const std::string_view action_name = key.substr(first + 1, second - first - 1);
+  const std::string_view feature_name = key.substr(second + 1);
+  ElementId element;
+  element.avatar = *avatar;
+  bool found = false;
+  for (FigureSkatingAction action : kJumpActions) {
+    if (EqualsIgnoringCase(action_name, ActionName(action))) {
+      element.action = action;
+      found = true;
+    }
+  }
+  if (!found) return std::nullopt;
+  if (EqualsIgnoringCase(feature_name, "Waltz")) {
+    if (element.action != FigureSkatingAction::Axel) return std::nullopt;
+    element.feature = FigureSkatingFeature::Waltz_jump;
+  } else if (feature_name.size() == 1 && feature_name[0] >= '1' && feature_name[0] <= '4') {
+    element.feature = static_cast<FigureSkatingFeature>(feature_name[0] - '0');
+  } else {
+    return std::nullopt;
+  }
+  return element;
+}
+
+}  // namespace velmora::studio

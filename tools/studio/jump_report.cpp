@@ -1,0 +1,240 @@
+#include "tools/studio/jump_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace velmora::studio {
+
+namespace {
+
+constexpr float kTwoPi = 2.0f * engine::kPi;
+
+float YawOf(Vec3 forward) { return std::atan2(forward.x, forward.z); }
+
+float Unwrap(float previous, float angle) {
+  while (angle - previous > engine::kPi) angle -= kTwoPi;
+  while (angle - previous < -engine::kPi) angle += kTwoPi;
+  return angle;
+}
+
+// Value of a per-frame series at a fractional frame.
+float At(const std::vector<float>& series, float frame) {
+  const float x = std::clamp(frame, 0.0f, static_cast<float>(series.size() - 1));
+  const size_t i = std::min(static_cast<size_t>(x), series.size() - 2);
+  return series[i] + (series[i + 1] - series[i]) * (x - static_cast<float>(i));
+}
+
+}  // namespace
+
+BladeState MeasureBlade(const Avatar& avatar, const std::vector<JointWorld>& world, int side) {
+  const JointWorld& ankle = world[avatar.indices.ankle[side]];
+  BladeState state;
+  state.lowest = 1e9f;
+  for (const Vec3& p : avatar.blade.runner) state.lowest = std::min(state.lowest, ankle.Transform(p).y);
+  const float pick = ankle.Transform(avatar.blade.pick_point).y;
+  if (pick < state.lowest) {
+    state.lowest = pick;
+    state.on_pick = true;
+  }
+  state.middle = ankle.Transform(avatar.blade.glide_point);
+  state.forward = ankle.rotation * engine::axis::kForward;
+  state.right = ankle.rotation * engine::axis::kRight;
+  return state;
+}
+
+JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip) {
+  JumpReport report;
+  report.element = clip.element;
+  report.duration = clip.Duration();
+  const size_t n = clip.frames.size();
+  if (n < 3) return report;
+  const float rate = clip.sample_rate;
+
+  std::vector<float> lowest[2], com_y(n), yaw(n), heading(n);
+  std::vector<Vec3> com(n);
+  std::vector<BladeState> blades[2];
+  for (int side = 0; side < 2; ++side) {
+    lowest[side].resize(n);
+    blades[side].resize(n);
+  }
+  for (size_t f = 0; f < n; ++f) {
+    const auto world = ComputeWorld(avatar.skeleton, clip.frames[f]);
+    com[f] = CentreOfMass(avatar.skeleton, world);
+    com_y[f] = com[f].y;
+    for (int side = 0; side < 2; ++side) {
+      blades[side][f] = MeasureBlade(avatar, world, side);
+      lowest[side][f] = blades[side][f].lowest;
+    }
+    Vec3 forward = world[avatar.indices.hips].rotation * engine::axis::kForward;
+    yaw[f] = YawOf(forward);
+    if (f > 0) yaw[f] = Unwrap(yaw[f - 1], yaw[f]);
+  }
+  for (size_t f = 0; f < n; ++f) {
+    const size_t a = f == 0 ? 0 : f - 1, b = std::min(n - 1, f + 1);
+    const Vec3 v = com[b] - com[a];
+    heading[f] = YawOf(v);
+    if (f > 0) heading[f] = Unwrap(heading[f - 1], heading[f]);
+  }
+
+  // Flight: the longest run of frames with both blades above the contact height;
+  // its ends are interpolated to where the last blade crosses that height.
+  std::vector<float> low(n);
+  for (size_t f = 0; f < n; ++f) low[f] = std::min(lowest[0][f], lowest[1][f]);
+  size_t best_start = 0, best_length = 0;
+  for (size_t f = 0; f < n;) {
+    if (low[f] <= kIceContactHeight) { ++f; continue; }
+    size_t g = f;
+    while (g < n && low[g] > kIceContactHeight) ++g;
+    if (g - f > best_length) { best_start = f; best_length = g - f; }
+    f = g;
+  }
+  if (best_length == 0 || best_start == 0 || best_start + best_length >= n) return report;
+  auto crossing = [&](size_t below, size_t above) {
+    const float a = low[below] - kIceContactHeight, b = low[above] - kIceContactHeight;
+    return static_cast<float>(below) + (static_cast<float>(above) - static_cast<float>(below)) * (-a / (b - a));
+  };
+  const float f_to = crossing(best_start - 1, best_start);
+  const size_t last = best_start + best_length - 1;
+  const float f_l = crossing(last + 1, last);
+  report.valid = true;
+  report.take_off_time = f_to / rate;
+  report.landing_time = f_l / rate;
+  report.flight_time = report.landing_time - report.take_off_time;
+
+  float peak = -1e9f;
+  for (size_t f = best_start; f <= last; ++f) peak = std::max(peak, com_y[f]);
+  report.height = peak - At(com_y, f_to);
+  auto com_at = [&](float frame) {
+    const size_t i = std::min(static_cast<size_t>(frame), n - 2);
+    return com[i] + (com[i + 1] - com[i]) * (frame - static_cast<float>(i));
+  };
+  const Vec3 travel = com_at(f_l) - com_at(f_to);
+  report.travel = std::sqrt(travel.x * travel.x + travel.z * travel.z);
+
+  // Rotation: the pelvis's heading; on the ice, relative to the direction of travel.
+  const float air = At(yaw, f_l) - At(yaw, f_to);
+  report.counterclockwise = air < 0.0f;
+  report.air_revolutions = std::abs(air) / kTwoPi;
+  std::vector<float> relative(n);
+  for (size_t f = 0; f < n; ++f) relative[f] = yaw[f] - heading[f];
+  const float entry = At(relative, 0.5f * rate);
+  const float exit = At(relative, static_cast<float>(n - 1) - 0.3f * rate);
+  report.pre_rotation = std::abs(At(relative, f_to) - entry) / kTwoPi;
+  report.post_rotation = std::abs(exit - At(relative, f_l)) / kTwoPi;
+  for (size_t f = best_start; f <= last; ++f) {
+    const float w = std::abs(yaw[f + 1] - yaw[f - 1]) * 0.5f * rate / kTwoPi;
+    report.peak_rate = std::max(report.peak_rate, w);
+  }
+
+  // Feet and edges: which blade glides, which way it travels, which way it tilts.
+  auto read_edge = [&](float from, float to, bool exclude_pick) {
+    EdgeReading reading;
+    const size_t f0 = static_cast<size_t>(std::clamp(from * rate, 1.0f, n - 2.0f));
+    const size_t f1 = static_cast<size_t>(std::clamp(to * rate, 1.0f, n - 2.0f));
+    int count[2] = {0, 0};
+    float along[2] = {0, 0}, tilt[2] = {0, 0};
+    for (size_t f = f0; f <= f1; ++f) {
+      for (int side = 0; side < 2; ++side) {
+        const BladeState& b = blades[side][f];
+        if (b.lowest > kIceContactHeight || (exclude_pick && b.on_pick)) continue;
+        const Vec3 v = blades[side][f + 1].middle - blades[side][f - 1].middle;
+        ++count[side];
+        along[side] += glm::dot(Vec3(b.forward.x, 0.0f, b.forward.z), Vec3(v.x, 0.0f, v.z)) > 0.0f ? 1.0f : -1.0f;
+        tilt[side] += b.right.y;
+      }
+    }
+    const int side = count[1] > count[0] ? 1 : 0;
+    if (count[side] == 0) return reading;
+    reading.foot = static_cast<Foot>(side);
+    reading.direction = along[side] >= 0.0f ? EdgeDirection::Forward : EdgeDirection::Backward;
+    const float mean_tilt = tilt[side] / count[side];
+    // A blade leaning to its left raises its right side: the outside edge of a
+    // left foot, the inside edge of a right foot.
+    if (std::abs(mean_tilt) < std::sin(2.0f * engine::kDegToRad)) {
+      reading.side = EdgeSide::Flat;
+    } else {
+      const bool leans_left = mean_tilt > 0.0f;
+      reading.side = (leans_left == (side == 0)) ? EdgeSide::Outside : EdgeSide::Inside;
+    }
+    return reading;
+  };
+  report.take_off = read_edge(report.take_off_time - 0.45f, report.take_off_time - 0.2f, true);
+  for (size_t f = static_cast<size_t>(std::max(0.0f, f_to - 0.3f * rate)); f < best_start; ++f) {
+    for (int side = 0; side < 2; ++side) {
+      if (blades[side][f].on_pick && blades[side][f].lowest <= kIceContactHeight) {
+        report.toe_pick = static_cast<Foot>(side);
+      }
+    }
+  }
+  report.landing = read_edge(report.landing_time + 0.15f, report.landing_time + 0.5f, false);
+  // The landing foot is the first blade down.
+  const size_t touch = last + 1;
+  if (lowest[0][touch] <= kIceContactHeight || lowest[1][touch] <= kIceContactHeight) {
+    const int first = lowest[1][touch] <= lowest[0][touch] ? 1 : 0;
+    if (report.landing.foot != static_cast<Foot>(first)) report.landing.foot.reset();
+  }
+  return report;
+}
+
+namespace {
+
+std::string EdgeText(const EdgeReading& edge) {
+  if (!edge.foot) return "none";
+  return std::string(FootName(*edge.foot)) + " " + EdgeName(edge.direction, edge.side);
+}
+
+}  // namespace
+
+std::string FormatReportText(const std::vector<JumpReport>& reports) {
+  std::string out;
+  char line[512];
+  std::snprintf(line, sizeof line, "%-20s %6s %6s %6s %6s %5s %5s %5s %6s  %-24s %-6s %-24s\n",
+                "element", "flight", "height", "travel", "air", "pre", "post", "peak", "length",
+                "take-off", "pick", "landing");
+  out += line;
+  for (const JumpReport& r : reports) {
+    std::snprintf(line, sizeof line,
+                  "%-20s %6.3f %6.3f %6.2f %6.2f %5.2f %5.2f %5.2f %6.2f  %-24s %-6s %-24s%s\n",
+                  ElementKey(r.element).c_str(), r.flight_time, r.height, r.travel,
+                  r.air_revolutions, r.pre_rotation, r.post_rotation, r.peak_rate, r.duration,
+                  EdgeText(r.take_off).c_str(), r.toe_pick ? FootName(*r.toe_pick) : "-",
+                  EdgeText(r.landing).c_str(), r.valid ? "" : "  (no flight found)");
+    out += line;
+  }
+  out += "flight, length: s; height, travel: m; air, pre, post: revolutions; peak: rev/s\n";
+  return out;
+}
+
+std::string FormatReportJson(const std::vector<JumpReport>& reports) {
+  std::string out = "[\n";
+  char buffer[1024];
+  auto edge_json = [](const EdgeReading& e) {
+    if (!e.foot) return std::string("null");
+    return std::string("{\"foot\": \"") + FootName(*e.foot) + "\", \"edge\": \"" +
+           EdgeName(e.direction, e.side) + "\"}";
+  };
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const JumpReport& r = reports[i];
+    std::snprintf(buffer, sizeof buffer,
+                  "  {\"element\": \"%s\", \"avatar\": %d, \"action\": %d, \"feature\": %d, "
+                  "\"valid\": %s, \"duration\": %.4f, \"take_off_time\": %.4f, "
+                  "\"landing_time\": %.4f, \"flight_time\": %.4f, \"height\": %.4f, "
+                  "\"travel\": %.4f, \"air_revolutions\": %.4f, \"pre_rotation\": %.4f, "
+                  "\"post_rotation\": %.4f, \"peak_rate\": %.4f, \"counterclockwise\": %s, "
+                  "\"take_off\": %s, \"toe_pick\": %s, \"landing\": %s}%s\n",
+                  ElementKey(r.element).c_str(), static_cast<int>(r.element.avatar),
+                  static_cast<int>(r.element.action), static_cast<int>(r.element.feature),
+                  r.valid ? "true" : "false", r.duration, r.take_off_time, r.landing_time,
+                  r.flight_time, r.height, r.travel, r.air_revolutions, r.pre_rotation,
+                  r.post_rotation, r.peak_rate, r.counterclockwise ? "true" : "false",
+                  edge_json(r.take_off).c_str(),
+                  r.toe_pick ? (std::string("\"") + FootName(*r.toe_pick) + "\"").c_str() : "null",
+                  edge_json(r.landing).c_str(), i + 1 < reports.size() ? "," : "");
+    out += buffer;
+  }
+  out += "]\n";
+  return out;
+}
+
+}  // namespace velmora::studio

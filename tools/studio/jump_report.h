@@ -1,0 +1,62 @@
+#pragma once
+
+// Measurement of a built jump animation by forward kinematics, independent of the
+// parameters that made it: when the blades leave and meet the ice, the centre of
+// mass's flight, the rotation in the air and on the ice, and the feet and edges.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/studio/avatar.h"
+#include "tools/studio/jump_clip.h"
+#include "tools/studio/jump_kind.h"
+
+namespace velmora::studio {
+
+// A blade counts as on the ice when its lowest point is at most this high, metres.
+inline constexpr float kIceContactHeight = 0.005f;
+
+struct BladeState {
+  float lowest = 0.0f;       // height of the lowest runner or pick point, metres
+  bool on_pick = false;      // the lowest point is the toe pick
+  Vec3 middle{0.0f};         // glide point of the runner in model space
+  Vec3 forward{0.0f};        // heel-to-toe direction
+  Vec3 right{0.0f};          // the foot's right
+};
+
+BladeState MeasureBlade(const Avatar& avatar, const std::vector<JointWorld>& world, int side);
+
+struct EdgeReading {
+  std::optional<Foot> foot;
+  EdgeDirection direction = EdgeDirection::Forward;
+  EdgeSide side = EdgeSide::Flat;
+};
+
+struct JumpReport {
+  ElementId element;
+  bool valid = false;         // a single flight phase was found
+  float duration = 0.0f;      // seconds
+  float take_off_time = 0.0f; // last blade leaves the ice, seconds
+  float landing_time = 0.0f;  // first blade meets the ice, seconds
+  float flight_time = 0.0f;   // seconds
+  float height = 0.0f;        // rise of the centre of mass from take-off to its peak, metres
+  float travel = 0.0f;        // horizontal distance of the centre of mass in flight, metres
+  float air_revolutions = 0.0f;
+  float pre_rotation = 0.0f;  // revolutions turned on the ice before take-off
+  float post_rotation = 0.0f; // revolutions turned on the ice after landing
+  float peak_rate = 0.0f;     // revolutions per second in the air
+  bool counterclockwise = false;
+  EdgeReading take_off;
+  std::optional<Foot> toe_pick;
+  EdgeReading landing;
+};
+
+JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip);
+
+// A table with one line per element.
+std::string FormatReportText(const std::vector<JumpReport>& reports);
+// A JSON array with one object per element.
+std::string FormatReportJson(const std::vector<JumpReport>& reports);
+
+}  // namespace velmora::studio
