@@ -173,9 +173,9 @@ TEST(WorldObjects, DestroyingOneComponentKeepsTheObject) {
 // On destruction, destroys another object and creates a fresh one.
 class Chain : public Component {
  public:
-  SceneObject* next = nullptr;
+  WeakRef<SceneObject> next;  // may be gone by the time this runs
   void OnDestroyed() override {
-    World().Destroy(next);
+    World().Destroy(next.Get());
     World().CreateObject("born-in-teardown");
   }
 };
@@ -186,7 +186,7 @@ TEST(WorldObjects, DestructionRequestedByDestructionHooksCompletesInTheSameFrame
   SceneObject* b = world.CreateObject("b");
   SceneObject* c = world.CreateObject("c", b);
   a->AddComponent<Chain>()->next = b;
-  c->AddComponent<Chain>()->next = a;  // already being destroyed: ignored
+  c->AddComponent<Chain>()->next = a;  // destroyed before c: reads null
   WeakRef<SceneObject> wb = b;
   WeakRef<SceneObject> wc = c;
   world.Destroy(a);
