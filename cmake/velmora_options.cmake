@@ -10,6 +10,11 @@ endif()
 # Interface target every project target links: warnings, sanitizers, include root.
 add_library(velmora_options INTERFACE)
 target_compile_options(velmora_options INTERFACE -Wall -Wextra)
+# GCC 12 reports std::string copies as overlapping memcpy at -O3 (a known false
+# positive of its -Wrestrict); the warning says nothing about our code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(velmora_options INTERFACE -Wno-restrict)
+endif()
 if(VELMORA_WERROR)
   target_compile_options(velmora_options INTERFACE -Werror)
 endif()
