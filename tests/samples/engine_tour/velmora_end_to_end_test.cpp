@@ -44,8 +44,10 @@ class EndToEnd : public ::testing::Test {
     return dir_ / name;
   }
   // Exit code of velmora run with `args` (stdout and stderr go to files in the folder).
-  int Run(const std::string& args) {
-    const std::string command = std::string(kVelmora) + " --data-dir " + (dir_ / "data").string() + " " +
+  int Run(const std::string& args) { return RunUnder("", args); }
+  // The same, started through `wrapper` (such as xvfb-run).
+  int RunUnder(const std::string& wrapper, const std::string& args) {
+    const std::string command = wrapper + " " + std::string(kVelmora) + " --data-dir " + (dir_ / "data").string() + " " +
                                 args + " >" + (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -95,6 +97,25 @@ TEST_F(EndToEnd, BadInputIsAMessageAndExitCodeTwo) {
   const fs::path script = Write("bad.txt", "0 click 1 2\n1 hop 3\n");
   EXPECT_EQ(Run("--headless --frames 2 --script " + script.string()), 2);
   EXPECT_NE(Read("err.txt").find("line 2: unknown event 'hop'"), std::string::npos) << Read("err.txt");
+}
+
+// The window host under a virtual X server: the same script clicks the button
+// through the window's own frame loop. Skipped where no X server can be had.
+TEST_F(EndToEnd, WindowHostRunsTheScriptUnderXvfb) {
+  const bool have_display = std::getenv("DISPLAY") != nullptr;
+  const bool have_xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+  if (!have_display && !have_xvfb) GTEST_SKIP() << "no DISPLAY and no xvfb-run";
+  const Vec2 button = TourButtonCenter(IVec2(1280, 720));
+  const fs::path script = Write("click.txt", "10f click " + std::to_string(button.x) + " " +
+                                                 std::to_string(button.y) + "\n");
+  const std::string args = "--size 1280x720 --frames 25 --script " + script.string() + " --dump-state " +
+                           (dir_ / "state.json").string();
+  const int code = have_display ? Run(args) : RunUnder("xvfb-run -a -s '-screen 0 1280x800x24'", args);
+  ASSERT_EQ(code, 0) << Read("err.txt");
+  const nlohmann::json state = nlohmann::json::parse(Read("state.json"));
+  EXPECT_FALSE(state["headless"].get<bool>());
+  EXPECT_EQ(state["window_size"], nlohmann::json::array({1280, 720}));
+  EXPECT_EQ(state["tour.button_clicks"], 1);
 }
 
 }  // namespace
