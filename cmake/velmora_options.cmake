@@ -34,3 +34,30 @@ function(velmora_add_test)
   include(GoogleTest)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
+
+# velmora_add_app_library(NAME target DEPS ...): one application folder as a static
+# library of every .cpp in it (an interface library while the folder has none).
+# Application folders may use one another (screens and the managers they show), so
+# their targets may link in a cycle; CMake resolves that between static libraries.
+function(velmora_add_app_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(engine velmora_engine_core velmora_engine_platform velmora_engine_animation
+             velmora_engine_physics velmora_engine_render velmora_engine_ui)
+  if(sources)
+    add_library(${ARG_NAME} STATIC ${sources})
+    target_link_libraries(${ARG_NAME} PUBLIC velmora_options ${engine} ${ARG_DEPS})
+  else()
+    add_library(${ARG_NAME} INTERFACE)
+    target_link_libraries(${ARG_NAME} INTERFACE velmora_options ${engine} ${ARG_DEPS})
+  endif()
+endfunction()
+
+# velmora_add_app_tests(NAME target LIBS ...): every *_test.cpp of the folder in one target.
+function(velmora_add_app_tests)
+  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(tests)
+    velmora_add_test(NAME ${ARG_NAME} SOURCES ${tests} LIBS ${ARG_LIBS})
+  endif()
+endfunction()
