@@ -31,15 +31,6 @@ float CanvasScaler::ComputeScaleFactor(IVec2 screen_size, float pixel_density) c
   return 1.0f;
 }
 
-bool GroupsAllowInteraction(SceneObject& object) {
-  for (engine::Transform* t = &object.Transform(); t != nullptr; t = t->Parent()) {
-    for (CanvasGroup* group : t->Object().GetComponents<CanvasGroup>()) {
-      if (group->Enabled() && !group->Interactable()) return false;
-    }
-  }
-  return true;
-}
-
 bool Canvas::Is_root_canvas() const {
   engine::Transform* parent = Transform().Parent();
   return parent == nullptr || parent->Object().GetComponentInParent<Canvas>() == nullptr;

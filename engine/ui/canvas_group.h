@@ -18,6 +18,11 @@ class CanvasGroup : public Component {
   bool Blocks_raycasts() const { return blocks_raycasts_; }
   void Blocks_raycasts(bool blocks) { blocks_raycasts_ = blocks; }
 
+  // Enabled groups are known to the UiSystem, so objects without a group above
+  // them pay nothing for groups.
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
   float alpha_ = 1.0f;
   bool interactable_ = true;

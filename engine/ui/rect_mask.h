@@ -8,6 +8,11 @@
 
 namespace velmora::engine::ui {
 
-class RectMask : public Component {};
+class RectMask : public Component {
+ public:
+  // Enabled masks are known to the UiSystem (see CanvasGroup).
+  void OnEnabled() override;
+  void OnDisabled() override;
+};
 
 }  // namespace velmora::engine::ui

@@ -51,7 +51,13 @@ void RectTransform::StretchToParent() {
 
 RectTransform* RectTransform::Parent_rect() const {
   engine::Transform* parent = Transform().Parent();
-  return parent == nullptr ? nullptr : parent->Object().GetComponent<RectTransform>();
+  if (!parent_cached_ || parent != cached_parent_transform_ ||
+      (cached_parent_rect_.Get() == nullptr && parent != nullptr)) {
+    cached_parent_transform_ = parent;
+    cached_parent_rect_ = parent == nullptr ? nullptr : parent->Object().GetComponent<RectTransform>();
+    parent_cached_ = true;
+  }
+  return cached_parent_rect_.Get();
 }
 
 void RectTransform::MarkLayoutDirty() {

@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/weak_ref.h"
 #include "engine/ui/rect_layout.h"
 
 namespace velmora::engine::ui {
@@ -68,6 +69,10 @@ class RectTransform : public Component {
 
  private:
   RectLayoutInput input_;
+  // The parent's RectTransform, looked up again only when the parent changes.
+  mutable const engine::Transform* cached_parent_transform_ = nullptr;
+  mutable WeakRef<RectTransform> cached_parent_rect_;
+  mutable bool parent_cached_ = false;
   float z_ = 0.0f;
   ui::Rect rect_;
   ui::Rect driven_rect_;

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
@@ -16,6 +17,12 @@
 #include "engine/ui/ui_geometry.h"
 
 namespace velmora::engine::ui {
+
+// The enabled groups and masks of a walk, by object (usually none or a few).
+struct UiWalkScene {
+  std::vector<std::pair<const SceneObject*, CanvasGroup*>> groups;
+  std::vector<const SceneObject*> masks;
+};
 
 namespace {
 
@@ -34,28 +41,25 @@ Vec4 IntersectClip(Vec4 a, Vec4 b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+using WalkScene = UiWalkScene;
+
 // Visits the graphics of `object` and below in draw order with the clip, alpha
 // and raycast blocking in force for each.
 template <class Visitor>
-void Walk(SceneObject& object, WalkState state, float target_height, Visitor& visit) {
+void Walk(SceneObject& object, WalkState state, float target_height, const WalkScene& scene, Visitor& visit) {
   if (!object.Active_in_hierarchy()) return;
+  for (const auto& [owner, group] : scene.groups) {
+    if (owner != &object) continue;
+    state.alpha *= group->Alpha();
+    if (!group->Blocks_raycasts()) state.blocks_raycasts = false;
+  }
   const std::size_t count = object.Component_count();
-  bool masks = false;
   for (std::size_t i = 0; i < count; ++i) {
     Component& c = object.ComponentAt(i);
     if (!c.Enabled()) continue;
-    if (auto* group = dynamic_cast<CanvasGroup*>(&c)) {
-      state.alpha *= group->Alpha();
-      if (!group->Blocks_raycasts()) state.blocks_raycasts = false;
-    } else if (dynamic_cast<RectMask*>(&c) != nullptr) {
-      masks = true;
-    }
+    if (auto* graphic = dynamic_cast<Graphic*>(&c)) visit(*graphic, state);
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (auto* graphic = dynamic_cast<Graphic*>(&object.ComponentAt(i)); graphic && graphic->Enabled()) {
-      visit(*graphic, state);
-    }
-  }
+  const bool masks = std::find(scene.masks.begin(), scene.masks.end(), &object) != scene.masks.end();
   if (masks) {
     if (auto* rect = object.GetComponent<RectTransform>()) {
       const auto corners = rect->GetWorldCorners();
@@ -71,8 +75,21 @@ void Walk(SceneObject& object, WalkState state, float target_height, Visitor& vi
     }
   }
   for (engine::Transform* child : object.Transform().Children()) {
-    Walk(child->Object(), state, target_height, visit);
+    Walk(child->Object(), state, target_height, scene, visit);
   }
+}
+
+template <class T>
+void AddUnique(std::vector<WeakRef<T>>& list, T& item) {
+  for (const auto& ref : list) {
+    if (ref.Get() == &item) return;
+  }
+  list.emplace_back(&item);
+}
+
+template <class T>
+void RemoveItem(std::vector<WeakRef<T>>& list, T& item) {
+  std::erase_if(list, [&](const WeakRef<T>& r) { return r.Get() == nullptr || r.Get() == &item; });
 }
 
 }  // namespace
@@ -90,6 +107,12 @@ void UiSystem::OnCreated() {
   });
   for (Canvas* canvas : World().FindObjectsOfType<Canvas>()) {
     if (canvas->Is_active_and_enabled()) RegisterCanvas(*canvas);
+  }
+  for (CanvasGroup* group : World().FindObjectsOfType<CanvasGroup>()) {
+    if (group->Is_active_and_enabled()) RegisterGroup(*group);
+  }
+  for (RectMask* mask : World().FindObjectsOfType<RectMask>()) {
+    if (mask->Is_active_and_enabled()) RegisterMask(*mask);
   }
 }
 
@@ -165,18 +188,35 @@ void UiSystem::UploadAtlas() {
   }
 }
 
-void UiSystem::RegisterCanvas(Canvas& canvas) {
-  for (const auto& c : canvases_) {
-    if (c.Get() == &canvas) return;
-  }
-  canvases_.emplace_back(&canvas);
-}
+void UiSystem::RegisterCanvas(Canvas& canvas) { AddUnique(canvases_, canvas); }
+void UiSystem::UnregisterCanvas(Canvas& canvas) { RemoveItem(canvases_, canvas); }
+void UiSystem::RegisterGroup(CanvasGroup& group) { AddUnique(groups_, group); }
+void UiSystem::UnregisterGroup(CanvasGroup& group) { RemoveItem(groups_, group); }
+void UiSystem::RegisterMask(RectMask& mask) { AddUnique(masks_, mask); }
+void UiSystem::UnregisterMask(RectMask& mask) { RemoveItem(masks_, mask); }
 
-void UiSystem::UnregisterCanvas(Canvas& canvas) {
-  std::erase_if(canvases_, [&](const WeakRef<Canvas>& c) { return c.Get() == nullptr || c.Get() == &canvas; });
+std::vector<CanvasGroup*> UiSystem::Groups() {
+  std::vector<CanvasGroup*> out;
+  for (const auto& ref : groups_) {
+    if (CanvasGroup* group = ref.Get()) out.push_back(group);
+  }
+  return out;
 }
 
 void UiSystem::UpdateScreens() { SortedRootCanvases(); }
+
+WalkScene UiSystem::MakeWalkScene() {
+  WalkScene scene;
+  for (const auto& ref : groups_) {
+    if (CanvasGroup* group = ref.Get(); group && group->Is_active_and_enabled()) {
+      scene.groups.emplace_back(&group->Object(), group);
+    }
+  }
+  for (const auto& ref : masks_) {
+    if (RectMask* mask = ref.Get(); mask && mask->Is_active_and_enabled()) scene.masks.push_back(&mask->Object());
+  }
+  return scene;
+}
 
 std::vector<Canvas*> UiSystem::SortedRootCanvases() {
   std::erase_if(canvases_, [](const WeakRef<Canvas>& c) { return c.Get() == nullptr; });
@@ -198,6 +238,7 @@ const render::UiDrawList& UiSystem::BuildDrawList() {
   UiGeometry geometry(draw_list_);
   geometry.Reset(target);
   const float height = static_cast<float>(target.y);
+  const WalkScene scene = MakeWalkScene();
   for (Canvas* canvas : SortedRootCanvases()) {
     const bool snap = canvas->Pixel_perfect();
     auto visit = [&](Graphic& graphic, const WalkState& state) {
@@ -207,14 +248,16 @@ const render::UiDrawList& UiSystem::BuildDrawList() {
       geometry.SetAlpha(state.alpha);
       graphic.Populate(geometry, *this);
     };
-    Walk(canvas->Object(), WalkState{}, height, visit);
+    Walk(canvas->Object(), WalkState{}, height, scene, visit);
   }
   return draw_list_;
 }
 
 void UiSystem::ConnectRenderSystem() {
   if (render_system_.Get() != nullptr) return;
-  render::RenderSystem* system = World().Instances().Get<render::RenderSystem>();
+  // The render system registers itself as the instance when added, so a plain
+  // lookup finds it; no scan of the World every frame.
+  auto* system = static_cast<render::RenderSystem*>(World().Instances().Lookup(typeid(render::RenderSystem)));
   if (system == nullptr) return;
   render_system_ = system;
   overlay_pass_ = system->AddOverlayPass(0, [this](render::Renderer& renderer) { DrawWith(renderer); });
@@ -240,6 +283,7 @@ UiRaycastHit UiSystem::Raycast(Vec2 screen_point) {
   std::vector<Canvas*> canvases = SortedRootCanvases();
   const float height = static_cast<float>(World().Input().window_size.y);
   const Vec2 target_point(screen_point.x, height - screen_point.y);
+  const WalkScene scene = MakeWalkScene();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     Graphic* top = nullptr;
     auto visit = [&](Graphic& graphic, const WalkState& state) {
@@ -254,7 +298,7 @@ UiRaycastHit UiSystem::Raycast(Vec2 screen_point) {
         top = &graphic;  // later in draw order is on top
       }
     };
-    Walk((*it)->Object(), WalkState{}, height, visit);
+    Walk((*it)->Object(), WalkState{}, height, scene, visit);
     if (top != nullptr) return UiRaycastHit{top, *it};
   }
   return {};

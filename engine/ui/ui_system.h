@@ -32,8 +32,11 @@ class RenderSystem;
 
 namespace velmora::engine::ui {
 
+struct UiWalkScene;
 class Canvas;
+class CanvasGroup;
 class Graphic;
+class RectMask;
 
 struct UiRaycastHit {
   Graphic* graphic = nullptr;
@@ -65,6 +68,12 @@ class UiSystem : public Component {
 
   void RegisterCanvas(Canvas& canvas);
   void UnregisterCanvas(Canvas& canvas);
+  // Enabled canvas groups and rect masks (they register themselves).
+  void RegisterGroup(CanvasGroup& group);
+  void UnregisterGroup(CanvasGroup& group);
+  void RegisterMask(RectMask& mask);
+  void UnregisterMask(RectMask& mask);
+  std::vector<CanvasGroup*> Groups();
 
   // Lays out and builds the draw list of every active root canvas for a window of
   // the World's Input().window_size; returns it.
@@ -82,6 +91,7 @@ class UiSystem : public Component {
  private:
   std::vector<Canvas*> SortedRootCanvases();
   void UpdateScreens();
+  UiWalkScene MakeWalkScene();
   void UploadAtlas();
   void ConnectRenderSystem();
   void DrawWith(render::Renderer& renderer);
@@ -93,6 +103,8 @@ class UiSystem : public Component {
   std::vector<render::TextureId> page_textures_;
   render::Renderer* renderer_ = nullptr;
   std::vector<WeakRef<Canvas>> canvases_;
+  std::vector<WeakRef<CanvasGroup>> groups_;
+  std::vector<WeakRef<RectMask>> masks_;
   render::UiDrawList draw_list_;
   StageHookId hook_ = 0;
   StageHookId screen_hook_ = 0;
