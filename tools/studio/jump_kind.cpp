@@ -15,7 +15,7 @@ JumpKind JumpKindFor(FigureSkatingAction action, FigureSkatingFeature feature) {
   const int turns = TurnsOf(feature);
   kind.revolutions = waltz ? 0.5f : static_cast<float>(turns);
   // Flight times of elite jumps, seconds.
-  static constexpr float kFlight[5] = {0.42f, 0.46f, 0.52f, 0.62f, 0.72f};
+  static constexpr float kFlight[5] = {0.44f, 0.46f, 0.52f, 0.62f, 0.72f};
   kind.flight_time = kFlight[waltz ? 0 : turns];
   switch (action) {
     case FigureSkatingAction::Axel:

@@ -160,13 +160,15 @@ JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip) {
     return reading;
   };
   report.take_off = read_edge(report.take_off_time - 0.45f, report.take_off_time - 0.2f, true);
+  // A toe pick vaults: it holds the ice for a while, unlike a blade rolling off its front.
+  int pick_frames[2] = {0, 0};
   for (size_t f = static_cast<size_t>(std::max(0.0f, f_to - 0.3f * rate)); f < best_start; ++f) {
     for (int side = 0; side < 2; ++side) {
-      if (blades[side][f].on_pick && blades[side][f].lowest <= kIceContactHeight) {
-        report.toe_pick = static_cast<Foot>(side);
-      }
+      if (blades[side][f].on_pick && blades[side][f].lowest <= kIceContactHeight) ++pick_frames[side];
     }
   }
+  const int picker = pick_frames[1] > pick_frames[0] ? 1 : 0;
+  if (pick_frames[picker] * 1000 >= static_cast<int>(50.0f * rate)) report.toe_pick = static_cast<Foot>(picker);
   report.landing = read_edge(report.landing_time + 0.15f, report.landing_time + 0.5f, false);
   // The landing foot is the first blade down.
   const size_t touch = last + 1;

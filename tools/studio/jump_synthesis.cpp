@@ -18,6 +18,7 @@ constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kTakeOffTime = 2.0f;  // seconds of glide and preparation before leaving the ice
 constexpr float kRunOut = 1.9f;       // seconds after landing
 constexpr float kPickDuration = 0.16f;  // seconds the toe pick vaults the body
+constexpr float kFreeBladeClearance = 0.07f;  // metres between a free blade and the ice
 
 float Smooth(float edge0, float edge1, float t) {
   if (edge1 <= edge0) return t >= edge1 ? 1.0f : 0.0f;
@@ -118,7 +119,7 @@ class Synthesizer {
     const int turns = TurnsOf(kind.feature);
     const bool waltz = kind.feature == FigureSkatingFeature::Waltz_jump;
     static constexpr float kAirSpeed[5] = {5.0f, 4.9f, 4.7f, 4.4f, 4.1f};  // m/s
-    static constexpr float kTakeOffRate[5] = {0.8f, 1.5f, 1.7f, 1.9f, 2.1f};  // rev/s
+    static constexpr float kTakeOffRate[5] = {0.8f, 1.5f, 1.7f, 1.9f, 2.7f};  // rev/s
     v_air_ = kAirSpeed[waltz ? 0 : turns];
     omega0_ = kTakeOffRate[waltz ? 0 : turns] * kTwoPi;
     backward_entry_ = kind.take_off_direction == EdgeDirection::Backward;
@@ -247,8 +248,9 @@ class Synthesizer {
   // Arm tightness over the flight for a peak of `peak`.
   float Tightness(float t, float peak) const {
     if (t <= t_to_ || t >= t_l_) return 0.0f;
-    const float in = std::min(0.12f, 0.25f * kind_.flight_time);
-    const float out = std::min(0.12f, 0.22f * kind_.flight_time);
+    // Quadruples pull in and open fastest.
+    const float in = std::min(0.12f, 0.25f * kind_.flight_time) * (kind_.flight_time > 0.7f ? 0.7f : 1.0f);
+    const float out = std::min(0.12f, 0.22f * kind_.flight_time) * (kind_.flight_time > 0.7f ? 0.7f : 1.0f);
     return peak * Smooth(t_to_, t_to_ + in, t) * (1.0f - Smooth(t_l_ - out, t_l_, t));
   }
   float LegClosure(float t) const {
@@ -449,11 +451,11 @@ class Synthesizer {
     if (t < t_l_ - 0.2f) {
       if (side == edge_foot_) {
         const float off = toe_ ? t_to_ - 0.05f : t_to_;
-        goal.contact = 1.0f - Smooth(off, off + 0.07f, t);
+        goal.contact = 1.0f - Smooth(off, off + 0.03f, t);
         glide_goal(backward_entry_ ? 1.0f : 0.0f, zc + (front_z - zc) * Smooth(t_to_ - 0.25f, t_to_, t));
       } else if (toe_) {
         const float plant = t_to_ - kPickDuration;
-        goal.contact = Smooth(plant - 0.12f, plant, t) * (1.0f - Smooth(t_to_, t_to_ + 0.06f, t));
+        goal.contact = Smooth(plant - 0.12f, plant, t) * (1.0f - Smooth(t_to_, t_to_ + 0.03f, t));
         const float psi_to = HeadingAt(t_to_);
         const float lateral = side == 1 ? -0.1f : 0.1f;  // the skater's side, travelling backwards
         const Vec3 com_to = Com(t_to_);
@@ -563,11 +565,11 @@ class Synthesizer {
         foot = glm::slerp(foot, goal.world_rotation, goal.contact);
       }
       if (ice) {
-        // No blade point below the ice.
+        // No blade point below the ice, and a free blade well clear of it.
         float lowest = 1e9f;
         for (const Vec3& p : avatar_.blade.runner) lowest = std::min(lowest, (foot * p).y);
         lowest = std::min(lowest, (foot * avatar_.blade.pick_point).y);
-        ankle.y = std::max(ankle.y, -lowest);
+        ankle.y = std::max(ankle.y, -lowest + kFreeBladeClearance * (1.0f - goal.contact));
       }
       SolveLeg(pose, world, side, ankle, foot, extension, side == extension_foot);
     }
