@@ -176,7 +176,7 @@ void BuildScene(World& world, render::Renderer& renderer, const std::shared_ptr<
   floor->GetComponent<render::MeshRenderer>()->Cast_shadows(false);
 
   // The figure: bone objects under its root, the skinned body on the root.
-  auto mannequin = std::make_shared<Mannequin>(BuildMannequin());
+  auto mannequin = std::make_shared<Mannequin>(BuildMannequin(16));
   SceneObject* figure = world.CreateObject("Mannequin");
   const animation::Skeleton& skeleton = mannequin->skeleton;
   std::vector<SceneObject*> bone_objects;

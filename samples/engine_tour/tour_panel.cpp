@@ -15,7 +15,6 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/icon.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
@@ -321,7 +320,6 @@ void AddScrollView(World& world, SceneObject* panel, float top, const std::share
   AddImage(view, style::kControl, true);
   auto* scroll = view->AddComponent<ui::ScrollRect>();
   SceneObject* viewport = Fill(world, "Viewport", view);
-  viewport->AddComponent<ui::RectMask>();
   AddImage(viewport, Vec4(0.0f), true);
 
   constexpr const char* kItems[] = {"Toe loop", "Salchow", "Loop",          "Flip",
