@@ -14,13 +14,15 @@ namespace {
 using testing::UiScene;
 
 struct FieldFixture {
+  // Declared before the scene: tearing the World down ends the edit, which
+  // still reports to these.
+  std::vector<std::string> changes;
+  std::vector<std::string> ends;
+  std::string clipboard;
   UiScene scene;
   InputField* field = nullptr;
   Text* text = nullptr;
   Text* placeholder = nullptr;
-  std::vector<std::string> changes;
-  std::vector<std::string> ends;
-  std::string clipboard;
 
   FieldFixture() {
     Image* box = scene.ImageElement("field", nullptr, Vec2(0.0f), Vec2(400.0f, 40.0f));
