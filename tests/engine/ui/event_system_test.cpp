@@ -171,6 +171,16 @@ TEST(Button, ClickRunsListenersAndTintFadesOverUnscaledTime) {
   scene.Frames(7);
   EXPECT_EQ(button->Current_state(), SelectionState::Disabled);
   EXPECT_NEAR(image->Tint().a, button->colors.disabled_color.a, 1e-5f);
+  // A non-interactable canvas group disables the controls below it too.
+  button->Interactable(true);
+  auto* group = scene.canvas->Object().AddComponent<CanvasGroup>();
+  group->Interactable(false);
+  scene.Click({400.0f, 300.0f});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(button->Current_state(), SelectionState::Disabled);
+  group->Interactable(true);
+  scene.Click({400.0f, 300.0f});
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace

@@ -114,5 +114,27 @@ TEST(ScrollRect, WheelScrollsAndContentIsClippedToTheViewport) {
   EXPECT_EQ(f.clicks, 0);
 }
 
+TEST(ScrollRect, HorizontalDragMovesContentWithThePointer) {
+  UiScene scene;
+  Image* view = scene.ImageElement("viewport", nullptr, Vec2(0.0f), Vec2(300.0f, 100.0f));  // x 250..550
+  auto* scroll = view->Object().AddComponent<ScrollRect>();
+  scroll->vertical = false;
+  scroll->Inertia(false);
+  RectTransform& strip = RequireRectTransform(*scene.world.CreateObject("strip", &view->Object()));
+  strip.Anchor_min(Vec2(0.0f, 0.0f));
+  strip.Anchor_max(Vec2(0.0f, 1.0f));
+  strip.Pivot(Vec2(0.0f, 0.5f));
+  strip.Size_delta(Vec2(900.0f, 0.0f));
+  scroll->content = &strip;
+  scene.Frame();
+  EXPECT_FLOAT_EQ(scroll->Normalized_position().x, 0.0f);
+  // The pointer moves left by 150 in steps of 30; the drag begins at the first
+  // step (past the threshold) and the content follows from there: 120.
+  scene.MouseDrag({500.0f, 300.0f}, {350.0f, 300.0f}, 5);
+  EXPECT_NEAR(strip.Anchored_position().x, -120.0f, 0.01f);
+  EXPECT_NEAR(scroll->Normalized_position().x, 120.0f / 600.0f, 1e-4f);
+  EXPECT_EQ(strip.Anchored_position().y, 0.0f);  // the other axis stays put
+}
+
 }  // namespace
 }  // namespace velmora::engine::ui
