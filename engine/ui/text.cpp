@@ -91,21 +91,20 @@ const TextLayout& Text::Layout() {
   return layout_;
 }
 
-float Text::PreferredWidth() {
+Vec2 Text::Preferred_pixels() {
   UiSystem* system = System();
-  if (system == nullptr) return 0.0f;
-  const float ppu = Pixels_per_unit();
-  Layout();  // resolves the family
-  return MeasureText(system->Fonts(), content_, style_.font, laid_out_pixels_).x / ppu;
+  if (system == nullptr) return Vec2(0.0f);
+  Layout();  // resolves the family and the pixel size
+  if (preferred_pixels_ != laid_out_pixels_) {
+    preferred_size_ = MeasureText(system->Fonts(), content_, style_.font, laid_out_pixels_);
+    preferred_pixels_ = laid_out_pixels_;
+  }
+  return preferred_size_;
 }
 
-float Text::PreferredHeight() {
-  UiSystem* system = System();
-  if (system == nullptr) return 0.0f;
-  const float ppu = Pixels_per_unit();
-  Layout();
-  return MeasureText(system->Fonts(), content_, style_.font, laid_out_pixels_).y / ppu;
-}
+float Text::PreferredWidth() { return Preferred_pixels().x / Pixels_per_unit(); }
+
+float Text::PreferredHeight() { return Preferred_pixels().y / Pixels_per_unit(); }
 
 Vec2 Text::CaretLocalPosition(size_t byte) {
   const TextLayout& layout = Layout();

@@ -71,7 +71,12 @@ class Text : public Graphic {
 
  private:
   UiSystem* System();
-  void Invalidate() { dirty_ = true; }
+  void Invalidate() {
+    dirty_ = true;
+    preferred_pixels_ = 0;
+  }
+  // Unwrapped size in pixels at preferred_pixels_ (0: not measured yet).
+  Vec2 Preferred_pixels();
   void DrawRange(UiGeometry& geometry, Vec2 origin, size_t begin, size_t end, float y, float height,
                  Vec4 color);
 
@@ -86,6 +91,8 @@ class Text : public Graphic {
   int laid_out_pixels_ = 0;
   float laid_out_ppu_ = 0.0f;
   int layout_count_ = 0;
+  Vec2 preferred_size_{0.0f};
+  int preferred_pixels_ = 0;
   WeakRef<UiSystem> system_;
 };
 
