@@ -1,5 +1,6 @@
 #include "engine/ui/input_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/input.h"
@@ -7,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8.h"
@@ -32,6 +34,10 @@ void InputField::SetTextWithoutNotify(std::string_view text) {
 void InputField::Line_type(ui::LineType type) {
   line_type_ = type;
   buffer_.multi_line = type == ui::LineType::Multi_line;
+  if (Text* text = text_component.Get()) {
+    text->Horizontal_overflow(type == ui::LineType::Single_line ? HorizontalOverflow::Overflow
+                                                                : HorizontalOverflow::Wrap);
+  }
 }
 
 void InputField::SelectRange(size_t anchor, size_t caret) {
@@ -54,6 +60,39 @@ void InputField::DeactivateInputField() {
   buffer_.MoveTo(buffer_.Caret(), false);
   RefreshDisplay();
   on_end_edit_.Invoke(buffer_.Text());
+}
+
+void InputField::OnStart() {
+  Selectable::OnStart();
+  Line_type(line_type_);
+  if (Object().GetComponent<RectMask>() == nullptr) Object().AddComponent<RectMask>();
+  RefreshDisplay();
+}
+
+void InputField::KeepCaretInView() {
+  Text* text = text_component.Get();
+  if (text == nullptr) return;
+  RectTransform& rect = text->Rect_transform();
+  if (!text_base_known_) {
+    text_base_x_ = rect.Anchored_position().x;
+    text_base_known_ = true;
+  }
+  float offset = 0.0f;
+  if (line_type_ == ui::LineType::Single_line && focused_) {
+    const Rect box = rect.Rect();
+    const size_t caret = composition_.empty() || content_type_ == ui::ContentType::Password
+                             ? SourceToDisplay(buffer_.Caret())
+                             : buffer_.Caret() + composition_.size();
+    const float caret_x = text->CaretLocalPosition(caret).x - box.x;
+    offset = scroll_offset_;
+    if (caret_x - offset > box.width) offset = caret_x - box.width;
+    if (caret_x - offset < 0.0f) offset = caret_x;
+    // Never slide further than the text needs.
+    offset = std::clamp(offset, 0.0f, std::max(0.0f, text->PreferredWidth() - box.width + 1.0f));
+  }
+  scroll_offset_ = offset;
+  const Vec2 anchored = rect.Anchored_position();
+  if (anchored.x != text_base_x_ - offset) rect.Anchored_position(Vec2(text_base_x_ - offset, anchored.y));
 }
 
 void InputField::OnSelect() {
@@ -212,6 +251,7 @@ void InputField::RefreshDisplay() {
     display = buffer_.Text();
   }
   text->Content(std::move(display));
+  KeepCaretInView();
   Text::Decorations& d = text->decorations;
   d.caret_color = caret_color;
   d.selection_color = selection_color;

@@ -7,7 +7,9 @@
 // Enter (ends a single-line edit, breaks a multi-line one), Escape, and with
 // ctrl A (select all), C, X, V through the clipboard hooks the host provides.
 // A press places the caret, a drag selects. Deselecting ends the edit and runs
-// On_end_edit.
+// On_end_edit. The field clips its text with a RectMask it adds; a single-line
+// field keeps the text on one line and slides it sideways so the caret stays
+// inside, a multi-line field wraps it.
 
 #include <functional>
 #include <string>
@@ -59,8 +61,11 @@ class InputField : public Selectable, public DragHandler {
   void OnDrag(PointerEventData& event) override;
   void OnSelect() override;
   void OnDeselect() override;
+  void OnStart() override;
   void OnUpdate() override;
   void OnDisabled() override;
+  // How far the text is slid left to keep the caret in view, UI units.
+  float Scroll_offset() const { return scroll_offset_; }
 
  private:
   void ProcessInput();
@@ -76,6 +81,10 @@ class InputField : public Selectable, public DragHandler {
   bool focused_ = false;
   std::string composition_;
   double blink_start_ = 0.0;
+  float scroll_offset_ = 0.0f;
+  float text_base_x_ = 0.0f;
+  bool text_base_known_ = false;
+  void KeepCaretInView();
   UiAction<const std::string&> on_value_changed_;
   UiAction<const std::string&> on_end_edit_;
 };

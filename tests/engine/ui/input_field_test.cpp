@@ -143,6 +143,28 @@ TEST(InputField, CompositionShowsUnderlinedAndLimitAndPasswordApply) {
   EXPECT_EQ(f.field->Content(), "日本語で");
 }
 
+TEST(InputField, SingleLineSlidesToKeepTheCaretInsideTheField) {
+  FieldFixture f;  // the field spans window x 200..600
+  f.scene.Click({400.0f, 300.0f});
+  f.Type("quadruple toe loop, triple axel, double loop, triple lutz");
+  ASSERT_EQ(f.text->Layout().lines.size(), 1u);  // no wrapping in a single-line field
+  EXPECT_GT(f.field->Scroll_offset(), 0.0f);
+  auto caret_window_x = [&] {
+    const Vec2 local = f.text->CaretLocalPosition(f.text->decorations.caret);
+    return f.text->Transform().TransformPoint(Vec3(local, 0.0f)).x;
+  };
+  EXPECT_GE(caret_window_x(), 200.0f);
+  EXPECT_LE(caret_window_x(), 600.5f);
+  f.Key(Key::Home);
+  EXPECT_EQ(f.field->Scroll_offset(), 0.0f);
+  EXPECT_NEAR(caret_window_x(), 200.0f, 0.5f);
+  // What slides out of the field is clipped to it.
+  const render::UiDrawList& list = f.scene.ui->Draw_list();
+  ASSERT_FALSE(list.commands.empty());
+  EXPECT_TRUE(list.commands.back().has_clip);
+  EXPECT_EQ(list.commands.back().clip_rect, Vec4(200.0f, 280.0f, 400.0f, 40.0f));
+}
+
 TEST(InputField, MultiLineEnterBreaksAndArrowsMoveBetweenLines) {
   FieldFixture f;
   f.field->Line_type(LineType::Multi_line);
@@ -160,6 +182,11 @@ TEST(InputField, MultiLineEnterBreaksAndArrowsMoveBetweenLines) {
   f.Key(Key::Down, true);
   EXPECT_EQ(f.field->Caret_position(), 5u);
   EXPECT_EQ(f.field->Selection_anchor(), 0u);
+  // Long lines wrap inside the field instead of sliding.
+  f.Key(Key::End);
+  f.Type(" and then a very long run of further words that cannot fit");
+  EXPECT_GT(f.text->Layout().lines.size(), 2u);
+  EXPECT_EQ(f.field->Scroll_offset(), 0.0f);
   f.Key(Key::Escape);
   EXPECT_FALSE(f.field->Is_focused());
 }
