@@ -110,7 +110,12 @@ TEST_F(EndToEnd, WindowHostRunsTheScriptUnderXvfb) {
                                                  std::to_string(button.y) + "\n");
   const std::string args = "--size 1280x720 --frames 25 --script " + script.string() + " --dump-state " +
                            (dir_ / "state.json").string();
-  const int code = have_display ? Run(args) : RunUnder("xvfb-run -a -s '-screen 0 1280x800x24'", args);
+  // Under the leak checker, the X11, D-Bus and GL driver libraries the window
+  // brings in leave a few allocations at exit that are theirs (the headless runs
+  // above keep leak checking); memory errors are still caught.
+  const std::string env = "ASAN_OPTIONS=detect_leaks=0 ";
+  const int code = have_display ? RunUnder(env, args)
+                                : RunUnder(env + "xvfb-run -a -s '-screen 0 1280x800x24'", args);
   ASSERT_EQ(code, 0) << Read("err.txt");
   const nlohmann::json state = nlohmann::json::parse(Read("state.json"));
   EXPECT_FALSE(state["headless"].get<bool>());
