@@ -2,19 +2,16 @@
 
 namespace orvant::velmora::modules::generic {
 
-LocalizedTextSource* FindLocalizedTextSource(engine::World& world) {
-  return world.FindObjectOfType<LocalizedTextSource>(true);
-}
-
 std::string ResolveLocalizedText(engine::World& world, const LocalizedTextReference& reference) {
   if (reference.Empty()) return {};
-  if (const LocalizedTextSource* source = FindLocalizedTextSource(world)) return source->LocalizedValue(reference);
+  if (const LocalizationManager* manager = LocalizationManager::Instance(world)) return manager->Text(reference);
   return reference.id;
 }
 
 std::uint32_t ResolveNewLineCode(engine::World& world) {
-  const LocalizedTextSource* source = FindLocalizedTextSource(world);
-  return source != nullptr ? source->Current_new_line_code() : 10u;
+  const LocalizationManager* manager = LocalizationManager::Instance(world);
+  const LanguageFeatures* features = manager != nullptr ? manager->GetLanguageFeatures() : nullptr;
+  return features != nullptr ? static_cast<std::uint32_t>(features->New_line_code()) : 10u;
 }
 
 }  // namespace orvant::velmora::modules::generic
