@@ -47,6 +47,8 @@ std::unique_ptr<HeadlessHost> HeadlessHost::Create(const HostOptions& options, s
     if (error != nullptr) *error = "no renderer: " + reason;
     return nullptr;
   }
+  Log(Severity::Message, "headless host: GLES renderer " + parts->context->Renderer_name() + ", " +
+                             std::to_string(options.size.x) + "x" + std::to_string(options.size.y));
   parts->world = std::make_unique<World>();
   InstallRenderSystem(*parts->world, *parts->renderer);
   parts->loop = std::make_unique<HostLoop>(parts->options, *parts->world);

@@ -48,6 +48,8 @@ bool HostLoop::LoadScript(std::string* error) {
     if (error != nullptr) *error = parsed.error;
     return false;
   }
+  Log(Severity::Message, "script " + options_.script_path + ": " + std::to_string(parsed.events.size()) +
+                             " events");
   player_ = ScriptedInputPlayer(std::move(parsed.events));
   return true;
 }
@@ -94,6 +96,8 @@ bool HostLoop::WriteScreenshots(render::Renderer& renderer, const std::vector<st
     if (!written.ok) {
       ok = false;
       if (error != nullptr) *error = "screenshot '" + path + "': " + written.error;
+    } else {
+      Log(Severity::Message, "screenshot written: " + path);
     }
   }
   return ok;

@@ -91,6 +91,16 @@ std::unique_ptr<WindowHost> WindowHost::Create(const HostOptions& options, std::
     if (error != nullptr) *error = "no renderer: " + reason;
     return nullptr;
   }
+  {
+    int window_w = 0, window_h = 0, drawable_w = 0, drawable_h = 0;
+    SDL_GetWindowSize(parts->window, &window_w, &window_h);
+    SDL_GL_GetDrawableSize(parts->window, &drawable_w, &drawable_h);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log(Severity::Message, std::string("window host: ") + (driver != nullptr ? driver : "?") + " video, window " +
+                               std::to_string(window_w) + "x" + std::to_string(window_h) + ", drawable " +
+                               std::to_string(drawable_w) + "x" + std::to_string(drawable_h) +
+                               ", swap interval " + std::to_string(SDL_GL_GetSwapInterval()));
+  }
   parts->world = std::make_unique<World>();
   InstallRenderSystem(*parts->world, *parts->renderer);
   parts->loop = std::make_unique<HostLoop>(parts->options, *parts->world);
