@@ -113,28 +113,6 @@ class BoneTrail : public Component {
   std::vector<float> widths_;
 };
 
-// Keeps the figure in the middle of the part of the window the panel leaves free.
-class TourCameraRig : public Component {
- public:
-  void OnLateUpdate() override {
-    auto* camera = Object().GetComponent<render::Camera>();
-    if (camera == nullptr) return;
-    const IVec2 size = glm::max(World().Input().window_size, IVec2(1));
-    const float panel = kPanelWidthFraction * static_cast<float>(size.x);
-    // Normalised x of the free area's centre, -1..1 across the window.
-    const float centre_ndc = (static_cast<float>(size.x) - panel) / static_cast<float>(size.x) - 1.0f;
-    const float aspect = camera->Aspect(size);
-    const float half_width = std::tan(camera->Field_of_view() * 0.5f * kDegToRad) * aspect * kDistance;
-    const Vec3 eye(0.0f, 1.55f, -kDistance);
-    const Vec3 figure(0.0f, 0.95f, 0.0f);
-    Transform().Position(eye + Vec3(-centre_ndc * half_width, 0.0f, 0.0f));
-    Transform().Rotation(LookRotation(figure - eye));
-  }
-
- private:
-  static constexpr float kDistance = 4.4f;
-};
-
 std::shared_ptr<render::Material> MakeMaterial(std::string_view shader, Vec4 color, float gloss) {
   std::shared_ptr<render::Material> material = render::Material::Create(shader).material;
   material->Color(color);
@@ -155,8 +133,11 @@ void BuildScene(World& world, render::Renderer& renderer, const std::shared_ptr<
   camera->Near_clip_plane(0.1f);
   camera->Far_clip_plane(60.0f);
   camera->Clear_mode(render::ClearMode::Sky);
-  camera_object->AddComponent<TourCameraRig>();
-  camera_object->Transform().Position(Vec3(0.0f, 1.55f, -4.4f));
+  // The scene fills only what the opaque panel leaves free: no pixel is shaded twice.
+  camera->Viewport_rect(Vec4(0.0f, 0.0f, 1.0f - kPanelWidthFraction, 1.0f));
+  const Vec3 eye(0.0f, 1.55f, -4.4f);
+  camera_object->Transform().Position(eye);
+  camera_object->Transform().Rotation(LookRotation(Vec3(0.0f, 0.95f, 0.0f) - eye));
 
   SceneObject* light_object = world.CreateObject("Spot Light");
   auto* light = light_object->AddComponent<render::Light>();
