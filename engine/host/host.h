@@ -4,6 +4,12 @@
 // the world it runs, the renderer on the host's GL context, the state registry
 // for --dump-state, the options it was started with, and the host services the
 // text input of the UI needs.
+//
+// The host owns the world (and destroys it before the renderer), so a level may
+// keep references to its host. A level ends the run by setting
+// World().Input().quit_requested during a frame; that frame is the last, then
+// every component gets OnQuit. The window host sets the same flag when the user
+// closes the window, before the world's frame sees it.
 
 #include <functional>
 #include <string>
