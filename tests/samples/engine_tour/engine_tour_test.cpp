@@ -36,14 +36,18 @@ bool FigureColoured(render::Rgba8 p) {
   return p.r > 45 && p.r + 6 >= p.b && !white;
 }
 
+constexpr int kFrames = 66;
+constexpr float kDt = 1.0f / 60.0f;
+static_assert(kFrames * kDt > kFadeSeconds, "the picture is taken after the fade");
+
 class EngineTourPicture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     host::HostOptions options;
     options.headless = true;
     options.size = IVec2(1280, 720);
-    options.frames = 90;  // 1.5 s: the fade (1 s) is over
-    options.fixed_dt = 1.0f / 60.0f;
+    options.frames = kFrames;
+    options.fixed_dt = kDt;
     std::string error;
     auto host = host::HeadlessHost::Create(options, &error);
     if (host == nullptr) {
@@ -55,7 +59,7 @@ class EngineTourPicture : public ::testing::Test {
     while (host->RunFrame()) ++frames;
     picture_ = new render::Image(host->Renderer().ReadPixels(0));
     ASSERT_TRUE(host->Finish(&error)) << error;
-    EXPECT_EQ(frames + 1, 90);
+    EXPECT_EQ(frames + 1, kFrames);  // RunFrame is false on the last one
   }
   static void TearDownTestSuite() {
     delete picture_;
