@@ -174,6 +174,51 @@ SurfaceMesh MeshSurface(const ImplicitSurface& surface, float cell) {
     }
   }
 
+  // A grid face whose corners alternate inside, outside, inside, outside is
+  // ambiguous: four surface crossings on one face would join the two cells behind
+  // it by four quads and the surface would not be a manifold there. The bilinear
+  // value at the face's centre decides whether the inside corners connect; the
+  // corner nearest the surface on the losing side then changes side, which moves
+  // the surface by less than a cell. Each change can only remove sign changes
+  // along its face, so the passes end.
+  const float nudge = 1e-5f * cell;
+  auto inside = [&](size_t index) { return field[index] < 0.0f; };
+  for (int pass = 0; pass < 16; ++pass) {
+    bool changed = false;
+    auto resolve = [&](size_t n0, size_t n1, size_t n2, size_t n3) {
+      // n0..n3 go round the face: n0 and n2 are opposite corners.
+      const bool s0 = inside(n0), s1 = inside(n1), s2 = inside(n2), s3 = inside(n3);
+      if (!(s0 == s2 && s1 == s3 && s0 != s1)) return;
+      const size_t corners[4] = {n0, n1, n2, n3};
+      const bool join_inside = field[n0] + field[n1] + field[n2] + field[n3] < 0.0f;
+      size_t pick = corners[0];
+      float best = 1e30f;
+      for (size_t c : corners) {
+        if (inside(c) == join_inside) continue;  // only the losing side changes
+        const float distance = std::abs(field[c]);
+        if (distance < best) { best = distance; pick = c; }
+      }
+      field[pick] = join_inside ? -nudge : nudge;
+      changed = true;
+    };
+    for (int k = 0; k < nz; ++k) {
+      for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+          if (i + 1 < nx && j + 1 < ny) {
+            resolve(node(i, j, k), node(i + 1, j, k), node(i + 1, j + 1, k), node(i, j + 1, k));
+          }
+          if (i + 1 < nx && k + 1 < nz) {
+            resolve(node(i, j, k), node(i + 1, j, k), node(i + 1, j, k + 1), node(i, j, k + 1));
+          }
+          if (j + 1 < ny && k + 1 < nz) {
+            resolve(node(i, j, k), node(i, j + 1, k), node(i, j + 1, k + 1), node(i, j, k + 1));
+          }
+        }
+      }
+    }
+    if (!changed) break;
+  }
+
   // One vertex per cell that the surface crosses, at the mean of the edge crossings.
   const int cx = nx - 1, cy = ny - 1, cz = nz - 1;
   std::vector<int32_t> cell_vertex(static_cast<size_t>(cx) * cy * cz, -1);
@@ -212,31 +257,30 @@ SurfaceMesh MeshSurface(const ImplicitSurface& surface, float cell) {
     mesh.normals.push_back(surface.Gradient(position, 0.5f * cell));
   }
 
-  // One quad for every grid edge the surface crosses, joining the four cells around it.
-  auto emit_quad = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+  // One quad for every grid edge the surface crosses, joining the four cells around
+  // it. `faces_out` tells whether the listed order of the cells already winds
+  // towards the outside (the side of the edge's node that is outside); if not,
+  // the quad is turned, so every triangle winds the same way.
+  auto emit_quad = [&](bool faces_out, int32_t a, int32_t b, int32_t c, int32_t d) {
     if (a < 0 || b < 0 || c < 0 || d < 0) return;
-    const Vec3 n = glm::cross(mesh.positions[b] - mesh.positions[a],
-                              mesh.positions[c] - mesh.positions[a]) +
-                   glm::cross(mesh.positions[c] - mesh.positions[a],
-                              mesh.positions[d] - mesh.positions[a]);
-    const Vec3 outward = mesh.normals[a] + mesh.normals[b] + mesh.normals[c] + mesh.normals[d];
-    if (glm::dot(n, outward) < 0.0f) std::swap(b, d);
-    for (uint32_t index : {a, b, c, a, c, d}) mesh.indices.push_back(index);
+    if (!faces_out) std::swap(b, d);
+    for (uint32_t index : {a, b, c, a, c, d}) mesh.indices.push_back(static_cast<uint32_t>(index));
   };
   for (int k = 1; k < cz; ++k) {
     for (int j = 1; j < cy; ++j) {
       for (int i = 1; i < cx; ++i) {
         const bool here = field[node(i, j, k)] < 0.0f;
+        // Cells in y then z order wind about +x, x then z about -y, x then y about +z.
         if (here != (field[node(i + 1, j, k)] < 0.0f)) {
-          emit_quad(cell_vertex[cell_index(i, j - 1, k - 1)], cell_vertex[cell_index(i, j, k - 1)],
+          emit_quad(here, cell_vertex[cell_index(i, j - 1, k - 1)], cell_vertex[cell_index(i, j, k - 1)],
                     cell_vertex[cell_index(i, j, k)], cell_vertex[cell_index(i, j - 1, k)]);
         }
         if (here != (field[node(i, j + 1, k)] < 0.0f)) {
-          emit_quad(cell_vertex[cell_index(i - 1, j, k - 1)], cell_vertex[cell_index(i, j, k - 1)],
+          emit_quad(!here, cell_vertex[cell_index(i - 1, j, k - 1)], cell_vertex[cell_index(i, j, k - 1)],
                     cell_vertex[cell_index(i, j, k)], cell_vertex[cell_index(i - 1, j, k)]);
         }
         if (here != (field[node(i, j, k + 1)] < 0.0f)) {
-          emit_quad(cell_vertex[cell_index(i - 1, j - 1, k)], cell_vertex[cell_index(i, j - 1, k)],
+          emit_quad(here, cell_vertex[cell_index(i - 1, j - 1, k)], cell_vertex[cell_index(i, j - 1, k)],
                     cell_vertex[cell_index(i, j, k)], cell_vertex[cell_index(i - 1, j, k)]);
         }
       }

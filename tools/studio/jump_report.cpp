@@ -104,7 +104,12 @@ JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip) {
 
   float peak = -1e9f;
   for (size_t f = best_start; f <= last; ++f) peak = std::max(peak, com_y[f]);
-  report.height = peak - At(com_y, f_to);
+  // Rise above the mean of the take-off and touchdown heights. For a ballistic
+  // flight of time t that is g·t²/8 plus d²/(2g·t²), d being the difference of
+  // the two heights (under 3 mm for d = 0.15 m), so it compares with g·t²/8 even
+  // when a toe jump leaves the ice from a vaulted, higher centre of mass than it
+  // lands with.
+  report.height = peak - 0.5f * (At(com_y, f_to) + At(com_y, f_l));
   auto com_at = [&](float frame) {
     const size_t i = std::min(static_cast<size_t>(frame), n - 2);
     return com[i] + (com[i + 1] - com[i]) * (frame - static_cast<float>(i));

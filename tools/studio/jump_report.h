@@ -40,7 +40,8 @@ struct JumpReport {
   float take_off_time = 0.0f; // last blade leaves the ice, seconds
   float landing_time = 0.0f;  // first blade meets the ice, seconds
   float flight_time = 0.0f;   // seconds
-  float height = 0.0f;        // rise of the centre of mass from take-off to its peak, metres
+  float height = 0.0f;        // rise of the centre of mass to its peak above the mean of
+                              // its take-off and touchdown heights, metres
   float travel = 0.0f;        // horizontal distance of the centre of mass in flight, metres
   float air_revolutions = 0.0f;
   float pre_rotation = 0.0f;  // revolutions turned on the ice before take-off

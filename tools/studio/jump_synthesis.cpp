@@ -244,7 +244,7 @@ class Synthesizer {
   }
 
   // --- Rotation ---------------------------------------------------------------
-  static constexpr float kPostDuration = 0.2f;
+  static constexpr float kPostDuration = 0.24f;  // seconds the landing edge takes to check the rotation
   // Arm tightness over the flight for a peak of `peak`.
   float Tightness(float t, float peak) const {
     if (t <= t_to_ || t >= t_l_) return 0.0f;
@@ -255,7 +255,10 @@ class Synthesizer {
   }
   float LegClosure(float t) const {
     if (t <= t_to_ || t >= t_l_) return 0.0f;
-    return Smooth(t_to_ + 0.02f, t_to_ + 0.13f, t) * (1.0f - Smooth(t_l_ - 0.13f, t_l_ - 0.02f, t));
+    // Quadruples cross the legs quickest, to spin near their peak rate for most of the flight.
+    const float close = TurnsOf(kind_.feature) == 4 ? 0.07f : 0.11f;
+    return Smooth(t_to_ + 0.01f, t_to_ + 0.01f + close, t) *
+           (1.0f - Smooth(t_l_ - 0.02f - close, t_l_ - 0.02f, t));
   }
   // Moment of inertia about the vertical through the centre of mass of the flight pose.
   float Inertia(float t, float peak) const {
@@ -288,10 +291,32 @@ class Synthesizer {
     const float post = w.back() * kPostDuration / 3.0f;
     return pre + air + post;
   }
-  float PreDuration(float omega0) const { return std::min(0.3f, 0.55f / (omega0 / kTwoPi)); }
+  // Wind-up on the ice before take-off: the rate grows quadratically over this
+  // time, which turns a third of take-off rate x time, about 0.2 revolution.
+  float PreDuration(float omega0) const { return std::min(0.3f, 0.64f / (omega0 / kTwoPi)); }
+  // Elite quadruples peak at about 5.5-6 rev/s and no jump passes 6.5. A rate
+  // table that would peak higher starts the jump with more rotation from the ice
+  // and pulls in less, which flattens the rise of the rate in the air; a
+  // quadruple that would peak lower takes off slower and pulls in harder.
   void SolveRotation() {
-    const float target = kTwoPi * kind_.revolutions;
+    const bool quadruple = TurnsOf(kind_.feature) == 4;
+    const float high = (quadruple ? 5.85f : 6.2f) * kTwoPi;
+    const float low = quadruple ? 5.62f * kTwoPi : 0.0f;
     float omega0 = omega0_;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      SolveRotationFrom(omega0);
+      const float peak = *std::max_element(rates_.begin(), rates_.end());
+      if (peak > high) {
+        omega0 = omega_take_off_ * 1.04f;
+      } else if (peak < low) {
+        omega0 = omega_take_off_ * 0.97f;
+      } else {
+        break;
+      }
+    }
+  }
+  void SolveRotationFrom(float omega0) {
+    const float target = kTwoPi * kind_.revolutions;
     // Keep the take-off rate where the arms can make up the rest; move it only
     // when the arms alone cannot.
     for (int attempt = 0; attempt < 40; ++attempt) {
@@ -531,7 +556,9 @@ class Synthesizer {
       arms = Mix(kArmsGlide, kArmsWound, Smooth(1.1f, t_to_ - 0.35f, t));
       arms = Mix(arms, kArmsSwing, Smooth(t_to_ - 0.3f, t_to_, t));
     } else if (t <= t_l_) {
-      const ArmsShape open = Mix(kArmsSwing, kArmsLand, Smooth(t_to_ + 0.05f, t_l_, t));
+      // The arms open for the landing in its last moments; quadruples open latest.
+      const float opening = TurnsOf(kind_.feature) == 4 ? 0.18f : 0.25f;
+      const ArmsShape open = Mix(kArmsSwing, kArmsLand, Smooth(t_l_ - opening, t_l_, t));
       arms = Mix(open, kArmsTight, Tightness(t, peak));
     } else {
       arms = Mix(kArmsLand, kArmsRunOut, Smooth(t_l_ + 0.3f, t_l_ + 1.2f, t));

@@ -60,8 +60,8 @@ TEST_P(JumpElementTest, MeasuredJumpMeetsTheBiomechanicalRanges) {
   const FlightRange flight = FlightFor(element.action, element.feature);
   EXPECT_GE(r.flight_time, flight.min);
   EXPECT_LE(r.flight_time, flight.max);
-  // The centre of mass flies a parabola: its rise matches g·t²/8 of the measured
-  // flight (the landing is a little lower than the take-off).
+  // The centre of mass flies a parabola: its rise above the mean of its take-off
+  // and touchdown heights matches g·t²/8 of the measured flight.
   const float ballistic = kGravity * r.flight_time * r.flight_time / 8.0f;
   EXPECT_GE(ballistic, 0.2f);
   EXPECT_LE(ballistic, 0.7f);
