@@ -377,6 +377,8 @@ void BuildTourPanel(World& world, host::Host& host, std::shared_ptr<TourSettings
                             "right wrist. Below, one of each control.",
                             13.0f, style::kMuted, ui::TextAnchor::Upper_left);
   paragraph->Line_spacing(1.1f);
+  // In a narrow window the lines that do not fit are dropped rather than drawn over the button.
+  paragraph->Vertical_overflow(ui::VerticalOverflow::Truncate);
   top += 54.0f + style::kGap;
 
   VELMORA_CHECK(top == kButtonTop);  // scripts and tests click it by the published layout
