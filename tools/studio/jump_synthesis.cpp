@@ -382,7 +382,7 @@ class Synthesizer {
       }
       return 0.5f * (lo + hi);
     };
-    y0_ = solve(t_to_, toe_ ? other_foot_ : edge_foot_, 0.985f);
+    y0_ = solve(t_to_, toe_ ? other_foot_ : edge_foot_, 0.99f);
     y1_ = solve(t_l_, static_cast<int>(kLandingFoot), 0.955f);
   }
 
@@ -447,30 +447,41 @@ class Synthesizer {
       rotation = glm::slerp(rotation, Pitch(side == 1 ? 35.0f : 30.0f), tight_legs);
     }
   }
+  // Point of the ice under a gliding blade: beside the centre of mass, out of
+  // the curve by the lean; the Axel steps forward onto its take-off edge.
+  Vec3 GlidePoint(float t) const {
+    const Vec3 com = Com(t);
+    const float psi = HeadingAt(t);
+    Vec3 point = Vec3(com.x, 0.0f, com.z) + RightOf(psi) * (com.y * std::tan(Lean(t)));
+    if (kind_.action == FigureSkatingAction::Axel && t < t_l_) {
+      point += Direction(psi) * (0.12f * Smooth(t_to_ - 0.35f, t_to_, t));
+    }
+    return point;
+  }
   // Where each foot is on the ice, and how much that goal counts.
   FootGoal Goal(int side, float t, float tight_legs) const {
     FootGoal goal;
     LegGoal(side, t, tight_legs, goal.body_ankle, goal.body_rotation);
     const float psi = HeadingAt(t);
-    const Vec3 travel = Direction(psi);
     const float lean = Lean(t);
-    const Quat lean_rotation = AngleAxis(lean * engine::kRadToDeg, travel);
     const BladeGeometry& blade = avatar_.blade;
     const float zc = blade.glide_point.z;
     auto rocker = [&](float z, Vec3& local, float& pitch_degrees) {
       local = Vec3(0.0f, blade.glide_point.y + (z - zc) * (z - zc) / (2.0f * blade.rocker_radius), z);
       pitch_degrees = std::atan((z - zc) / blade.rocker_radius) * engine::kRadToDeg;
     };
+    // A gliding blade points along its own track, not along the path of the
+    // centre of mass: where the lean changes the two differ by several degrees.
+    float track_yaw = psi;
     auto glide_goal = [&](float backward, float z) {
       float pitch = 0.0f;
       rocker(z, goal.local, pitch);
-      const float yaw = psi + (backward > 0.5f ? kPi : 0.0f);
-      goal.world_rotation = lean_rotation * Yaw(yaw) * Pitch(pitch);
-      const Vec3 com = Com(t);
-      goal.world_point = Vec3(com.x, 0.0f, com.z) + RightOf(psi) * (com.y * std::tan(lean));
-      if (kind_.action == FigureSkatingAction::Axel && t < t_l_) {
-        goal.world_point += travel * (0.12f * Smooth(t_to_ - 0.35f, t_to_, t));
-      }
+      goal.world_point = GlidePoint(t);
+      constexpr float kStep = 0.5f / kJumpSampleRate;
+      const Vec3 v = GlidePoint(t + kStep) - GlidePoint(t - kStep);
+      if (v.x * v.x + v.z * v.z > 1e-10f) track_yaw = std::atan2(v.x, v.z);
+      const Quat lean_along = AngleAxis(lean * engine::kRadToDeg, Direction(track_yaw));
+      goal.world_rotation = lean_along * Yaw(track_yaw + (backward > 0.5f ? kPi : 0.0f)) * Pitch(pitch);
     };
     const float front_z = blade.front_point.z;
     if (t < t_l_ - 0.2f) {
@@ -509,7 +520,8 @@ class Synthesizer {
           float pitch = 0.0f;
           Vec3 unused;
           rocker(front_z + (zc - front_z) * w, unused, pitch);
-          goal.world_rotation = lean_rotation * Yaw(psi + kPi) * Pitch(pitch + 6.0f * (1.0f - w));
+          goal.world_rotation = AngleAxis(lean * engine::kRadToDeg, Direction(track_yaw)) *
+                                Yaw(track_yaw + kPi) * Pitch(pitch + 6.0f * (1.0f - w));
         }
       }
     }

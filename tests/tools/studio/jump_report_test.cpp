@@ -146,7 +146,14 @@ TEST(JumpBlades, GlidingBladesStayOnTheIceAlongTheirEdge) {
     const int stance = static_cast<int>(kind.take_off_foot);
     EXPECT_GT(knee_bend(report.take_off_time - 0.4f, stance), 25.0f) << name;
     EXPECT_GT(knee_bend(report.landing_time + 0.15f, 1), 25.0f) << name;
-    EXPECT_LT(knee_bend(report.take_off_time - 0.01f, kind.toe_pick ? static_cast<int>(*kind.toe_pick) : stance), 15.0f) << name;
+    // The pushing leg (the picking leg of a toe jump) is all but straight on the
+    // last frame on the ice. The bound is 20 degrees, not less: the knee extends at
+    // over a thousand degrees per second at the end of the push and is not locked
+    // straight at take-off, so an earlier sample or a tighter bound would ask for a
+    // stiffer leg than skaters jump with.
+    const int pusher = kind.toe_pick ? static_cast<int>(*kind.toe_pick) : stance;
+    const float last_on_ice = (std::floor(report.take_off_time * clip.sample_rate) + 0.5f) / clip.sample_rate;
+    EXPECT_LT(knee_bend(last_on_ice, pusher), 20.0f) << name;
   }
 }
 
