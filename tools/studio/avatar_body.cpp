@@ -55,6 +55,19 @@ ImplicitSurface BuildBodySurface(const AvatarProportions& p, const Skeleton& ske
                                     Vec3(p.chest_half_width * h, 0.085f * h,
                                          p.chest_half_depth * h),
                                     j.chest));
+  // The flanks: one tapered column each side from the waist up under the armpit
+  // fills the hollows between pelvis, waist and chest, so the trunk reads as one
+  // piece that widens to the shoulders, not as a stack of balls.
+  for (float sx : {-1.0f, 1.0f}) {
+    const float waist = p.waist_half_width * h;
+    const float chest = p.chest_half_width * h;
+    shapes.push_back(Shape::RoundCone(
+        // A woman's flanks start at the waist, which keeps it narrower than her hips.
+        p.bust > 0.0f ? at[j.spine] + Vec3(sx * 0.4f * waist, -0.01f * h, 0.004f * h)
+                      : at[j.hips] + Vec3(sx * 0.45f * waist, 0.02f * h, 0.0f),
+        0.62f * waist,
+        at[j.chest] + Vec3(sx * 0.45f * chest, 0.05f * h, -0.004f * h), 0.55f * chest, j.spine));
+  }
   shapes.push_back(Shape::RoundCone(at[j.shoulder[0]] + Vec3(0.0f, 0.006f * h, 0.0f),
                                     0.028f * h, at[j.shoulder[1]] + Vec3(0.0f, 0.006f * h, 0.0f),
                                     0.028f * h, j.chest));
@@ -203,8 +216,9 @@ SkinnedMesh BuildBodyMesh(const AvatarProportions& p, const Skeleton& skeleton) 
       slot = MaterialSlot::Skin;
     } else if (is(j.chest) || is(j.spine) || is_side(j.shoulder) || is_side(j.elbow)) {
       slot = MaterialSlot::Top;
-      const bool neckline = p.has_dress && q.z > 0.0f && std::abs(q.x) < 0.05f * h &&
-                            q.y > at[j.chest].y + 0.075f * h - 2.0f * std::abs(q.x);
+      // A modest scoop neck.
+      const bool neckline = p.has_dress && q.z > 0.0f && std::abs(q.x) < 0.045f * h &&
+                            q.y > at[j.chest].y + 0.105f * h - 0.8f * std::abs(q.x);
       if (neckline) slot = MaterialSlot::Skin;
     } else if (is(j.hips)) {
       slot = (p.has_dress || q.y > belt) ? MaterialSlot::Top : MaterialSlot::Bottom;
