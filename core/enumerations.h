@@ -287,9 +287,7 @@ enum class HumanAnatomyPart : int32_t {
 
 // The stored whole number of an enumeration member.
 template <typename Enumeration>
-  requires std::is_enum_v<Enumeration>
-constexpr int32_t ToInt(Enumeration value) {
-  return static_cast<int32_t>(value);
-}
+requires std::is_enum_v<Enumeration>
+constexpr int32_t ToInt(Enumeration value) { return static_cast<int32_t>(value); }
 
 }  // namespace orvant::velmora
