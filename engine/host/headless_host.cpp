@@ -5,6 +5,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
 #include "engine/host/host_loop.h"
+#include "engine/host/run_host.h"
 #include "engine/render/gles/gl_context.h"
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/render/render_system.h"
@@ -80,26 +81,7 @@ bool HeadlessHost::RunFrame() {
 bool HeadlessHost::Finish(std::string* error) { return parts_->loop->Finish(error); }
 
 int HeadlessHost::Run(const HostOptions& options, const LevelSetup& setup) {
-  std::string error;
-  if (!CheckScript(options, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return kBadArgumentsExitCode;
-  }
-  std::unique_ptr<HeadlessHost> host = Create(options, &error);
-  if (host == nullptr || !host->Load(setup, &error)) {
-    Log(Severity::Error, error);
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return kExitFailure;
-  }
-  while (host->RunFrame()) {
-  }
-  const bool finished = host->Finish(&error);
-  if (!finished) {
-    Log(Severity::Error, error);
-    std::fprintf(stderr, "%s\n", error.c_str());
-  }
-  if (host->Screenshot_failed()) std::fprintf(stderr, "a screenshot could not be written\n");
-  return finished && !host->Screenshot_failed() ? kExitOk : kExitFailure;
+  return RunHost<HeadlessHost>(options, setup);
 }
 
 World& HeadlessHost::Running_world() { return *parts_->world; }

@@ -8,6 +8,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
 #include "engine/host/host_loop.h"
+#include "engine/host/run_host.h"
 #include "engine/host/sdl_event_translator.h"
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/render/render_system.h"
@@ -173,26 +174,7 @@ bool WindowHost::RunFrame() {
 bool WindowHost::Finish(std::string* error) { return parts_->loop->Finish(error); }
 
 int WindowHost::Run(const HostOptions& options, const LevelSetup& setup) {
-  std::string error;
-  if (!CheckScript(options, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return kBadArgumentsExitCode;
-  }
-  std::unique_ptr<WindowHost> host = Create(options, &error);
-  if (host == nullptr || !host->Load(setup, &error)) {
-    Log(Severity::Error, error);
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return kExitFailure;
-  }
-  while (host->RunFrame()) {
-  }
-  const bool finished = host->Finish(&error);
-  if (!finished) {
-    Log(Severity::Error, error);
-    std::fprintf(stderr, "%s\n", error.c_str());
-  }
-  if (host->Screenshot_failed()) std::fprintf(stderr, "a screenshot could not be written\n");
-  return finished && !host->Screenshot_failed() ? kExitOk : kExitFailure;
+  return RunHost<WindowHost>(options, setup);
 }
 
 World& WindowHost::Running_world() { return *parts_->world; }
