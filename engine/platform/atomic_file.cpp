@@ -19,7 +19,11 @@ FileWriteResult Failure(const char* step, int error) {
   return {false, std::string(step) + ": " + std::strerror(error)};
 }
 
-bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
+}  // namespace
+
+bool WriteAllToDescriptor(int fd, std::span<const uint8_t> bytes) {
+  const uint8_t* data = bytes.data();
+  std::size_t size = bytes.size();
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -32,8 +36,6 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
   return true;
 }
 
-}  // namespace
-
 FileWriteResult WriteFileAtomically(const std::filesystem::path& target,
                                     std::span<const uint8_t> bytes, unsigned mode) {
   static std::atomic<unsigned> counter{0};
@@ -42,7 +44,7 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& target,
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                         static_cast<mode_t>(mode));
   if (fd < 0) return Failure("cannot create temporary file", errno);
-  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+  if (!WriteAllToDescriptor(fd, bytes)) {
     const int error = errno;
     ::close(fd);
     ::unlink(temporary.c_str());

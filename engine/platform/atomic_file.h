@@ -35,4 +35,7 @@ int RemoveStaleTemporaries(const std::filesystem::path& target);
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
                                                   int* error_code = nullptr);
 
+// Writes every byte to an open descriptor, retrying short writes and EINTR.
+bool WriteAllToDescriptor(int fd, std::span<const uint8_t> bytes);
+
 }  // namespace velmora::engine::platform

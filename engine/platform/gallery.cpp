@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/folders.h"
 
 namespace velmora::engine::platform {
@@ -44,20 +45,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-  const uint8_t* data = bytes.data();
-  std::size_t size = bytes.size();
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -117,7 +104,7 @@ PictureSaveResult Gallery::SavePicture(std::span<const uint8_t> encoded, std::st
       if (errno == EEXIST) continue;
       return {false, {}, std::string("cannot create the picture file: ") + std::strerror(errno)};
     }
-    bool written = WriteAll(fd, encoded) && ::fsync(fd) == 0;
+    bool written = WriteAllToDescriptor(fd, encoded) && ::fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
       written = false;
