@@ -449,6 +449,19 @@ engine::TaskHandle SettingsControl::CheckForSuitableVisualization(bool change_qu
   return StartTask(DetectQuality(change_quality, use_burden));
 }
 
+engine::TaskHandle SettingsControl::ApplyStartingVisualization() {
+  CheckForAvailableSettingsDependingOnDeviceSystemMemory();
+  const SettingsStore* store = Store();
+  const std::string_view environment_key = SettingsKeyName(SettingsChanges::VELMORA_Environment);
+  const std::string_view graphics_key = SettingsKeyName(SettingsChanges::VELMORA_Graphics);
+  const bool environment_stored = store && store->Has_key(environment_key);
+  const bool graphics_stored = store && store->Has_key(graphics_key);
+  if (environment_stored) Environment_level(static_cast<EnvironmentLevel>(store->GetInt(environment_key)));
+  if (graphics_stored) Graphics_quality(static_cast<GraphicsQualityLevel>(store->GetInt(graphics_key)));
+  if (environment_stored && graphics_stored) return {};
+  return CheckForSuitableVisualization(true, true);
+}
+
 void SettingsControl::SetBurden(bool is_active) {
   if (auto* environment = FindLink<SettingsEnvironmentLink>(World())) {
     if (auto* component = dynamic_cast<engine::Component*>(environment)) {

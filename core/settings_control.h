@@ -234,6 +234,11 @@ class SettingsControl : public engine::InstanceComponent<SettingsControl> {
   // levels the memory allows and step them by the measured frame rate; with
   // `use_burden`, show the full scene while measuring.
   engine::TaskHandle CheckForSuitableVisualization(bool change_quality, bool use_burden);
+  // What the main level does before its first frame: marks the levels the memory
+  // allows, applies the stored environment and quality (each when stored) and, unless
+  // both are stored, starts the detection allowed to change both. Returns the
+  // detection task (not running when none was needed).
+  engine::TaskHandle ApplyStartingVisualization();
   // Shows (true) or hides the environment manager's object and the checking camera.
   void SetBurden(bool is_active);
   // Frames per second of the last measurement; nullopt before one or when its frames

@@ -248,3 +248,38 @@ TEST_F(SettingsQualityTest, BurdenShowsTheSceneWhileMeasuringAndHidesItAfter) {
 
 }  // namespace
 }  // namespace orvant::velmora
+
+namespace orvant::velmora {
+namespace {
+
+class SettingsStartingVisualizationTest : public SettingsQualityTest {};
+
+TEST_F(SettingsStartingVisualizationTest, BothStoredAreAppliedWithoutDetection) {
+  store_->SetInt("VELMORA_Graphics", 0);
+  store_->SetInt("VELMORA_Environment", 2);
+  MakeSettings();
+  settings_->LoadAllSettings();
+  const engine::TaskHandle task = settings_->ApplyStartingVisualization();
+  EXPECT_FALSE(task.Is_running());
+  EXPECT_EQ(settings_->Graphics_quality(), Q::Low);
+  EXPECT_EQ(settings_->Environment_level(), E::Stadium);
+  EXPECT_EQ(settings_->Current_graphics_kit(), settings_->GetGraphicsLevel(Q::Low));
+  EXPECT_TRUE(Logged("QualityButton 2 on"));
+}
+
+TEST_F(SettingsStartingVisualizationTest, OneMissingKeyRunsTheDetection) {
+  store_->SetInt("VELMORA_Graphics", 0);  // stored, but the environment is not
+  application_->memory = 3000;
+  MakeSettings();
+  settings_->LoadAllSettings();
+  const engine::TaskHandle task = settings_->ApplyStartingVisualization();
+  EXPECT_TRUE(task.Is_running());
+  Frames(3 + 5);
+  EXPECT_FALSE(task.Is_running());
+  EXPECT_EQ(settings_->Graphics_quality(), Q::Medium);
+  EXPECT_EQ(settings_->Environment_level(), E::Rink);
+  EXPECT_EQ(store_->GetInt("VELMORA_Environment", -1), 1);
+}
+
+}  // namespace
+}  // namespace orvant::velmora
