@@ -81,7 +81,8 @@ FieldSetter<Record> Text(std::string Record::*field) {
 }
 
 template <class Record, class Enum>
-FieldSetter<Record> Choice(Enum Record::*field, std::vector<std::pair<std::string_view, Enum>> names) {
+FieldSetter<Record> Choice(Enum Record::*field,
+                           std::vector<std::pair<std::string_view, Enum>> names) {
   return [field, names = std::move(names)](Record& r, std::string_view v) {
     for (const auto& [name, value] : names) {
       if (name == v) {
@@ -212,15 +213,16 @@ QualityParseResult<std::vector<GraphicsQuality>> QualityRecordsFile::ParseGraphi
   schema.fields = {
       {"Min_memory_in_megabytes", Int(&R::Min_memory_in_megabytes)},
       {"Available_on_device", Bool(&R::Available_on_device)},
-      {"Shadow_type", Choice<R, LightShadowType>(&R::Shadow_type,
-                                                 {{"None", LightShadowType::None},
-                                                  {"Hard", LightShadowType::Hard},
-                                                  {"Soft", LightShadowType::Soft}})},
-      {"Shadow_resolution", Choice<R, ShadowResolution>(&R::Shadow_resolution,
-                                                        {{"Low", ShadowResolution::Low},
-                                                         {"Medium", ShadowResolution::Medium},
-                                                         {"High", ShadowResolution::High},
-                                                         {"Very_high", ShadowResolution::Very_high}})},
+      {"Shadow_type",
+       Choice<R, LightShadowType>(&R::Shadow_type, {{"None", LightShadowType::None},
+                                                    {"Hard", LightShadowType::Hard},
+                                                    {"Soft", LightShadowType::Soft}})},
+      {"Shadow_resolution",
+       Choice<R, ShadowResolution>(&R::Shadow_resolution,
+                                   {{"Low", ShadowResolution::Low},
+                                    {"Medium", ShadowResolution::Medium},
+                                    {"High", ShadowResolution::High},
+                                    {"Very_high", ShadowResolution::Very_high}})},
       {"Spotlight_mask",
        [](R& r, std::string_view v) {
          const auto value = Parser::TryParseInt(v);
@@ -257,11 +259,12 @@ QualityParseResult<std::vector<EnvironmentDetail>> QualityRecordsFile::ParseEnvi
   schema.fields = {
       {"Min_memory_in_megabytes", Int(&R::Min_memory_in_megabytes)},
       {"Available_on_device", Bool(&R::Available_on_device)},
-      {"Camera_clear_flags", Choice<R, render::ClearMode>(&R::Camera_clear_flags,
-                                                          {{"Sky", render::ClearMode::Sky},
-                                                           {"Solid_color", render::ClearMode::Solid_color},
-                                                           {"Depth_only", render::ClearMode::Depth_only},
-                                                           {"Nothing", render::ClearMode::Nothing}})},
+      {"Camera_clear_flags",
+       Choice<R, render::ClearMode>(&R::Camera_clear_flags,
+                                    {{"Sky", render::ClearMode::Sky},
+                                     {"Solid_color", render::ClearMode::Solid_color},
+                                     {"Depth_only", render::ClearMode::Depth_only},
+                                     {"Nothing", render::ClearMode::Nothing}})},
       {"Use_bloom", Bool(&R::Use_bloom)},
   };
   return ParseRecords(text, schema);

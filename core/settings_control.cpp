@@ -164,7 +164,8 @@ void SettingsControl::Current_graphics_kit(const GraphicsQuality* kit) {
     current_graphics_kit_.reset();
     return;
   }
-  VELMORA_CHECK(kit >= graphics_levels_.data() && kit < graphics_levels_.data() + graphics_levels_.size());
+  VELMORA_CHECK(kit >= graphics_levels_.data() &&
+                kit < graphics_levels_.data() + graphics_levels_.size());
   current_graphics_kit_ = static_cast<std::size_t>(kit - graphics_levels_.data());
 }
 
@@ -456,8 +457,10 @@ engine::TaskHandle SettingsControl::ApplyStartingVisualization() {
   const std::string_view graphics_key = SettingsKeyName(SettingsChanges::VELMORA_Graphics);
   const bool environment_stored = store && store->Has_key(environment_key);
   const bool graphics_stored = store && store->Has_key(graphics_key);
-  if (environment_stored) Environment_level(static_cast<EnvironmentLevel>(store->GetInt(environment_key)));
-  if (graphics_stored) Graphics_quality(static_cast<GraphicsQualityLevel>(store->GetInt(graphics_key)));
+  if (environment_stored)
+    Environment_level(static_cast<EnvironmentLevel>(store->GetInt(environment_key)));
+  if (graphics_stored)
+    Graphics_quality(static_cast<GraphicsQualityLevel>(store->GetInt(graphics_key)));
   if (environment_stored && graphics_stored) return {};
   return CheckForSuitableVisualization(true, true);
 }

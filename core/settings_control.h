@@ -217,8 +217,7 @@ class SettingsControl : public engine::InstanceComponent<SettingsControl> {
   // The same keys for a quit while no settings component exists (the start level):
   // missing switches stored as their default true, VELMORA_Intro as 2 when absent,
   // the version; then a flush.
-  static void SaveAtQuitWithoutSettings(SettingsStore& store,
-                                        std::string_view application_version);
+  static void SaveAtQuitWithoutSettings(SettingsStore& store, std::string_view application_version);
 
   // --- quality ---
   // Makes the renderer's level named after `quality` current, then has the main
@@ -282,7 +281,8 @@ class SettingsControl : public engine::InstanceComponent<SettingsControl> {
   engine::platform::AudioClip audio_clip_swipe_screen_;
   FileEncodingType slider_texture_encoding_file_type_ = FileEncodingType::JPG;
   engine::render::TextureFormat slider_texture_memory_format_;
-  engine::render::TextureFormat slider_texture_storage_format_ = engine::render::TextureFormat::Rgba8;
+  engine::render::TextureFormat slider_texture_storage_format_ =
+      engine::render::TextureFormat::Rgba8;
   TextureCompressionType slider_texture_compression_type_;
   int32_t slider_texture_depth_ = 24;
   int32_t slider_cell_width_ = 128;

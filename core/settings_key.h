@@ -28,7 +28,9 @@ constexpr KeyState operator|(KeyState a, KeyState b) {
 constexpr KeyState operator&(KeyState a, KeyState b) {
   return static_cast<KeyState>(static_cast<uint16_t>(a) & static_cast<uint16_t>(b));
 }
-constexpr bool HasAny(KeyState state, KeyState flags) { return (state & flags) != KeyState::Default; }
+constexpr bool HasAny(KeyState state, KeyState flags) {
+  return (state & flags) != KeyState::Default;
+}
 
 class SettingsStore;
 

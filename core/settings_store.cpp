@@ -9,7 +9,6 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
-
 SettingsStore::SettingsStore(std::filesystem::path file) : store_(std::move(file)) {}
 
 SettingsStore* SettingsStore::Create(engine::World& world, engine::platform::Folders& folders) {

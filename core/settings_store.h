@@ -30,8 +30,7 @@ class SettingsStore : public engine::InstanceComponent<SettingsStore> {
   // An object "Settings Store" kept across levels with a store on
   // `folders`' configuration folder (created when missing). A folder that cannot be
   // created is reported; the store then works in memory and its flushes fail.
-  static SettingsStore* Create(engine::World& world,
-                               engine::platform::Folders& folders);
+  static SettingsStore* Create(engine::World& world, engine::platform::Folders& folders);
   static SettingsStore* Create(engine::World& world, std::filesystem::path file);
 
   engine::platform::KeyValueStore& Store() { return store_; }

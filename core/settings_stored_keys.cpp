@@ -13,7 +13,9 @@ namespace {
 using C = SettingsChanges;
 using T = StoredValueType;
 
-constexpr StoredKeyInfo Integer(C change, int32_t value) { return {change, T::Integer, value, {}, false, {}}; }
+constexpr StoredKeyInfo Integer(C change, int32_t value) {
+  return {change, T::Integer, value, {}, false, {}};
+}
 constexpr StoredKeyInfo Boolean(C change, bool value) {
   return {change, T::Boolean, value ? 1 : 0, {}, false, {}};
 }
@@ -42,7 +44,8 @@ constexpr std::array<StoredKeyInfo, 22> kKeys = {{
     Boolean(C::VELMORA_Check_for_latest_bundles_version, true),
     Boolean(C::VELMORA_Check_for_mobile_internet, true),
     Computed(C::VELMORA_User_ID, T::Text, "a new identifier is generated and stored"),
-    Integer(C::VELMORA_Jumps_prefered_spin, static_cast<int32_t>(FigureSkatingSpin::Counterclockwise)),
+    Integer(C::VELMORA_Jumps_prefered_spin,
+            static_cast<int32_t>(FigureSkatingSpin::Counterclockwise)),
     Computed(C::VELMORA_Color_scheme, T::Text, "the built-in colour scheme"),
     Computed(C::VELMORA_Color_selector_settings, T::Text, "the selector keeps its defaults"),
 }};

@@ -32,8 +32,8 @@ class CommaLocale : public ::testing::Test {
       const std::filesystem::path folder =
           std::filesystem::temp_directory_path() / "velmora_parser_locale";
       std::filesystem::create_directories(folder);
-      const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
-                                  "' >/dev/null 2>&1";
+      const std::string command =
+          "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
       if (std::system(command.c_str()) == 0) {
         setenv("LOCPATH", folder.c_str(), 1);
         c_locale_set_ = TrySetCommaLocale();

@@ -64,7 +64,8 @@ TEST(QualityRecordsFile, FieldsAndDefaults) {
   const auto environment = QualityRecordsFile::ParseEnvironmentDetails(
       "[Stadium]\nCamera_clear_flags = Depth_only\nUse_bloom = true\n");
   ASSERT_TRUE(environment) << environment.error;
-  EXPECT_EQ((*environment.value)[0].Camera_clear_flags, ::velmora::engine::render::ClearMode::Depth_only);
+  EXPECT_EQ((*environment.value)[0].Camera_clear_flags,
+            ::velmora::engine::render::ClearMode::Depth_only);
   EXPECT_TRUE((*environment.value)[0].Use_bloom);
 }
 

@@ -141,9 +141,9 @@ TEST_F(SettingsQualityTest, AvailabilityShowsButtonsAndUnloadsOnceWhenAnythingIs
   MakeSettings();
   settings_->CheckForAvailableSettingsDependingOnDeviceSystemMemory();
   EXPECT_EQ(application_->unload_count, 1);
-  for (const char* call : {"QualityButton 0 on", "QualityButton 1 off", "QualityButton 2 off",
-                           "EnvironmentButton 0 on", "EnvironmentButton 1 off",
-                           "EnvironmentButton 2 off"}) {
+  for (const char* call :
+       {"QualityButton 0 on", "QualityButton 1 off", "QualityButton 2 off",
+        "EnvironmentButton 0 on", "EnvironmentButton 1 off", "EnvironmentButton 2 off"}) {
     EXPECT_TRUE(Logged(call)) << call;
   }
   application_->memory = 8000;

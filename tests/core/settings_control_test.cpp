@@ -27,7 +27,8 @@ using Calls = std::vector<std::string>;
 class SettingsControlTest : public testing::SettingsWorldTest {
  protected:
   SettingsControl* MakeSettings(SettingsConfiguration configuration = testing::ThreeLevels()) {
-    return world_->CreateObject("Settings")->AddComponent<SettingsControl>(std::move(configuration));
+    return world_->CreateObject("Settings")
+        ->AddComponent<SettingsControl>(std::move(configuration));
   }
   // A localization manager that has texts for English, Russian and German.
   LocalizationManager* MakeLocalization() {
@@ -83,7 +84,8 @@ TEST(SettingsChanges, MemberValuesAndKeyNames) {
   }
   EXPECT_EQ(all & (7u << 24), 0u);  // bits 24 to 26 name nothing
   EXPECT_EQ(SettingsKeyName(SettingsChanges::Nothing), "");
-  EXPECT_EQ(SettingsKeyName(SettingsChanges::VELMORA_Intro | SettingsChanges::VELMORA_Language), "");
+  EXPECT_EQ(SettingsKeyName(SettingsChanges::VELMORA_Intro | SettingsChanges::VELMORA_Language),
+            "");
 }
 
 TEST_F(SettingsControlTest, ChangeFlagsAddTestAndRemoveBits) {
@@ -92,7 +94,8 @@ TEST_F(SettingsControlTest, ChangeFlagsAddTestAndRemoveBits) {
   settings->AddChange(SettingsChanges::VELMORA_Avatar | SettingsChanges::VELMORA_Trails);
   EXPECT_TRUE(settings->Have_changes());
   EXPECT_TRUE(settings->HasChange(SettingsChanges::VELMORA_Trails));
-  EXPECT_TRUE(settings->HasChange(SettingsChanges::VELMORA_Trails | SettingsChanges::VELMORA_Intro));
+  EXPECT_TRUE(
+      settings->HasChange(SettingsChanges::VELMORA_Trails | SettingsChanges::VELMORA_Intro));
   EXPECT_FALSE(settings->HasChange(SettingsChanges::VELMORA_Intro));
   settings->RemoveChange(SettingsChanges::VELMORA_Avatar);
   EXPECT_EQ(settings->Settings_changes(), SettingsChanges::VELMORA_Trails);
@@ -149,9 +152,11 @@ TEST_F(SettingsControlTest, EveryStoredKeyWithItsTypeAndDefault) {
           EXPECT_EQ(SettingsStoredKeys::ReadInteger(*store_, keys[i].change), 7);
           break;
         case T::Boolean:
-          EXPECT_EQ(SettingsStoredKeys::ReadBoolean(*store_, keys[i].change), expected[i].integer == 1);
+          EXPECT_EQ(SettingsStoredKeys::ReadBoolean(*store_, keys[i].change),
+                    expected[i].integer == 1);
           store_->SetBool(keys[i].Name(), expected[i].integer != 1);
-          EXPECT_EQ(SettingsStoredKeys::ReadBoolean(*store_, keys[i].change), expected[i].integer != 1);
+          EXPECT_EQ(SettingsStoredKeys::ReadBoolean(*store_, keys[i].change),
+                    expected[i].integer != 1);
           break;
         case T::Text:
           EXPECT_EQ(SettingsStoredKeys::ReadText(*store_, keys[i].change), "");
@@ -347,7 +352,9 @@ TEST_F(SettingsControlTest, LanguageIsForcedStoredOrTheDevices) {
       world.CreateObject("Localization")
           ->AddComponent<LocalizationManager>(modules::generic::LocalizationTable{});
   other_localization->Language_features(localization->Language_features());
-  world.CreateObject("Settings")->AddComponent<SettingsControl>(std::move(forced))->LoadLanguageSettings();
+  world.CreateObject("Settings")
+      ->AddComponent<SettingsControl>(std::move(forced))
+      ->LoadLanguageSettings();
   EXPECT_EQ(other_localization->Current_language(), SystemLanguage::German);
 
   localization->Current_language(SystemLanguage::German);
@@ -375,7 +382,7 @@ TEST_F(SettingsControlTest, LoadAllRunsInOrderAndResendsOnlyAPressedAcceptedChan
     questionnaire->has_changes = c.changes;
     questionnaire->button_pressed = c.pressed;
     world.CreateObject("Settings")->AddComponent<SettingsControl>()->LoadAllSettings();
-    Calls expected = {"LoadJumps",  "LoadAvatar",  "LoadTrail",   "LoadAnatomy",
+    Calls expected = {"LoadJumps",   "LoadAvatar",  "LoadTrail",   "LoadAnatomy",
                       "LoadLicense", "LoadPrivacy", "LoadMailing", "LoadQuestionnaire"};
     if (c.sends) expected.push_back("SendQuestionnaire");
     EXPECT_EQ(*log, expected);
@@ -391,12 +398,11 @@ TEST_F(SettingsControlTest, SaveAllHandlesPendingFlagsInOrder) {
   log_->clear();
   settings->Check_for_mobile_internet(false);
   using C = SettingsChanges;
-  settings->AddChange(C::VELMORA_Questionnaire | C::VELMORA_Accepts_mailing |
-                      C::VELMORA_Accepts_privacy_policy | C::VELMORA_Accepts_license_agreement |
-                      C::VELMORA_Anatomy | C::VELMORA_Trails | C::VELMORA_Avatar |
-                      C::VELMORA_Jumps_prefered_spin | C::VELMORA_Environment |
-                      C::VELMORA_Graphics | C::VELMORA_Language |
-                      C::VELMORA_Check_for_mobile_internet);
+  settings->AddChange(
+      C::VELMORA_Questionnaire | C::VELMORA_Accepts_mailing | C::VELMORA_Accepts_privacy_policy |
+      C::VELMORA_Accepts_license_agreement | C::VELMORA_Anatomy | C::VELMORA_Trails |
+      C::VELMORA_Avatar | C::VELMORA_Jumps_prefered_spin | C::VELMORA_Environment |
+      C::VELMORA_Graphics | C::VELMORA_Language | C::VELMORA_Check_for_mobile_internet);
   settings->SaveAllSettings();
   EXPECT_EQ(*log_, (Calls{"SaveJumps", "SaveAvatar", "SaveTrail", "SaveAnatomy", "SaveLicense",
                           "SavePrivacy", "SaveMailing", "SaveQuestionnaire"}));

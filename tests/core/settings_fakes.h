@@ -131,7 +131,8 @@ inline SettingsConfiguration ThreeLevels() {
   configuration.environment_details = {EnvironmentRecord(EnvironmentLevel::Ice, 1024),
                                        EnvironmentRecord(EnvironmentLevel::Rink, 2048),
                                        EnvironmentRecord(EnvironmentLevel::Stadium, 4096, true)};
-  configuration.quality_levels = {{"Low", false, 512}, {"Medium", true, 1024}, {"High", true, 2048}};
+  configuration.quality_levels = {
+      {"Low", false, 512}, {"Medium", true, 1024}, {"High", true, 2048}};
   configuration.check_graphics_by_available_memory = true;
   configuration.check_environment_by_available_memory = true;
   return configuration;

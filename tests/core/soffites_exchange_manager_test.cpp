@@ -72,7 +72,7 @@ TEST_F(SoffitesTest, CommaTextsAreReadAndAMissingNumberStopsAtThatObject) {
   store_->DeleteKey("BSz");
   Scramble();
   EXPECT_FALSE(manager_->Load());
-  EXPECT_FLOAT_EQ(a_->Transform().Position().x, 7.5f);          // restored before the stop
+  EXPECT_FLOAT_EQ(a_->Transform().Position().x, 7.5f);                   // restored before the stop
   ExpectVec3Near(b_->Transform().Local_position(), {0.0f, 0.0f, 0.0f});  // left as it was
 
   store_->SetString("BSz", "wide");
