@@ -4,6 +4,7 @@
 // are handed to SettingsControl when it is made, so they are in place before its
 // creation step runs.
 
+#include <filesystem>
 #include <vector>
 
 #include "core/enumerations.h"
@@ -40,6 +41,11 @@ struct SettingsConfiguration {
   engine::platform::AudioClip audio_clip_press_button_back;
   engine::platform::AudioClip audio_clip_press_button_control;
   engine::platform::AudioClip audio_clip_swipe_screen;
+
+  // The defaults with the records and switches of `folder` (assets/quality/). A
+  // configuration that cannot be read is reported and leaves the lists empty.
+  static SettingsConfiguration WithQualityRecords(
+      const std::filesystem::path& folder = QualityRecordsFile::Default_folder());
 
   // Takes the records and switches read from assets/quality/.
   void TakeQuality(QualityConfiguration quality) {

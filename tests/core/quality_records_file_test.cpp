@@ -100,3 +100,26 @@ TEST(QualityRecordsFile, MissingFolderFailsNamingTheFile) {
 
 }  // namespace
 }  // namespace orvant::velmora
+
+#include "core/settings_configuration.h"
+#include "engine/core/diagnostics.h"
+
+namespace orvant::velmora {
+namespace {
+
+TEST(SettingsConfiguration, TakesTheShippedRecordsOrReportsWhyNot) {
+  const SettingsConfiguration shipped = SettingsConfiguration::WithQualityRecords();
+  EXPECT_EQ(shipped.graphics_levels.size(), 3u);
+  EXPECT_EQ(shipped.quality_levels.size(), 3u);
+  EXPECT_TRUE(shipped.check_graphics_by_available_memory);
+
+  ::velmora::engine::CaptureSink sink;
+  const SettingsConfiguration missing =
+      SettingsConfiguration::WithQualityRecords("/nonexistent/velmora/quality");
+  EXPECT_TRUE(missing.graphics_levels.empty());
+  EXPECT_FALSE(missing.check_graphics_by_available_memory);
+  EXPECT_TRUE(sink.Contains(::velmora::engine::Severity::Error, "Quality records not loaded"));
+}
+
+}  // namespace
+}  // namespace orvant::velmora
