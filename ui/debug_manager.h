@@ -1,0 +1,150 @@
+#pragma once
+
+// DebugManager: the application's diagnostic channel (messages, warnings and
+// errors with fixed texts) and the switches developers use to imitate devices
+// (memory size, screen notch). Reports go to the engine's diagnostics: with no
+// sink installed, as in the delivered configuration, they are dropped, so they
+// never reach the user and never change behaviour. Callers report and then
+// handle the situation themselves. The --debug switch turns printing to
+// standard error on (EnablePrinting), which also keeps the latest reports as
+// the console text.
+//
+// The first manager created registers itself and survives level switches; a
+// later one deactivates and destroys its own object.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/diagnostics.h"
+#include "engine/core/instance_component.h"
+#include "engine/platform/folders.h"
+#include "engine/platform/system_info.h"
+#include "ui/display_screen.h"
+
+namespace orvant::velmora {
+
+namespace engine = ::velmora::engine;
+
+// How a new report is placed in the console text.
+enum class DebugInfoMode { Overwrite = 0, Append = 1 };
+
+class DebugManager : public engine::InstanceComponent<DebugManager> {
+public:
+  // Environment variable that turns memory imitation on: a whole number of
+  // megabytes.
+  static constexpr const char *kMemoryImitationVariable =
+      "VELMORA_MEMORY_IMITATION_MB";
+
+  DebugInfoMode debug_info_mode = DebugInfoMode::Overwrite;
+  std::string define_debug_mode = "DEBUG_MODE";
+  std::string define_non_debug_mode = "NON_DEBUG_MODE";
+  bool show_messages = true;
+  bool show_warnings = true;
+  bool show_errors = true;
+  bool show_frame_rate = true;
+  bool show_debugging_objects = false;
+  bool use_touch_markers = false;
+  bool test_notch_in_editor = false;
+  bool force_virtual_notch_on_device = false;
+  bool test_screen_resolution_in_editor = false;
+  bool system_memory_imitation_mode = false;
+  int32_t system_memory_imitation_in_megabytes = 2048;
+  ScreenOrientation debug_notch_screen_orientation =
+      ScreenOrientation::Landscape_left;
+  bool current_resolution_checked = false;
+  // Reports kept in the console text in Append mode before the oldest is
+  // dropped.
+  int limit_counter = 10;
+
+  // --- the channel ---
+  static void ShowMessage(std::string_view message);
+  static void ShowWarning(std::string_view message);
+  static void ShowError(std::string_view message);
+
+  // Printing of every diagnostic to standard error, for the --debug switch. Off
+  // by default.
+  static void EnablePrinting(bool enabled);
+  static bool Printing_enabled();
+  // The build configuration's name: define_debug_mode while printing, else
+  // define_non_debug_mode.
+  const std::string &Configuration_name() const;
+
+  // The registered manager of the current World; null when none.
+  static DebugManager *Instance() {
+    return engine::InstanceComponent<DebugManager>::Instance();
+  }
+  static DebugManager *Instance(engine::World &world) {
+    return engine::InstanceComponent<DebugManager>::Instance(world);
+  }
+
+  // Its object is active and the console is showing (only while printing).
+  bool Is_active() const;
+  // The console text: the latest reports the switches let through, while
+  // printing.
+  const std::string &GetMessage() const { return message_; }
+  void ClearMessage() { message_.clear(); }
+
+  // --- switches ---
+  bool Show_messages() const { return show_messages; }
+  bool Show_warnings() const { return show_warnings; }
+  bool Show_errors() const { return show_errors; }
+  bool Show_frame_rate() const { return show_frame_rate; }
+  bool Show_debugging_objects() const { return show_debugging_objects; }
+  bool Use_touch_markers() const { return use_touch_markers; }
+  bool Test_notch_in_editor() const { return test_notch_in_editor; }
+  bool Force_virtual_notch_on_device() const {
+    return force_virtual_notch_on_device;
+  }
+  bool Test_screen_resolution_in_editor() const {
+    return test_screen_resolution_in_editor;
+  }
+  bool System_memory_imitation_mode() const {
+    return system_memory_imitation_mode;
+  }
+  bool Current_resolution_checked() const { return current_resolution_checked; }
+  void Current_resolution_checked(bool value) {
+    current_resolution_checked = value;
+  }
+  ScreenOrientation Debug_notch_screen_orientation() const {
+    return debug_notch_screen_orientation;
+  }
+  // At most one change a frame: taken only when the unscaled time differs from
+  // that of the last change taken. True when taken.
+  bool Debug_notch_screen_orientation(ScreenOrientation orientation);
+
+  // --- memory ---
+  // Megabytes: the imitated size while imitating, else the device's total
+  // memory (0 when the system does not say).
+  int32_t System_memory_imitation_in_megabytes() const;
+  // The memory the queries of the application report: while imitating, a device
+  // whose total, free and available memory are all the imitated size (nothing
+  // cached); else what the system reports, nullopt when it cannot be read.
+  std::optional<engine::platform::MemoryInfo> Memory_info() const;
+  // Memory_info of the world's manager; the system's reading when there is
+  // none.
+  static std::optional<engine::platform::MemoryInfo>
+  DeviceMemory(engine::World &world);
+
+  // Turns imitation on when kMemoryImitationVariable holds a whole number of
+  // megabytes from 1 to 2^31-1; anything else leaves the switches as they are
+  // and reports a warning. True when imitation was turned on.
+  bool ApplyEnvironment(const engine::platform::EnvironmentLookup &environment =
+                            engine::platform::ProcessEnvironment());
+  // The megabytes of such a text; nullopt for anything but a positive whole
+  // number.
+  static std::optional<int32_t> ParseMegabytes(std::string_view text);
+
+  void OnCreated() override;
+
+private:
+  void Record(engine::Severity severity, std::string_view message);
+  static void Report(engine::Severity severity, std::string_view message);
+
+  std::string message_;
+  int kept_reports_ = 0;
+  std::optional<double> last_orientation_change_time_;
+};
+
+} // namespace orvant::velmora
