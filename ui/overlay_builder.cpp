@@ -213,7 +213,7 @@ CanvasProgress* BuildProgressCanvas(engine::World& world) {
 
   // A ring of dots; a bright head runs round once per period, the others trail it.
   const float ring = 2.0f * style::kCirclesRadius + style::kCircleSize;
-  SceneObject* circles = Box(world, "Panel Circles", backdrop, Vec2(0.5f), Vec2(ring), Vec2(0.0f, 60.0f));
+  SceneObject* circles = Box(world, "Panel Circles", backdrop, Vec2(0.5f), Vec2(ring), style::kCirclesPosition);
   auto* animator = circles->AddComponent<engine::StateAnimator>();
   animator->Unscaled_time(true);
   engine::AnimatorClip clip;
@@ -252,7 +252,7 @@ CanvasProgress* BuildProgressCanvas(engine::World& world) {
   animator->Play(kCirclesClip, 0.0f);
 
   SceneObject* percent = Box(world, "Panel Percent", backdrop, Vec2(0.5f), Vec2(ring - 2.0f * style::kCircleSize),
-                             Vec2(0.0f, 60.0f));
+                             style::kCirclesPosition);
   auto* percent_text = AddText(percent, style::kPercentSize, style::kText, eui::FontWeight::Semi_bold);
   percent_text->Horizontal_overflow(eui::HorizontalOverflow::Overflow);
 
@@ -281,7 +281,7 @@ CanvasProgress* BuildProgressCanvas(engine::World& world) {
   progress->background_info_color = Vec4(1.0f, 1.0f, 1.0f, 0.92f);
   progress->message_progress_position = style::kMessageProgressPosition;
   progress->message_info_position = style::kMessageInfoPosition;
-  Rect(message).Anchored_position(style::kMessageProgressPosition);
+  message_text->Rect_transform().Anchored_position(style::kMessageProgressPosition);
   object->SetActive(true);
   return progress;
 }

@@ -47,7 +47,7 @@ inline constexpr Vec4 kTintDisabled{0.55f, 0.55f, 0.55f, 0.6f};
 // Type sizes.
 inline constexpr float kMessageSize = 54.0f;
 inline constexpr float kButtonCaptionSize = 50.0f;
-inline constexpr float kPercentSize = 96.0f;
+inline constexpr float kPercentSize = 84.0f;
 inline constexpr float kProgressMessageSize = 50.0f;
 inline constexpr float kCheckboxLabelSize = 44.0f;
 
@@ -66,13 +66,14 @@ inline constexpr float kButtonShadowOffset = 8.0f;
 inline constexpr float kCheckboxSize = 64.0f;
 
 // Progress overlay.
-inline constexpr int kCircleCount = 8;
-inline constexpr float kCirclesRadius = 110.0f;  // ring of dots
-inline constexpr float kCircleSize = 34.0f;
+inline constexpr int kCircleCount = 12;
+inline constexpr float kCirclesRadius = 190.0f;  // ring of dots
+inline constexpr float kCircleSize = 30.0f;
+inline constexpr Vec2 kCirclesPosition{0.0f, 110.0f};  // centre of the ring and of the percentage
 inline constexpr float kCirclesPeriod = 1.2f;    // seconds of one turn
 inline constexpr Vec2 kMessageProgressPosition{0.0f, -250.0f};
 inline constexpr Vec2 kMessageInfoPosition{0.0f, 0.0f};
-inline constexpr Vec2 kProgressButtonPosition{0.0f, -420.0f};
+inline constexpr Vec2 kProgressButtonPosition{0.0f, -410.0f};
 
 // Sorting orders of the overlays; a caller that must appear above a running
 // fade uses the fade's order + 1.
