@@ -19,6 +19,8 @@ constexpr float kTakeOffTime = 2.0f;  // seconds of glide and preparation before
 constexpr float kRunOut = 1.9f;       // seconds after landing
 constexpr float kPickDuration = 0.16f;  // seconds the toe pick vaults the body
 constexpr float kFreeBladeClearance = 0.07f;  // metres between a free blade and the ice
+constexpr float kEdgeLeadOnPick = 0.05f;  // seconds the edge leaves before the pick of a toe jump
+constexpr float kReleaseBlend = 0.16f;    // seconds a released foot takes to reach its air position
 
 float Smooth(float edge0, float edge1, float t) {
   if (edge1 <= edge0) return t >= edge1 ? 1.0f : 0.0f;
@@ -90,6 +92,10 @@ ArmsShape Mix(const ArmsShape& a, const ArmsShape& b, float t) {
 struct FootGoal {
   // Ice contact: world point under `local` (a blade point in the ankle frame).
   float contact = 0.0f;  // weight of the ice goal against the body-relative goal
+  // Weight of the ice goal's foot rotation; it lets go more slowly than the
+  // position, so a blade leaving the ice does not flick its toe down in a frame
+  // (which would snap the knee up to keep the pick clear).
+  float align = -1.0f;  // negative: the same as `contact`
   Vec3 world_point{0.0f};
   Vec3 local{0.0f};
   Quat world_rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -139,6 +145,10 @@ class Synthesizer {
     y1_ = stand_ - 0.01f;
     SolveRotation();
     SolveHeights();
+    // The released feet change the take-off pose, and with it the heights.
+    RecordRelease();
+    SolveHeights();
+    RecordRelease();
     SolveRotation();
     JumpClip clip;
     clip.sample_rate = kJumpSampleRate;
@@ -446,6 +456,34 @@ class Synthesizer {
       ankle = Lerp(ankle, tight, tight_legs);
       rotation = glm::slerp(rotation, Pitch(side == 1 ? 35.0f : 30.0f), tight_legs);
     }
+    // A foot that pushed off leaves from where it was: its place under the pelvis
+    // at release hands over to the flight shape over a few frames, so the leg
+    // does not jump to its air position.
+    if (released_[side] && t > release_time_[side]) {
+      // Quadruples close the legs fastest.
+      const float blend = TurnsOf(kind_.feature) == 4 ? 0.5f * kReleaseBlend : kReleaseBlend;
+      const float w = Smooth(release_time_[side], release_time_[side] + blend, t);
+      ankle = Lerp(release_ankle_[side], ankle, w);
+      rotation = glm::slerp(release_rotation_[side], rotation, w);
+    }
+  }
+  // Records where the pushing feet are under the pelvis as they leave the ice.
+  void RecordRelease() {
+    released_ = {false, false};
+    std::array<float, 2> times{-1.0f, -1.0f};
+    times[edge_foot_] = toe_ ? t_to_ - kEdgeLeadOnPick : t_to_;
+    if (toe_) times[other_foot_] = t_to_;
+    for (int side = 0; side < 2; ++side) {
+      if (times[side] < 0.0f) continue;
+      const Pose pose = BuildPoseFor(times[side], Com(times[side]));
+      const auto world = ComputeWorld(skeleton_, pose);
+      const JointWorld& pelvis = world[j_.hips];
+      const Quat to_pelvis = glm::inverse(pelvis.rotation);
+      release_ankle_[side] = to_pelvis * (world[j_.ankle[side]].position - pelvis.position);
+      release_rotation_[side] = to_pelvis * world[j_.ankle[side]].rotation;
+      release_time_[side] = times[side];
+    }
+    for (int side = 0; side < 2; ++side) released_[side] = times[side] >= 0.0f;
   }
   // Point of the ice under a gliding blade: beside the centre of mass, out of
   // the curve by the lean; the Axel steps forward onto its take-off edge.
@@ -486,12 +524,14 @@ class Synthesizer {
     const float front_z = blade.front_point.z;
     if (t < t_l_ - 0.2f) {
       if (side == edge_foot_) {
-        const float off = toe_ ? t_to_ - 0.05f : t_to_;
+        const float off = toe_ ? t_to_ - kEdgeLeadOnPick : t_to_;
         goal.contact = 1.0f - Smooth(off, off + 0.03f, t);
+        goal.align = 1.0f - Smooth(off, off + 0.15f, t);
         glide_goal(backward_entry_ ? 1.0f : 0.0f, zc + (front_z - zc) * Smooth(t_to_ - 0.25f, t_to_, t));
       } else if (toe_) {
         const float plant = t_to_ - kPickDuration;
         goal.contact = Smooth(plant - 0.12f, plant, t) * (1.0f - Smooth(t_to_, t_to_ + 0.03f, t));
+        goal.align = Smooth(plant - 0.12f, plant, t) * (1.0f - Smooth(t_to_, t_to_ + 0.15f, t));
         const float psi_to = HeadingAt(t_to_);
         const float lateral = side == 1 ? -0.1f : 0.1f;  // the skater's side, travelling backwards
         const Vec3 com_to = Com(t_to_);
@@ -595,13 +635,14 @@ class Synthesizer {
     const JointWorld& pelvis = world[j_.hips];
     for (int side = 0; side < 2; ++side) {
       FootGoal goal = Goal(side, t, tight_legs);
-      if (!ice) goal.contact = 0.0f;
+      if (goal.align < 0.0f) goal.align = goal.contact;
+      if (!ice) goal.contact = goal.align = 0.0f;
       Vec3 ankle = pelvis.Transform(goal.body_ankle);
       Quat foot = pelvis.rotation * goal.body_rotation;
-      if (goal.contact > 0.0f) {
+      if (goal.contact > 0.0f || goal.align > 0.0f) {
         const Vec3 ice_ankle = goal.world_point - goal.world_rotation * goal.local;
         ankle = Lerp(ankle, ice_ankle, goal.contact);
-        foot = glm::slerp(foot, goal.world_rotation, goal.contact);
+        foot = glm::slerp(foot, goal.world_rotation, goal.align);
       }
       if (ice) {
         // No blade point below the ice, and a free blade well clear of it.
@@ -667,6 +708,10 @@ class Synthesizer {
   int edge_foot_ = 0, other_foot_ = 1;
   float kappa_entry_ = 0.0f, kappa_exit_ = 0.0f;
   float y0_ = 1.0f, y1_ = 1.0f;
+  std::array<bool, 2> released_{false, false};
+  std::array<float, 2> release_time_{};
+  std::array<Vec3, 2> release_ankle_{};
+  std::array<Quat, 2> release_rotation_{};
   std::vector<float> heading_;
   std::vector<Vec3> ground_;
   std::vector<float> relative_yaw_;
