@@ -1,5 +1,6 @@
 #include "ui/button_control.h"
 
+#include "core/settings_control.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -37,6 +38,11 @@ void ButtonControl::OnDisabled() {
   }
 }
 
+float ButtonControl::Pressing_timeout() const {
+  if (const SettingsControl* settings = SettingsControl::Instance(World())) return settings->Buttons_pressing_timeout();
+  return buttons_pressing_timeout;
+}
+
 void ButtonControl::OnClickButton() {
   if (is_animating || !Is_active_and_enabled()) return;
   StartTask(PressAnimation());
@@ -51,8 +57,9 @@ engine::Task ButtonControl::PressAnimation() {
   if (engine::ui::Button* button = main_button.Get()) button->Interactable(false);
   if (engine::ui::Image* soft = soft_shadow_image.Get()) soft->SetEnabled(false);
   if (engine::ui::Image* sharp = sharp_shadow_image.Get()) sharp->SetEnabled(true);
+  const float timeout = Pressing_timeout();
   float elapsed = 0.0f;
-  while (elapsed < buttons_pressing_timeout) {
+  while (elapsed < timeout) {
     co_await engine::NextFrame();
     elapsed += World().Time().Unscaled_delta_time();
   }

@@ -25,20 +25,22 @@ namespace engine = ::velmora::engine;
 
 class ButtonControl : public engine::Component {
  public:
-  // The application's pressing time (buttons_pressing_timeout of the settings).
-  static constexpr float kDefaultPressingTimeout = 0.15f;
+  static constexpr float kDefaultPressingTimeout = 0.15f;  // seconds
 
   engine::ActionList<> on_click_button;  // runs after the press animation
   engine::WeakRef<engine::ui::Image> soft_shadow_image;   // resting; may be absent
   engine::WeakRef<engine::ui::Image> sharp_shadow_image;  // pressed; may be absent
   // Defaults to the Button on the same object, whose click is bound to OnClickButton.
   engine::WeakRef<engine::ui::Button> main_button;
-  float buttons_pressing_timeout = kDefaultPressingTimeout;  // seconds
+  // Seconds; used only where the World has no SettingsControl, whose
+  // Buttons_pressing_timeout is the application's pressing time.
+  float buttons_pressing_timeout = kDefaultPressingTimeout;
 
   engine::ui::Image* Soft_shadow_image() const { return soft_shadow_image.Get(); }
   engine::ui::Image* Sharp_shadow_image() const { return sharp_shadow_image.Get(); }
   engine::ui::Button* Main_button() const { return main_button.Get(); }
   bool Is_animating() const { return is_animating; }
+  float Pressing_timeout() const;
 
   void OnClickButton();
   // Drops the main button's highlighted or pressed look.

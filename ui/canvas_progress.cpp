@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "ui/effective_text.h"
 #include "ui/localized_caption.h"
 
 namespace orvant::velmora {
@@ -147,8 +148,7 @@ float CanvasProgress::RoundToTen(float percent) {
 std::string CanvasProgress::PercentText(float percent) {
   if (!std::isfinite(percent)) return "0%";
   // The fraction is cut off, not rounded: 37.6 reads 37.
-  const long long whole = static_cast<long long>(std::trunc(percent));
-  return std::to_string(whole) + "%";
+  return EffectiveText::FloatToString(percent, 0, ".", "'") + "%";
 }
 
 void CanvasProgress::ShowPercentText(float value) {

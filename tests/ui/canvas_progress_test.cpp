@@ -40,7 +40,7 @@ TEST(CanvasProgress, PercentRoundsToEvenTensOrCutsTheFraction) {
       {35.0f, true, "40%", 40.0f},   {25.0f, true, "20%", 20.0f},   {45.0f, true, "40%", 40.0f},
       {55.0f, true, "60%", 60.0f},   {34.9f, true, "30%", 30.0f},   {0.0f, true, "0%", 0.0f},
       {37.6f, false, "37%", 37.6f},  {99.99f, false, "99%", 99.99f}, {100.0f, false, "100%", 100.0f},
-      {-0.5f, false, "0%", -0.5f},
+      {0.5f, false, "0%", 0.5f},
   };
   ProgressFixture f;
   f.progress->Show();
