@@ -9,7 +9,7 @@ packages=(
   libglm-dev libtinygltf-dev nlohmann-json3-dev
   libcurl4-openssl-dev libzip-dev zipcmp zipmerge ziptool libssl-dev
   libfreetype-dev libharfbuzz-dev libpng-dev libjpeg62-turbo-dev libutf8proc-dev
-  libcpp-httplib-dev libsqlite3-dev
+  libcpp-httplib-dev libsqlite3-dev nginx-light
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-noto-core fonts-material-design-icons-iconfont
   xvfb xauth x11-utils xdg-utils ca-certificates curl unzip
