@@ -19,6 +19,8 @@
 
 #include "engine/core/diagnostics.h"
 #include "engine/core/instance_component.h"
+#include "engine/core/math.h"
+#include "engine/core/weak_ref.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/system_info.h"
 #include "ui/display_screen.h"
@@ -27,16 +29,21 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
+namespace modules::generic {
+class CanvasDebug;
+}
+
 // How a new report is placed in the console text.
 enum class DebugInfoMode { Overwrite = 0, Append = 1 };
 
 class DebugManager : public engine::InstanceComponent<DebugManager> {
-public:
+ public:
   // Environment variable that turns memory imitation on: a whole number of
   // megabytes.
-  static constexpr const char *kMemoryImitationVariable =
-      "VELMORA_MEMORY_IMITATION_MB";
+  static constexpr const char* kMemoryImitationVariable = "VELMORA_MEMORY_IMITATION_MB";
 
+  // The console; without one, reports still print and GetMessage still holds them.
+  engine::WeakRef<modules::generic::CanvasDebug> canvas_debug;
   DebugInfoMode debug_info_mode = DebugInfoMode::Overwrite;
   std::string define_debug_mode = "DEBUG_MODE";
   std::string define_non_debug_mode = "NON_DEBUG_MODE";
@@ -51,8 +58,7 @@ public:
   bool test_screen_resolution_in_editor = false;
   bool system_memory_imitation_mode = false;
   int32_t system_memory_imitation_in_megabytes = 2048;
-  ScreenOrientation debug_notch_screen_orientation =
-      ScreenOrientation::Landscape_left;
+  ScreenOrientation debug_notch_screen_orientation = ScreenOrientation::Landscape_left;
   bool current_resolution_checked = false;
   // Reports kept in the console text in Append mode before the oldest is
   // dropped.
@@ -69,21 +75,23 @@ public:
   static bool Printing_enabled();
   // The build configuration's name: define_debug_mode while printing, else
   // define_non_debug_mode.
-  const std::string &Configuration_name() const;
+  const std::string& Configuration_name() const;
 
   // The registered manager of the current World; null when none.
-  static DebugManager *Instance() {
-    return engine::InstanceComponent<DebugManager>::Instance();
-  }
-  static DebugManager *Instance(engine::World &world) {
+  static DebugManager* Instance() { return engine::InstanceComponent<DebugManager>::Instance(); }
+  static DebugManager* Instance(engine::World& world) {
     return engine::InstanceComponent<DebugManager>::Instance(world);
   }
 
-  // Its object is active and the console is showing (only while printing).
+  // Its object is active and the console is showing. The console shows while
+  // diagnostics print and hides otherwise, checked every frame.
   bool Is_active() const;
+  // Canvas units per screen pixel of the console, for placing the touch markers;
+  // (1, 1) without a console.
+  engine::Vec2 Canvas_to_screen_ratio();
   // The console text: the latest reports the switches let through, while
   // printing.
-  const std::string &GetMessage() const { return message_; }
+  const std::string& GetMessage() const { return message_; }
   void ClearMessage() { message_.clear(); }
 
   // --- switches ---
@@ -94,19 +102,11 @@ public:
   bool Show_debugging_objects() const { return show_debugging_objects; }
   bool Use_touch_markers() const { return use_touch_markers; }
   bool Test_notch_in_editor() const { return test_notch_in_editor; }
-  bool Force_virtual_notch_on_device() const {
-    return force_virtual_notch_on_device;
-  }
-  bool Test_screen_resolution_in_editor() const {
-    return test_screen_resolution_in_editor;
-  }
-  bool System_memory_imitation_mode() const {
-    return system_memory_imitation_mode;
-  }
+  bool Force_virtual_notch_on_device() const { return force_virtual_notch_on_device; }
+  bool Test_screen_resolution_in_editor() const { return test_screen_resolution_in_editor; }
+  bool System_memory_imitation_mode() const { return system_memory_imitation_mode; }
   bool Current_resolution_checked() const { return current_resolution_checked; }
-  void Current_resolution_checked(bool value) {
-    current_resolution_checked = value;
-  }
+  void Current_resolution_checked(bool value) { current_resolution_checked = value; }
   ScreenOrientation Debug_notch_screen_orientation() const {
     return debug_notch_screen_orientation;
   }
@@ -124,22 +124,23 @@ public:
   std::optional<engine::platform::MemoryInfo> Memory_info() const;
   // Memory_info of the world's manager; the system's reading when there is
   // none.
-  static std::optional<engine::platform::MemoryInfo>
-  DeviceMemory(engine::World &world);
+  static std::optional<engine::platform::MemoryInfo> DeviceMemory(engine::World& world);
 
   // Turns imitation on when kMemoryImitationVariable holds a whole number of
   // megabytes from 1 to 2^31-1; anything else leaves the switches as they are
   // and reports a warning. True when imitation was turned on.
-  bool ApplyEnvironment(const engine::platform::EnvironmentLookup &environment =
+  bool ApplyEnvironment(const engine::platform::EnvironmentLookup& environment =
                             engine::platform::ProcessEnvironment());
   // The megabytes of such a text; nullopt for anything but a positive whole
   // number.
   static std::optional<int32_t> ParseMegabytes(std::string_view text);
 
   void OnCreated() override;
+  void OnUpdate() override;
 
-private:
+ private:
   void Record(engine::Severity severity, std::string_view message);
+  void AppendReport(std::string_view message);
   static void Report(engine::Severity severity, std::string_view message);
 
   std::string message_;
@@ -147,4 +148,4 @@ private:
   std::optional<double> last_orientation_change_time_;
 };
 
-} // namespace orvant::velmora
+}  // namespace orvant::velmora

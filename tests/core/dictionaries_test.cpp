@@ -14,23 +14,20 @@ using modules::generic::LocalizationTable;
 using modules::generic::SystemLanguage;
 
 class DictionariesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     LocalizationTable table;
-    table.Parse(SystemLanguage::English,
-                "axel = Axel\nflip = Flip\nccw = counterclockwise\n");
+    table.Parse(SystemLanguage::English, "axel = Axel\nflip = Flip\nccw = counterclockwise\n");
     table.Parse(SystemLanguage::German, "axel = Axel (de)\n");
-    localization_ = world_.CreateObject("Localization")
-                        ->AddComponent<LocalizationManager>(table);
+    localization_ = world_.CreateObject("Localization")->AddComponent<LocalizationManager>(table);
   }
 
   engine::World world_;
-  LocalizationManager *localization_ = nullptr;
+  LocalizationManager* localization_ = nullptr;
 };
 
 TEST_F(DictionariesTest, FirstEntryWinsAndMissingValuesYieldNothing) {
-  auto *actions =
-      world_.CreateObject("Actions")->AddComponent<DictionaryActions>();
+  auto* actions = world_.CreateObject("Actions")->AddComponent<DictionaryActions>();
   actions->actions = {{FigureSkatingAction::Axel, nullptr, {"axel"}},
                       {FigureSkatingAction::Flip, nullptr, {"flip"}},
                       {FigureSkatingAction::Axel, nullptr, {"flip"}}};
@@ -40,32 +37,28 @@ TEST_F(DictionariesTest, FirstEntryWinsAndMissingValuesYieldNothing) {
   localization_->Current_language(SystemLanguage::German);
   EXPECT_EQ(actions->GetTranslation(FigureSkatingAction::Axel), "Axel (de)");
   EXPECT_EQ(actions->GetTranslation(FigureSkatingAction::Flip),
-            "Flip"); // English fallback
+            "Flip");  // English fallback
   EXPECT_EQ(actions->GetLocalizedText(FigureSkatingAction::Lutz), nullptr);
   EXPECT_EQ(actions->GetHashtag(FigureSkatingAction::Lutz), nullptr);
   EXPECT_EQ(actions->GetHashtag(FigureSkatingAction::Axel),
-            nullptr); // entry without hashtag
+            nullptr);  // entry without hashtag
   EXPECT_EQ(actions->GetTranslation(FigureSkatingAction::Lutz), "");
 
-  auto *features =
-      world_.CreateObject("Features")->AddComponent<DictionaryFeatures>();
+  auto* features = world_.CreateObject("Features")->AddComponent<DictionaryFeatures>();
   features->features = {{FigureSkatingFeature::Jump_2_Turns, nullptr, {}}};
-  EXPECT_NE(features->GetLocalizedText(FigureSkatingFeature::Jump_2_Turns),
-            nullptr);
+  EXPECT_NE(features->GetLocalizedText(FigureSkatingFeature::Jump_2_Turns), nullptr);
   EXPECT_EQ(features->GetTranslation(FigureSkatingFeature::Jump_2_Turns),
-            ""); // empty asset
+            "");  // empty asset
   EXPECT_EQ(features->GetLocalizedText(FigureSkatingFeature::None), nullptr);
 
-  auto *spins = world_.CreateObject("Spins")->AddComponent<DictionarySpins>();
+  auto* spins = world_.CreateObject("Spins")->AddComponent<DictionarySpins>();
   spins->spins = {{FigureSkatingSpin::Counterclockwise, nullptr, {"ccw"}}};
-  EXPECT_EQ(spins->GetTranslation(FigureSkatingSpin::Counterclockwise),
-            "counterclockwise");
+  EXPECT_EQ(spins->GetTranslation(FigureSkatingSpin::Counterclockwise), "counterclockwise");
   EXPECT_EQ(spins->GetTranslation(FigureSkatingSpin::Clockwise), "");
 }
 
-TEST_F(DictionariesTest,
-       FirstDictionaryIsTheInstanceAndIsFoundWhenUnregistered) {
-  auto *first = world_.CreateObject("First")->AddComponent<DictionarySpins>();
+TEST_F(DictionariesTest, FirstDictionaryIsTheInstanceAndIsFoundWhenUnregistered) {
+  auto* first = world_.CreateObject("First")->AddComponent<DictionarySpins>();
   world_.CreateObject("Second")->AddComponent<DictionarySpins>();
   EXPECT_EQ(DictionarySpins::Instance(world_), first);
 
@@ -73,7 +66,7 @@ TEST_F(DictionariesTest,
   world_.Frame(1.0f / 30.0f);
   // The destroyed one has left the registry; the remaining one is found and
   // registered.
-  DictionarySpins *found = DictionarySpins::Instance(world_);
+  DictionarySpins* found = DictionarySpins::Instance(world_);
   ASSERT_NE(found, nullptr);
   EXPECT_NE(found, first);
   EXPECT_EQ(DictionaryActions::Instance(world_), nullptr);
@@ -81,11 +74,10 @@ TEST_F(DictionariesTest,
 
 TEST_F(DictionariesTest, TranslationWithoutLocalizationManagerIsEmpty) {
   engine::World bare;
-  auto *actions =
-      bare.CreateObject("Actions")->AddComponent<DictionaryActions>();
+  auto* actions = bare.CreateObject("Actions")->AddComponent<DictionaryActions>();
   actions->actions = {{FigureSkatingAction::Axel, nullptr, {"axel"}}};
   EXPECT_EQ(actions->GetTranslation(FigureSkatingAction::Axel), "");
 }
 
-} // namespace
-} // namespace orvant::velmora
+}  // namespace
+}  // namespace orvant::velmora

@@ -9,24 +9,21 @@ namespace orvant::velmora {
 namespace {
 
 TEST(ElementCatalogue, ThreeGroupsOfTheSameTwentyFiveElements) {
-  const std::vector<DefaultAvatarGroup> groups =
-      ElementCatalogue::DefaultAvatarGroups();
+  const std::vector<DefaultAvatarGroup> groups = ElementCatalogue::DefaultAvatarGroups();
   ASSERT_EQ(groups.size(), 3u);
-  const AvatarType avatars[] = {AvatarType::Dummy, AvatarType::Man,
-                                AvatarType::Woman};
+  const AvatarType avatars[] = {AvatarType::Dummy, AvatarType::Man, AvatarType::Woman};
   const int recording_indices[] = {1, 0, 0};
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    const DefaultAvatarGroup &group = groups[g];
+    const DefaultAvatarGroup& group = groups[g];
     EXPECT_EQ(group.Avatar_type, avatars[g]);
     EXPECT_EQ(group.Avatar_color_index, 0);
     EXPECT_EQ(group.Recording_color_index, recording_indices[g]);
-    EXPECT_EQ(group.Trail_body_parts,
-              (std::vector<BodyPart>{BodyPart::LWrist, BodyPart::RWrist,
-                                     BodyPart::LAnkle, BodyPart::RAnkle}));
+    EXPECT_EQ(group.Trail_body_parts, (std::vector<BodyPart>{BodyPart::LWrist, BodyPart::RWrist,
+                                                             BodyPart::LAnkle, BodyPart::RAnkle}));
     ASSERT_EQ(group.Model_elements.size(), 25u);
     for (std::size_t i = 0; i < group.Model_elements.size(); ++i) {
-      const ModelElement &e = group.Model_elements[i];
-      const ModelElement &dummy = groups[0].Model_elements[i];
+      const ModelElement& e = group.Model_elements[i];
+      const ModelElement& dummy = groups[0].Model_elements[i];
       EXPECT_EQ(e.Avatar_type, avatars[g]) << i;
       EXPECT_EQ(e.Action, dummy.Action) << i;
       EXPECT_EQ(e.Feature, dummy.Feature) << i;
@@ -40,7 +37,7 @@ TEST(ElementCatalogue, ThreeGroupsOfTheSameTwentyFiveElements) {
   }
   // The waltz jump is offered with Axel only.
   int waltz = 0;
-  for (const ModelElement &e : groups[2].Model_elements) {
+  for (const ModelElement& e : groups[2].Model_elements) {
     if (e.Feature == FigureSkatingFeature::Waltz_jump) {
       ++waltz;
       EXPECT_EQ(e.Action, FigureSkatingAction::Axel);
@@ -54,20 +51,20 @@ TEST(ElementIdentity, DefaultsAndStandardReference) {
   EXPECT_TRUE(element.Is_asset_bundle);
   EXPECT_EQ(element.Avatar_type, AvatarType::Dummy);
   EXPECT_EQ(element.Spin, FigureSkatingSpin::None);
-  EXPECT_TRUE(element.Matches(
-      AvatarType::Dummy, FigureSkatingAction::None, FigureSkatingFeature::None,
-      FigureSkatingOption::None, FigureSkatingSpin::None));
-  EXPECT_FALSE(element.Matches(
-      AvatarType::Dummy, FigureSkatingAction::None, FigureSkatingFeature::None,
-      FigureSkatingOption::None, FigureSkatingSpin::Counterclockwise));
+  EXPECT_TRUE(element.Matches(AvatarType::Dummy, FigureSkatingAction::None,
+                              FigureSkatingFeature::None, FigureSkatingOption::None,
+                              FigureSkatingSpin::None));
+  EXPECT_FALSE(element.Matches(AvatarType::Dummy, FigureSkatingAction::None,
+                               FigureSkatingFeature::None, FigureSkatingOption::None,
+                               FigureSkatingSpin::Counterclockwise));
 
   const ModelFigureSkaterIdentity skater;
   EXPECT_EQ(skater.Spin(), FigureSkatingSpin::Counterclockwise);
   EXPECT_EQ(skater.Feature(), FigureSkatingFeature::None);
   EXPECT_FALSE(skater.Is_standard());
-  const ModelFigureSkaterIdentity standard(
-      FigureSkatingAction::Idle, FigureSkatingFeature::Standard,
-      FigureSkatingOption::None, FigureSkatingSpin::Clockwise);
+  const ModelFigureSkaterIdentity standard(FigureSkatingAction::Idle,
+                                           FigureSkatingFeature::Standard,
+                                           FigureSkatingOption::None, FigureSkatingSpin::Clockwise);
   EXPECT_TRUE(standard.Is_standard());
   EXPECT_EQ(standard.Spin(), FigureSkatingSpin::Clockwise);
 
@@ -83,5 +80,5 @@ TEST(ElementIdentity, DefaultsAndStandardReference) {
   EXPECT_EQ(details.Spin(), FigureSkatingSpin::Clockwise);
 }
 
-} // namespace
-} // namespace orvant::velmora
+}  // namespace
+}  // namespace orvant::velmora

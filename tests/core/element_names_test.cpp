@@ -13,10 +13,10 @@ namespace {
 // The content's base name of an element: avatar, action text and feature text
 // separated by blanks, then a blank and the option text when there is an
 // option.
-std::string BaseName(const ModelElement &e) {
-  std::string name = std::string(ElementNames::AvatarTypeName(e.Avatar_type)) +
-                     " " + std::string(ElementNames::ActionText(e.Action)) +
-                     " " + std::string(ElementNames::FeatureText(e.Feature));
+std::string BaseName(const ModelElement& e) {
+  std::string name = std::string(ElementNames::AvatarTypeName(e.Avatar_type)) + " " +
+                     std::string(ElementNames::ActionText(e.Action)) + " " +
+                     std::string(ElementNames::FeatureText(e.Feature));
   if (e.Option != FigureSkatingOption::None) {
     name += " " + std::string(ElementNames::OptionText(e.Option));
   }
@@ -27,8 +27,8 @@ TEST(ElementNames, TextsOfEveryCatalogueElement) {
   struct Row {
     FigureSkatingAction action;
     FigureSkatingFeature feature;
-    const char *action_text;
-    const char *feature_text;
+    const char* action_text;
+    const char* feature_text;
   };
   using A = FigureSkatingAction;
   using F = FigureSkatingFeature;
@@ -64,7 +64,7 @@ TEST(ElementNames, TextsOfEveryCatalogueElement) {
   ASSERT_EQ(elements.size(), std::size(rows));
   std::set<std::string> names;
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    const ModelElement &e = elements[i];
+    const ModelElement& e = elements[i];
     EXPECT_EQ(e.Action, rows[i].action) << i;
     EXPECT_EQ(e.Feature, rows[i].feature) << i;
     EXPECT_EQ(ElementNames::ActionText(e.Action), rows[i].action_text) << i;
@@ -78,15 +78,13 @@ TEST(ElementNames, TextsOfEveryCatalogueElement) {
 }
 
 TEST(ElementNames, ValuesWithoutTextYieldEmptyText) {
-  for (FigureSkatingAction action :
-       {FigureSkatingAction::None, FigureSkatingAction::Idle,
-        FigureSkatingAction::Walk, FigureSkatingAction{42}}) {
+  for (FigureSkatingAction action : {FigureSkatingAction::None, FigureSkatingAction::Idle,
+                                     FigureSkatingAction::Walk, FigureSkatingAction{42}}) {
     EXPECT_EQ(ElementNames::ActionText(action), "") << ToInt(action);
   }
   EXPECT_EQ(ElementNames::FeatureText(FigureSkatingFeature::None), "");
   EXPECT_EQ(ElementNames::FeatureText(FigureSkatingFeature{0}), "");
-  EXPECT_EQ(ElementNames::FeatureText(FigureSkatingFeature::Standard),
-            "Standard");
+  EXPECT_EQ(ElementNames::FeatureText(FigureSkatingFeature::Standard), "Standard");
   EXPECT_EQ(ElementNames::OptionText(FigureSkatingOption::Study), "Study");
   EXPECT_EQ(ElementNames::OptionText(FigureSkatingOption::Muscles), "");
   EXPECT_EQ(ElementNames::AvatarTypeName(AvatarType{7}), "");
@@ -111,5 +109,5 @@ TEST(ElementNames, ValuesWithoutTextYieldEmptyText) {
   EXPECT_EQ(ElementNames::FeatureText(ModelElement{}.Feature), "");
 }
 
-} // namespace
-} // namespace orvant::velmora
+}  // namespace
+}  // namespace orvant::velmora

@@ -11,12 +11,12 @@ namespace {
 // The stored value of one member, with the member's name for the failure
 // message.
 struct StoredValue {
-  const char *member;
+  const char* member;
   int32_t actual;
   int32_t expected;
 };
 
-#define VELMORA_VALUE(enumeration, member, value)                              \
+#define VELMORA_VALUE(enumeration, member, value) \
   StoredValue { #enumeration "::" #member, ToInt(enumeration::member), value }
 
 TEST(SharedEnumerations, MembersKeepTheirStoredValues) {
@@ -89,11 +89,10 @@ TEST(SharedEnumerations, MembersKeepTheirStoredValues) {
       VELMORA_VALUE(HumanAnatomyPart, Neck_length, 9),
       VELMORA_VALUE(HumanAnatomyPart, Forearm_length, 14),
   };
-  for (const StoredValue &row : table)
-    EXPECT_EQ(row.actual, row.expected) << row.member;
+  for (const StoredValue& row : table) EXPECT_EQ(row.actual, row.expected) << row.member;
 }
 
 #undef VELMORA_VALUE
 
-} // namespace
-} // namespace orvant::velmora
+}  // namespace
+}  // namespace orvant::velmora

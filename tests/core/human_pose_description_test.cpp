@@ -6,7 +6,7 @@ namespace orvant::velmora {
 namespace {
 
 TEST(HumanPoseDescription, SideOfEveryBodyPart) {
-  const auto &table = HumanPoseDescription::Body_to_side_comformity();
+  const auto& table = HumanPoseDescription::Body_to_side_comformity();
   for (int i = 0; i < 22; ++i) {
     const auto part = static_cast<BodyPart>(i);
     // Head … Spine and Body are central; LEye … LAnkle left; REye … RAnkle
@@ -20,13 +20,10 @@ TEST(HumanPoseDescription, SideOfEveryBodyPart) {
 }
 
 TEST(HumanPoseDescription, BodyAndUnknownPartsLieOnTheCentralAxle) {
-  EXPECT_EQ(HumanPoseDescription::GetBodySideFor(BodyPart::Body),
-            BodySide::Central_axle);
-  EXPECT_EQ(HumanPoseDescription::GetBodySideFor(BodyPart{-1}),
-            BodySide::Central_axle);
-  EXPECT_EQ(HumanPoseDescription::GetBodySideFor(BodyPart{40}),
-            BodySide::Central_axle);
+  EXPECT_EQ(HumanPoseDescription::GetBodySideFor(BodyPart::Body), BodySide::Central_axle);
+  EXPECT_EQ(HumanPoseDescription::GetBodySideFor(BodyPart{-1}), BodySide::Central_axle);
+  EXPECT_EQ(HumanPoseDescription::GetBodySideFor(BodyPart{40}), BodySide::Central_axle);
 }
 
-} // namespace
-} // namespace orvant::velmora
+}  // namespace
+}  // namespace orvant::velmora

@@ -10,8 +10,8 @@ namespace {
 struct FormatCase {
   float digit;
   int signs;
-  const char *point;
-  const char *expected;
+  const char* point;
+  const char* expected;
 };
 
 TEST(EffectiveText, FloatToStringCutsWithoutRounding) {
@@ -38,13 +38,11 @@ TEST(EffectiveText, FloatToStringCutsWithoutRounding) {
       {0.4001f, 2, ".", "0.40"},
       {1.0f / 3.0f, 3, ".", "0.333"},
       {1234567.0f, 1, ".", "1234567.0"},
-      {0.1234567f, 9, ".",
-       "0.123456700"},      // seven significant digits, then padding
-      {2.5f, 2, "", "250"}, // the caller's decimal mark, even an empty one
+      {0.1234567f, 9, ".", "0.123456700"},  // seven significant digits, then padding
+      {2.5f, 2, "", "250"},                 // the caller's decimal mark, even an empty one
   };
-  for (const FormatCase &c : cases) {
-    EXPECT_EQ(EffectiveText::FloatToString(c.digit, c.signs, c.point, ","),
-              c.expected)
+  for (const FormatCase& c : cases) {
+    EXPECT_EQ(EffectiveText::FloatToString(c.digit, c.signs, c.point, ","), c.expected)
         << c.digit << " with " << c.signs;
   }
 }
@@ -63,11 +61,8 @@ TEST(EffectiveText, PlainTextHasNoExponent) {
   EXPECT_EQ(EffectiveText::PlainText(0.00001f), "0.00001");
   EXPECT_EQ(EffectiveText::PlainText(123456789.0f), "123456792");
   EXPECT_EQ(EffectiveText::FloatToString(0.00001f, 2, "."), "0.00");
-  EXPECT_EQ(
-      EffectiveText::FloatToString(std::numeric_limits<float>::max(), 0, ".")
-          .size(),
-      39u);
+  EXPECT_EQ(EffectiveText::FloatToString(std::numeric_limits<float>::max(), 0, ".").size(), 39u);
 }
 
-} // namespace
-} // namespace orvant::velmora
+}  // namespace
+}  // namespace orvant::velmora

@@ -1,0 +1,116 @@
+#include "ui/debug_console_builder.h"
+
+#include <string>
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "ui/canvas_debug.h"
+#include "ui/debug_manager.h"
+#include "ui/ui_style.h"
+
+namespace orvant::velmora {
+
+namespace {
+
+namespace engine = ::velmora::engine;
+namespace eui = ::velmora::engine::ui;
+namespace style = ui_style;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec4;
+
+// Above the lock screen: the console must stay readable whatever covers the screen.
+constexpr int kSortingDebug = style::kSortingLockScreen + 100;
+constexpr Vec4 kConsolePanel{0.93f, 0.94f, 0.96f, 0.82f};  // pale, so black messages read
+constexpr Vec4 kFrameRateText{0.05f, 0.35f, 0.10f, 1.0f};
+constexpr Vec4 kTouchMarker{1.0f, 0.45f, 0.10f, 0.8f};
+constexpr float kConsoleTextSize = 30.0f;
+constexpr Vec2 kConsoleSize{1100.0f, 420.0f};
+constexpr float kConsoleMargin = 24.0f;
+constexpr float kTouchMarkerSize = 90.0f;
+
+SceneObject* Anchored(engine::World& world, const char* name, SceneObject* parent, Vec2 anchor,
+                      Vec2 size, Vec2 position) {
+  SceneObject* object = world.CreateObject(name, parent);
+  eui::RectTransform& rect = eui::RequireRectTransform(*object);
+  rect.Anchor_min(anchor);
+  rect.Anchor_max(anchor);
+  rect.Pivot(anchor);
+  rect.Size_delta(size);
+  rect.Anchored_position(position);
+  return object;
+}
+
+eui::Text* ConsoleText(SceneObject* object, Vec4 color, eui::TextAnchor alignment) {
+  auto* text = object->AddComponent<eui::Text>();
+  text->Font_family(std::string(style::kTextFamily));
+  text->Font_size(kConsoleTextSize);
+  text->Color(color);
+  text->Alignment(alignment);
+  text->Horizontal_overflow(eui::HorizontalOverflow::Wrap);
+  text->Vertical_overflow(eui::VerticalOverflow::Truncate);
+  text->Raycast_target(false);
+  return text;
+}
+
+SceneObject* TouchMarker(engine::World& world, const char* name, SceneObject* parent) {
+  SceneObject* marker =
+      Anchored(world, name, parent, Vec2(0.5f), Vec2(kTouchMarkerSize), Vec2(0.0f));
+  auto* image = marker->AddComponent<eui::Image>();
+  image->Color(kTouchMarker);
+  image->Raycast_target(false);
+  marker->SetActive(false);
+  return marker;
+}
+
+}  // namespace
+
+DebugManager* BuildDebugManager(engine::World& world,
+                                const engine::platform::EnvironmentLookup& environment) {
+  SceneObject* object = world.CreateObject("Canvas Debug");
+  object->SetActive(false);  // components are created once the tree is complete
+  auto* canvas = object->AddComponent<eui::Canvas>();
+  canvas->Sorting_order(kSortingDebug);
+  auto* scaler = object->AddComponent<eui::CanvasScaler>();
+  scaler->scale_mode = eui::ScaleMode::Scale_with_screen_size;
+  scaler->reference_resolution = style::kReferenceResolution;
+  scaler->match_width_or_height = style::kMatchWidthOrHeight;
+  eui::RequireRectTransform(*object);
+
+  SceneObject* panel = Anchored(world, "Panel Debug", object, Vec2(0.0f, 1.0f), kConsoleSize,
+                                Vec2(kConsoleMargin, -kConsoleMargin));
+  auto* backdrop = panel->AddComponent<eui::Image>();
+  backdrop->Color(kConsolePanel);
+  backdrop->Raycast_target(false);
+  SceneObject* message = world.CreateObject("Message Field", panel);
+  eui::RectTransform& message_rect = eui::RequireRectTransform(*message);
+  message_rect.StretchToParent();
+  message_rect.Size_delta(Vec2(-2.0f * kConsoleMargin, -2.0f * kConsoleMargin - kConsoleTextSize));
+  message_rect.Anchored_position(Vec2(0.0f, -0.5f * kConsoleTextSize));
+  eui::Text* message_text =
+      ConsoleText(message, Vec4(0.0f, 0.0f, 0.0f, 1.0f), eui::TextAnchor::Upper_left);
+  SceneObject* fps = Anchored(world, "FPS Field", panel, Vec2(1.0f), Vec2(360.0f, 44.0f),
+                              Vec2(-kConsoleMargin, -kConsoleMargin * 0.5f));
+  eui::Text* fps_text = ConsoleText(fps, kFrameRateText, eui::TextAnchor::Upper_right);
+
+  auto* console = object->AddComponent<modules::generic::CanvasDebug>();
+  console->panel_debug = &eui::RequireRectTransform(*panel);
+  console->message_field = message_text;
+  console->fps_field = fps_text;
+  console->first_touch_visualization = TouchMarker(world, "First Touch", object);
+  console->second_touch_visualization = TouchMarker(world, "Second Touch", object);
+
+  auto* manager = object->AddComponent<DebugManager>();
+  manager->canvas_debug = console;
+  manager->limit_counter = console->limit_counter;
+  object->SetActive(true);
+  // A later manager has removed its own object by now; the first keeps its switches.
+  if (manager->Is_instance()) manager->ApplyEnvironment(environment);
+  return DebugManager::Instance(world);
+}
+
+}  // namespace orvant::velmora
