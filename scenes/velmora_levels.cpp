@@ -1,0 +1,372 @@
+#include "scenes/velmora_levels.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "app/application_manager.h"
+#include "app/canvas_start.h"
+#include "app/level_manager_main.h"
+#include "app/level_manager_start.h"
+#include "app/memory_control.h"
+#include "app/scenes_manager.h"
+#include "core/settings_changes.h"
+#include "core/settings_control.h"
+#include "core/settings_store.h"
+#include "engine/core/scene_object.h"
+#include "engine/host/state_registry.h"
+#include "engine/platform/folders.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "presentation/localization_manager.h"
+#include "scenes/logo_artwork.h"
+#include "ui/canvas_dialog.h"
+#include "ui/canvas_fade.h"
+#include "ui/canvas_progress.h"
+#include "ui/overlay_builder.h"
+#include "ui/ui_style.h"
+
+namespace orvant::velmora::scenes {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec4;
+using modules::generic::LocalizationManager;
+namespace eui = ::velmora::engine::ui;
+namespace style = ui_style;
+
+// Pixel size of the rasterised marks; drawn at about half of it on a 1080-unit screen.
+constexpr int kMarkPixels = 512;
+constexpr float kMarkUnits = 440.0f;
+// Backdrop of the start and placeholder screens: a little lighter than the fade cover.
+constexpr Vec4 kScreenBackdrop{0.045f, 0.055f, 0.075f, 1.0f};
+
+// The record of what the start road did, kept across level loads.
+class StartRecordHolder : public engine::InstanceComponent<StartRecordHolder> {
+ public:
+  StartRecord record;
+};
+
+// Gives a texture made for a level back to the renderer with its object.
+class OwnedTexture : public engine::Component {
+ public:
+  OwnedTexture(engine::render::Renderer* renderer, engine::render::TextureId texture)
+      : renderer_(renderer), texture_(texture) {}
+  void OnDestroyed() override {
+    if (renderer_ != nullptr && texture_ != 0) renderer_->DestroyTexture(texture_);
+  }
+
+ private:
+  engine::render::Renderer* renderer_;
+  engine::render::TextureId texture_;
+};
+
+StartRecord& Record(engine::World& world) {
+  StartRecordHolder* holder = StartRecordHolder::Instance(world);
+  if (holder == nullptr) {
+    SceneObject* object = world.CreateObject("Start Record");
+    world.KeepAcrossLevels(object);
+    holder = object->AddComponent<StartRecordHolder>();
+  }
+  return holder->record;
+}
+
+eui::RectTransform& Rect(SceneObject* object) { return eui::RequireRectTransform(*object); }
+
+SceneObject* Stretch(engine::World& world, const char* name, SceneObject* parent) {
+  SceneObject* object = world.CreateObject(name, parent);
+  Rect(object).StretchToParent();
+  return object;
+}
+
+SceneObject* Centered(engine::World& world, const char* name, SceneObject* parent, Vec2 size, Vec2 position) {
+  SceneObject* object = world.CreateObject(name, parent);
+  eui::RectTransform& rect = Rect(object);
+  rect.Anchor_min(Vec2(0.5f));
+  rect.Anchor_max(Vec2(0.5f));
+  rect.Pivot(Vec2(0.5f));
+  rect.Size_delta(size);
+  rect.Anchored_position(position);
+  return object;
+}
+
+SceneObject* MakeCanvasObject(engine::World& world, const char* name, int sorting_order) {
+  SceneObject* object = world.CreateObject(name);
+  object->SetActive(false);  // canvas components are created on the finished tree
+  object->AddComponent<eui::Canvas>()->Sorting_order(sorting_order);
+  auto* scaler = object->AddComponent<eui::CanvasScaler>();
+  scaler->scale_mode = eui::ScaleMode::Scale_with_screen_size;
+  scaler->reference_resolution = style::kReferenceResolution;
+  scaler->match_width_or_height = style::kMatchWidthOrHeight;
+  Rect(object);
+  return object;
+}
+
+void AddImage(SceneObject* object, Vec4 color, bool raycast) {
+  auto* image = object->AddComponent<eui::Image>();
+  image->Color(color);
+  image->Raycast_target(raycast);
+}
+
+void AddText(SceneObject* object, std::string content, float size, Vec4 color, eui::FontWeight weight) {
+  auto* text = object->AddComponent<eui::Text>();
+  text->Font_family(std::string(style::kTextFamily));
+  text->Font_size(size);
+  text->Font_weight(weight);
+  text->Color(color);
+  text->Alignment(eui::TextAnchor::Middle_center);
+  text->Raycast_target(false);
+  text->Content(std::move(content));
+}
+
+// A picture of the mark under `parent`, when there is a renderer to hold it.
+void AddMark(engine::World& world, const LevelsConfiguration& configuration, SceneObject* parent,
+             const LogoPicture& picture, Vec2 position, float units) {
+  if (configuration.renderer == nullptr) return;
+  const engine::render::TextureId texture = configuration.renderer->CreateTexture(
+      picture.width, picture.height, engine::render::TextureFormat::Rgba8, picture.pixels.data());
+  SceneObject* object = Centered(world, "Mark", parent, Vec2(units), position);
+  auto* image = object->AddComponent<eui::RawImage>();
+  image->texture = texture;
+  image->Raycast_target(false);
+  object->AddComponent<OwnedTexture>(configuration.renderer, texture);
+}
+
+void BuildUiSystems(engine::World& world, const LevelsConfiguration& configuration) {
+  SceneObject* systems = world.CreateObject("UI Systems");
+  auto* ui_system = systems->AddComponent<eui::UiSystem>();
+  if (configuration.renderer != nullptr) ui_system->SetRenderer(configuration.renderer);
+  systems->AddComponent<eui::EventSystem>();
+}
+
+// The managers both levels have. ApplicationManager's creation applies its
+// frame rate, so it is configured on an inactive object first.
+void BuildCommonManagers(engine::World& world, const LevelsConfiguration& configuration) {
+  SceneObject* application_object = world.CreateObject("Application Manager");
+  application_object->SetActive(false);
+  auto* application = application_object->AddComponent<ApplicationManager>();
+  application->target_frame_rate = configuration.target_frame_rate;
+  application_object->SetActive(true);
+
+  if (SettingsStore::Instance(world) == nullptr) {
+    engine::platform::Folders folders(configuration.data_dir);
+    SettingsStore::Create(world, folders);
+  }
+  SceneObject* localization_object = world.CreateObject("Localization Manager");
+  if (configuration.localization_folder.empty()) {
+    localization_object->AddComponent<LocalizationManager>();
+  } else {
+    localization_object->AddComponent<LocalizationManager>(configuration.localization_folder);
+  }
+  world.CreateObject("Scenes Manager")->AddComponent<ScenesManager>();
+  BuildUiSystems(world, configuration);
+}
+
+void BuildStartLevel(engine::World& world, const LevelsConfiguration& configuration) {
+  StartRecord& record = Record(world);
+  BuildCommonManagers(world, configuration);
+
+  SceneObject* memory_object = world.CreateObject("Memory Control");
+  memory_object->SetActive(false);
+  auto* memory = memory_object->AddComponent<MemoryControl>();
+  memory->imitated_available_memory = configuration.imitated_available_memory;
+  memory_object->SetActive(true);
+
+  // The start screen: a dark backdrop and the panel with the two logos.
+  SceneObject* canvas_object = MakeCanvasObject(world, "Canvas Start", 0);
+  AddImage(Stretch(world, "Backdrop", canvas_object), kScreenBackdrop, true);
+  SceneObject* panel = Stretch(world, "Panel Images", canvas_object);
+
+  SceneObject* company = Stretch(world, "Logo Company", panel);
+  AddMark(world, configuration, company, DrawCompanyMark(kMarkPixels), Vec2(0.0f, 110.0f), kMarkUnits);
+  AddText(Centered(world, "Company Name", company, Vec2(1400.0f, 160.0f), Vec2(0.0f, -230.0f)),
+          "O R V A N T", 104.0f, style::kText, eui::FontWeight::Semi_bold);
+
+  SceneObject* application_logo = Stretch(world, "Logo Application", panel);
+  AddMark(world, configuration, application_logo, DrawApplicationMark(kMarkPixels), Vec2(0.0f, 120.0f),
+          kMarkUnits);
+  AddText(Centered(world, "Application Name", application_logo, Vec2(1400.0f, 190.0f), Vec2(0.0f, -235.0f)),
+          "Velmora", 150.0f, style::kText, eui::FontWeight::Bold);
+
+  auto* start = canvas_object->AddComponent<CanvasStart>();
+  start->panel_images = panel->Weak();
+  start->image_logo_company = company->Weak();
+  start->image_logo_application = application_logo->Weak();
+  start->logo_company_showing_time = configuration.logo_company_showing_time;
+  start->logo_application_showing_time = configuration.logo_application_showing_time;
+  start->on_company_logo_shown.Add([&record] { ++record.company_logo_shown; });
+  start->on_application_logo_shown.Add([&record] { ++record.application_logo_shown; });
+  canvas_object->SetActive(true);
+
+  BuildFadeCanvas(world, false);
+  auto* dialog = BuildDialogCanvas(world);
+  dialog->on_show.Add([&record] { ++record.memory_dialog_shown; });
+  BuildProgressCanvas(world);
+
+  world.CreateObject("Level Manager Start")->AddComponent<LevelManagerStart>();
+}
+
+void BuildMainLevel(engine::World& world, const LevelsConfiguration& configuration) {
+  Record(world);
+  BuildCommonManagers(world, configuration);
+  world.CreateObject("Settings Control")->AddComponent<SettingsControl>();
+
+  // A plain screen until the main level's screens exist.
+  SceneObject* canvas_object = MakeCanvasObject(world, "Canvas Main Placeholder", 0);
+  AddImage(Stretch(world, "Backdrop", canvas_object), kScreenBackdrop, true);
+  AddMark(world, configuration, canvas_object, DrawApplicationMark(kMarkPixels / 2), Vec2(0.0f, 60.0f), 240.0f);
+  AddText(Centered(world, "Application Name", canvas_object, Vec2(1400.0f, 120.0f), Vec2(0.0f, -130.0f)),
+          "Velmora", 84.0f, style::kMuted, eui::FontWeight::Semi_bold);
+  canvas_object->SetActive(true);
+
+  BuildDialogCanvas(world);
+  CanvasProgress* progress = BuildProgressCanvas(world);
+  BuildLockScreenCanvas(world);
+  // The level opens behind the waiting circles while its fade clears; the
+  // application works once the fade is done.
+  auto* fade = BuildFadeCanvas(world, true);
+  engine::WeakRef<CanvasProgress> weak_progress = progress->Weak<CanvasProgress>();
+  engine::World* w = &world;
+  fade->on_starting_fade_begin.Add([w, weak_progress] {
+    if (ApplicationManager* application = ApplicationManager::Instance(*w)) {
+      if (application->Application_state() != ApplicationState::Quitting) {
+        application->Application_state(ApplicationState::Paused);
+      }
+    }
+    if (auto* fade_canvas = modules::generic::CanvasFade::Instance(*w)) {
+      if (CanvasProgress* p = weak_progress.Get()) p->ShowCircles(fade_canvas->Basic_sorting_order() + 1);
+    }
+  });
+  fade->on_starting_fade_end.Add([w, weak_progress] {
+    if (ApplicationManager* application = ApplicationManager::Instance(*w)) {
+      if (application->Application_state() != ApplicationState::Quitting) {
+        application->Application_state(ApplicationState::Working);
+      }
+    }
+    if (CanvasProgress* p = weak_progress.Get()) p->Hide();
+  });
+
+  world.CreateObject("Level Manager Main")->AddComponent<LevelManagerMain>();
+}
+
+std::string_view StateName(ApplicationState state) {
+  switch (state) {
+    case ApplicationState::Working:
+      return "Working";
+    case ApplicationState::Paused:
+      return "Paused";
+    case ApplicationState::Quitting:
+      return "Quitting";
+  }
+  return "Unknown";
+}
+
+// Every VELMORA_ key the store holds, with its value as stored.
+std::string SettingsJson(engine::World& world) {
+  const SettingsStore* settings = SettingsStore::Instance(world);
+  if (settings == nullptr) return "{}";
+  const engine::platform::KeyValueStore& store = settings->Store();
+  std::string json = "{";
+  bool first = true;
+  for (const SettingsChangeName& entry : kSettingsChangeNames) {
+    if (!store.Has_key(entry.name)) continue;
+    constexpr std::string_view kNotText = "\x01";
+    std::string value;
+    const std::string text = store.GetString(entry.name, kNotText);
+    if (text != kNotText) {
+      value = engine::host::JsonString(text);
+    } else if (std::isnan(store.GetFloat(entry.name, std::numeric_limits<float>::quiet_NaN()))) {
+      value = engine::host::JsonNumber(static_cast<double>(store.GetInt(entry.name)));
+    } else {
+      value = engine::host::JsonNumber(static_cast<double>(store.GetFloat(entry.name)));
+    }
+    json += (first ? "" : ",") + engine::host::JsonString(entry.name) + ":" + value;
+    first = false;
+  }
+  return json + "}";
+}
+
+// The host's state fields, alive as long as the world's kept objects.
+class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> {
+ public:
+  explicit VelmoraStateFields(engine::host::StateRegistry& registry) : registry_(&registry) {}
+  void OnCreated() override {
+    engine::World* world = &World();
+    Add("velmora.level", [world] { return engine::host::JsonString(world->Loaded_level()); });
+    Add("velmora.application_state", [world] {
+      const ApplicationManager* application = ApplicationManager::Instance(*world);
+      return engine::host::JsonString(application ? StateName(application->Application_state()) : "None");
+    });
+    Add("velmora.chain_of_scenes", [world] {
+      const ApplicationManager* application = ApplicationManager::Instance(*world);
+      std::string json = "[";
+      if (application != nullptr) {
+        for (std::size_t i = 0; i < application->Chain_of_scenes().size(); ++i) {
+          json += (i ? "," : "") + engine::host::JsonString(application->Chain_of_scenes()[i]);
+        }
+      }
+      return json + "]";
+    });
+    Add("velmora.target_frame_rate",
+        [world] { return engine::host::JsonNumber(world->Time().Target_frame_rate()); });
+    Add("velmora.settings", [world] { return SettingsJson(*world); });
+    Add("velmora.intro.company_logo_shown", [world] {
+      const StartRecord* record = FindStartRecord(*world);
+      return engine::host::JsonNumber(record ? record->company_logo_shown : 0);
+    });
+    Add("velmora.intro.application_logo_shown", [world] {
+      const StartRecord* record = FindStartRecord(*world);
+      return engine::host::JsonNumber(record ? record->application_logo_shown : 0);
+    });
+    Add("velmora.memory_dialog_shown", [world] {
+      const StartRecord* record = FindStartRecord(*world);
+      return engine::host::JsonNumber(record ? record->memory_dialog_shown : 0);
+    });
+  }
+
+ private:
+  void Add(std::string name, std::function<std::string()> getter) {
+    fields_.push_back(registry_->AddStateField(std::move(name), std::move(getter)));
+  }
+  engine::host::StateRegistry* registry_;
+  std::vector<engine::host::StateField> fields_;
+};
+
+}  // namespace
+
+const StartRecord* FindStartRecord(engine::World& world) {
+  const StartRecordHolder* holder = StartRecordHolder::Instance(world);
+  return holder ? &holder->record : nullptr;
+}
+
+void RegisterVelmoraLevels(engine::World& world, const LevelsConfiguration& configuration) {
+  world.RegisterLevel(kStartLevel, [configuration](engine::World& w) { BuildStartLevel(w, configuration); });
+  world.RegisterLevel(kMainLevel, [configuration](engine::World& w) { BuildMainLevel(w, configuration); });
+}
+
+bool BuildVelmora(engine::host::Host& host, LevelsConfiguration configuration, std::string* error) {
+  engine::World& world = host.Running_world();
+  configuration.renderer = &host.Renderer();
+  if (configuration.data_dir.empty()) configuration.data_dir = host.Options().data_dir;
+  RegisterVelmoraLevels(world, configuration);
+  SceneObject* state = world.CreateObject("Velmora State");
+  world.KeepAcrossLevels(state);
+  state->AddComponent<VelmoraStateFields>(host.State());
+  if (!world.LoadLevelNow(kStartLevel)) {
+    if (error != nullptr) *error = "the start level could not be loaded";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvant::velmora::scenes
