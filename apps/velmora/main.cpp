@@ -1,29 +1,104 @@
-// velmora: parses the command line, picks the host and runs the first level.
+// velmora: parses the command line, picks the host and runs the first level —
+// the application's "Start" level, or the engine tour with --tour.
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/diagnostics.h"
 #include "engine/host/headless_host.h"
 #include "engine/host/host_options.h"
 #include "engine/host/window_host.h"
 #include "samples/engine_tour/engine_tour.h"
+#include "scenes/velmora_levels.h"
+
+namespace {
+
+namespace host = velmora::engine::host;
+
+// The switches of this program on top of the hosts' own ones.
+struct ProgramOptions {
+  bool tour = false;
+  // Megabytes the start check sees as available, to try the memory dialog.
+  std::optional<long long> imitated_available_memory;
+  std::vector<std::string_view> host_args;
+  std::string error;
+};
+
+ProgramOptions TakeProgramOptions(int argc, char** argv) {
+  ProgramOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--tour") {
+      options.tour = true;
+      continue;
+    }
+    constexpr std::string_view kMemory = "--imitate-available-memory";
+    if (arg == kMemory || arg.starts_with(std::string(kMemory) + "=")) {
+      std::string_view value;
+      if (arg == kMemory) {
+        if (i + 1 >= argc) {
+          options.error = "--imitate-available-memory needs a number of megabytes";
+          return options;
+        }
+        value = argv[++i];
+      } else {
+        value = arg.substr(kMemory.size() + 1);
+      }
+      long long megabytes = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), megabytes);
+      if (ec != std::errc() || end != value.data() + value.size() || megabytes < 0) {
+        options.error = "--imitate-available-memory: '" + std::string(value) + "' is not a number of megabytes";
+        return options;
+      }
+      options.imitated_available_memory = megabytes;
+      continue;
+    }
+    options.host_args.push_back(arg);
+  }
+  return options;
+}
+
+std::string Usage() {
+  return host::HostUsage("velmora") +
+         "  --tour                         run the engine tour instead of the application\n"
+         "  --imitate-available-memory MB  the start check sees MB megabytes available\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  namespace host = velmora::engine::host;
-  const host::HostOptionsResult parsed = host::ParseHostOptions(argc, argv);
+  const ProgramOptions program = TakeProgramOptions(argc, argv);
+  if (!program.error.empty()) {
+    std::fprintf(stderr, "velmora: %s\n%s", program.error.c_str(), Usage().c_str());
+    return host::kBadArgumentsExitCode;
+  }
+  const host::HostOptionsResult parsed = host::ParseHostOptions(program.host_args);
   if (!parsed.ok) {
-    std::fprintf(stderr, "velmora: %s\n%s", parsed.error.c_str(), host::HostUsage("velmora").c_str());
+    std::fprintf(stderr, "velmora: %s\n%s", parsed.error.c_str(), Usage().c_str());
     return host::kBadArgumentsExitCode;
   }
   if (parsed.options.help) {
-    std::fputs(host::HostUsage("velmora").c_str(), stdout);
+    std::fputs(Usage().c_str(), stdout);
     return host::kExitOk;
   }
   std::unique_ptr<velmora::engine::StderrSink> debug_sink;
   if (parsed.options.debug) debug_sink = std::make_unique<velmora::engine::StderrSink>();
 
-  const host::LevelSetup level = velmora::engine::samples::EngineTourSetup();
+  host::LevelSetup level;
+  if (program.tour) {
+    level = velmora::engine::samples::EngineTourSetup();
+  } else {
+    orvant::velmora::scenes::LevelsConfiguration configuration;
+    configuration.imitated_available_memory = program.imitated_available_memory;
+    level = [configuration](host::Host& h, std::string* error) {
+      return orvant::velmora::scenes::BuildVelmora(h, configuration, error);
+    };
+  }
   return parsed.options.headless ? host::HeadlessHost::Run(parsed.options, level)
                                  : host::WindowHost::Run(parsed.options, level);
 }

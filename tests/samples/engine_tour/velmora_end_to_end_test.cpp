@@ -47,7 +47,8 @@ class EndToEnd : public ::testing::Test {
   int Run(const std::string& args) { return RunUnder("", args); }
   // The same, started through `wrapper` (such as xvfb-run).
   int RunUnder(const std::string& wrapper, const std::string& args) {
-    const std::string command = wrapper + " " + std::string(kVelmora) + " --data-dir " + (dir_ / "data").string() + " " +
+    // The tour is velmora's --tour; without it velmora starts the application.
+    const std::string command = wrapper + " " + std::string(kVelmora) + " --tour --data-dir " + (dir_ / "data").string() + " " +
                                 args + " >" + (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
