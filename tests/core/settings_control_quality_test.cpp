@@ -283,3 +283,23 @@ TEST_F(SettingsStartingVisualizationTest, OneMissingKeyRunsTheDetection) {
 
 }  // namespace
 }  // namespace orvant::velmora
+
+namespace orvant::velmora {
+namespace {
+
+TEST_F(SettingsQualityTest, StoredLevelWithoutRecordStaysWithFirstRecordAsKit) {
+  MakeSettings();
+  settings_->Graphics_quality(Q::Medium);
+  store_->SetInt("VELMORA_Graphics", 7);
+  store_->SetInt("VELMORA_Environment", 9);
+  settings_->ApplyStartingVisualization();
+  EXPECT_EQ(static_cast<int>(settings_->Graphics_quality()), 7);
+  EXPECT_EQ(static_cast<int>(settings_->Environment_level()), 9);
+  EXPECT_EQ(settings_->Current_graphics_kit(), &settings_->Graphics_levels().front());
+  EXPECT_EQ(settings_->Current_environment_kit(), nullptr);
+  // The renderer keeps the last level that had a name.
+  EXPECT_EQ(settings_->Quality_levels().Current()->Name, "Medium");
+}
+
+}  // namespace
+}  // namespace orvant::velmora
