@@ -1,0 +1,30 @@
+#pragma once
+
+// TrailTimeInterval: a span of the animation, configured on a model, in which a
+// body part draws its trail in a given way. The model only carries the list; the
+// sliced-mesh trail reads the end of the left ankle's span.
+
+#include <cstdint>
+
+#include "core/enumerations.h"
+#include "engine/core/math.h"
+
+namespace orvant::velmora {
+
+namespace engine = ::velmora::engine;
+
+// How an ankle's trail point is taken from its skate's contact probes.
+enum class TrailQuality : int32_t {
+  Default = 0,
+  Blade_section = 1,
+  Physical_contact = 2,
+};
+
+struct TrailTimeInterval {
+  BodyPart Body_part = BodyPart::Body;
+  TrailQuality Trail_quality = TrailQuality::Blade_section;
+  EmissionPoint Emission_point = EmissionPoint::Toe;
+  engine::Vec2 Time_interval{0.0f};  // seconds of the animation, from x to y
+};
+
+}  // namespace orvant::velmora
