@@ -5,7 +5,7 @@
 //
 //   dialog->Show(kit, [&] { dialog->Hide(); dialog->Dialog_state(DialogState::Accepted); },
 //                     [&] { dialog->Hide(); dialog->Dialog_state(DialogState::Canceled); });
-//   co_await engine::While([&] { return dialog->Dialog_state() == DialogState::Waiting; });
+//   while (dialog->Dialog_state() == DialogState::Waiting) co_await engine::NextFrame();
 //
 // The dialog never hides itself and Hide does not reset the answer, so the
 // next Show must come before the next wait. The back key answers as the last

@@ -20,7 +20,11 @@ void CanvasFade::OnCreated() {
   if (!fade_image) fade_image = Object().GetComponentInChildren<engine::ui::Image>(true);
 }
 
-void CanvasFade::OnEnabled() { CanvasBase::OnEnabled(); }
+void CanvasFade::OnEnabled() {
+  CanvasBase::OnEnabled();
+  // The fade canvas counts as active while a fade runs: callers wait for it to end.
+  is_active = fade_task.Is_running();
+}
 
 void CanvasFade::OnDisabled() { CanvasBase::OnDisabled(); }
 

@@ -55,6 +55,7 @@ class CanvasFade : public CanvasBase {
   engine::ui::Image* Fade_image() const { return fade_image.Get(); }
   float Time_rate() const { return time_rate; }
   bool Is_fading() const { return fade_task.Is_running(); }
+  // Is_active: a whole-screen fade runs (set by its first step, cleared by its last).
 
   // fade_time −1 means screen_default_fade_duration; 0 ends at once, calling
   // both callbacks before returning.

@@ -293,7 +293,7 @@ modules::generic::CanvasLockScreen* BuildLockScreenCanvas(engine::World& world) 
   auto* lock = object->AddComponent<modules::generic::CanvasLockScreen>();
   lock->image_lock_screen = image;
   object->SetActive(true);
-  image_object->SetActive(false);
+  lock->Hide();
   return lock;
 }
 

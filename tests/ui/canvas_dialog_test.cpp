@@ -43,7 +43,9 @@ LocalizationTable Texts() {
 class AnswerWaiter : public engine::Component {
  public:
   engine::Task Wait(CanvasDialog* dialog) {
-    co_await engine::While([dialog] { return dialog->Dialog_state() == DialogState::Waiting; });
+    // A plain loop: a capturing lambda inside a co_await expression is
+    // destroyed twice by the compiler we build with.
+    while (dialog->Dialog_state() == DialogState::Waiting) co_await engine::NextFrame();
     answer = dialog->Dialog_state();
   }
   DialogState answer = DialogState::Waiting;

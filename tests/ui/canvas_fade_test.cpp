@@ -34,6 +34,7 @@ struct FadeFixture {
 
 TEST(CanvasFade, DefaultDurationFollowsTheStretchedCurveAndCallsBackAtTheEnd) {
   FadeFixture f;
+  EXPECT_FALSE(f.fade->Is_active()) << "no fade runs yet";
   f.fade->FadeIn([&] { ++f.before; }, [&] { ++f.after; });  // −1: the default 1.5 s
   EXPECT_EQ(f.before, 1);
   EXPECT_TRUE(f.fade->Is_active());
