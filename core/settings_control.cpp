@@ -298,7 +298,9 @@ void SettingsControl::StoreSwitch(SettingsChanges change, bool value) {
   if (SettingsStore* store = Store()) store->SetBool(SettingsKeyName(change), value);
 }
 
+// Without a store a save writes nothing and its flags stay pending.
 void SettingsControl::SaveGeneralSettings() {
+  if (!Store()) return;
   StoreSwitch(SettingsChanges::VELMORA_Check_for_latest_app_version, check_for_latest_app_version_);
   StoreSwitch(SettingsChanges::VELMORA_Check_for_latest_bundles_version,
               check_for_latest_bundles_version_);
@@ -316,18 +318,18 @@ void SettingsControl::SaveLanguageSettings() {
 }
 
 void SettingsControl::SaveGraphicsSettings() {
-  if (SettingsStore* store = Store()) {
-    store->SetInt(SettingsKeyName(SettingsChanges::VELMORA_Graphics),
-                  static_cast<int32_t>(graphics_quality_));
-  }
+  SettingsStore* store = Store();
+  if (!store) return;
+  store->SetInt(SettingsKeyName(SettingsChanges::VELMORA_Graphics),
+                static_cast<int32_t>(graphics_quality_));
   RemoveChange(SettingsChanges::VELMORA_Graphics);
 }
 
 void SettingsControl::SaveEnvironmentSettings() {
-  if (SettingsStore* store = Store()) {
-    store->SetInt(SettingsKeyName(SettingsChanges::VELMORA_Environment),
-                  static_cast<int32_t>(environment_level_));
-  }
+  SettingsStore* store = Store();
+  if (!store) return;
+  store->SetInt(SettingsKeyName(SettingsChanges::VELMORA_Environment),
+                static_cast<int32_t>(environment_level_));
   RemoveChange(SettingsChanges::VELMORA_Environment);
 }
 

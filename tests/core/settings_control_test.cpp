@@ -7,6 +7,7 @@
 
 #include "core/settings_stored_keys.h"
 #include "core/velmora_module.h"
+#include "engine/core/diagnostics.h"
 #include "presentation/localization_manager.h"
 #include "settings_fakes.h"
 #include "settings_test_fixture.h"
@@ -434,6 +435,28 @@ TEST_F(SettingsControlTest, ModulesTurnToQuittingAtQuit) {
   EXPECT_EQ(module->Module_state(), ModuleState::Working);
   world_->BroadcastQuit();
   EXPECT_EQ(module->Module_state(), ModuleState::Quitting);
+}
+
+}  // namespace
+}  // namespace orvant::velmora
+
+namespace orvant::velmora {
+namespace {
+
+TEST(SettingsControlWithoutStore, NothingIsReadOrWrittenAndChangesStayPending) {
+  ::velmora::engine::CaptureSink sink;
+  ::velmora::engine::World world;
+  auto* settings =
+      world.CreateObject("Settings")->AddComponent<SettingsControl>(testing::ThreeLevels());
+  settings->LoadAllSettings();
+  EXPECT_EQ(settings->Graphics_quality(), GraphicsQualityLevel::Medium);
+  settings->AddChange(SettingsChanges::VELMORA_Check_for_mobile_internet);
+  settings->SaveGeneralSettings();
+  settings->Graphics_quality(GraphicsQualityLevel::High);
+  world.BroadcastQuit();
+  EXPECT_TRUE(settings->HasChange(SettingsChanges::VELMORA_Check_for_mobile_internet));
+  EXPECT_TRUE(settings->HasChange(SettingsChanges::VELMORA_Graphics));
+  EXPECT_TRUE(sink.Contains(::velmora::engine::Severity::Error, "no settings store"));
 }
 
 }  // namespace
