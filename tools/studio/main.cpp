@@ -2,6 +2,7 @@
 //   velmora-studio report [--json] [--avatar NAME]
 //   velmora-studio preview ELEMENT --out FILE.png     (ELEMENT like Man-Axel-3, Woman-Axel-Waltz)
 //   velmora-studio avatar NAME --out FILE.png
+//   velmora-studio bundle ELEMENT --out FILE.glb
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tools/studio/avatar.h"
+#include "tools/studio/jump_bundle.h"
 #include "tools/studio/jump_preview.h"
 #include "tools/studio/jump_report.h"
 #include "tools/studio/jump_synthesis.h"
@@ -22,7 +24,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: velmora-studio report [--json] [--avatar Dummy|Man|Woman]\n"
                "       velmora-studio preview ELEMENT --out FILE.png   (e.g. Man-Axel-3, Woman-Axel-Waltz)\n"
-               "       velmora-studio avatar Dummy|Man|Woman --out FILE.png\n");
+               "       velmora-studio avatar Dummy|Man|Woman --out FILE.png\n"
+               "       velmora-studio bundle ELEMENT --out FILE.glb\n");
   return 2;
 }
 
@@ -94,6 +97,26 @@ int AvatarSheet(int argc, char** argv) {
   return WriteSheet(DrawAvatarSheet(BuildAvatar(*type)), out);
 }
 
+int Bundle(int argc, char** argv) {
+  const char* out = OptionValue(argc, argv, "--out");
+  if (argc < 3 || out == nullptr) return Usage();
+  const auto element = ParseElementKey(argv[2]);
+  if (!element) {
+    std::fprintf(stderr, "velmora-studio: unknown element \"%s\"\n", argv[2]);
+    return 2;
+  }
+  const Avatar avatar = BuildAvatar(element->avatar);
+  const std::vector<uint8_t> bytes = WriteJumpGlb(avatar, SynthesizeJump(avatar, *element));
+  std::FILE* file = std::fopen(out, "wb");
+  const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = file != nullptr && std::fclose(file) == 0;
+  if (!written || !closed) {
+    std::fprintf(stderr, "velmora-studio: cannot write \"%s\"\n", out);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,5 +125,6 @@ int main(int argc, char** argv) {
   if (command == "report") return Report(argc, argv);
   if (command == "preview") return Preview(argc, argv);
   if (command == "avatar") return AvatarSheet(argc, argv);
+  if (command == "bundle") return Bundle(argc, argv);
   return Usage();
 }

@@ -1,0 +1,273 @@
+#include "tools/studio/jump_bundle.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/check.h"
+
+namespace velmora::studio {
+
+namespace {
+
+using nlohmann::json;
+
+// glTF component types and buffer-view targets.
+constexpr int kFloat = 5126;
+constexpr int kUnsignedByte = 5121;
+constexpr int kShort = 5122;
+constexpr int kUnsignedShort = 5123;
+constexpr int kUnsignedInt = 5125;
+constexpr int kArrayBuffer = 34962;
+constexpr int kElementArrayBuffer = 34963;
+
+// Model space to glTF space: a mirror in x.
+Vec3 Out(Vec3 v) { return {-v.x, v.y, v.z}; }
+Quat Out(Quat q) { return {q.w, q.x, -q.y, -q.z}; }
+
+const char* SlotName(MaterialSlot slot) {
+  switch (slot) {
+    case MaterialSlot::Skin: return "Skin";
+    case MaterialSlot::Hair: return "Hair";
+    case MaterialSlot::Top: return "Top";
+    case MaterialSlot::Bottom: return "Bottom";
+    case MaterialSlot::Boot: return "Boot";
+    case MaterialSlot::Blade: return "Blade";
+  }
+  return "Skin";
+}
+
+class GlbBuilder {
+ public:
+  json document = json::object();
+
+  // Appends bytes as one buffer view, 4-byte aligned; returns the view's index.
+  int View(const void* data, size_t size, int target) {
+    while (bin_.size() % 4 != 0) bin_.push_back(0);
+    json view = {{"buffer", 0}, {"byteOffset", bin_.size()}, {"byteLength", size}};
+    if (target != 0) view["target"] = target;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    bin_.insert(bin_.end(), bytes, bytes + size);
+    document["bufferViews"].push_back(view);
+    return static_cast<int>(document["bufferViews"].size() - 1);
+  }
+  int Accessor(int view, int component, size_t count, const char* type, bool normalized = false) {
+    json accessor = {{"bufferView", view}, {"componentType", component}, {"count", count},
+                     {"type", type}};
+    if (normalized) accessor["normalized"] = true;
+    document["accessors"].push_back(accessor);
+    return static_cast<int>(document["accessors"].size() - 1);
+  }
+  template <typename T>
+  int FloatAccessor(const std::vector<T>& values, const char* type, int target, int width,
+                    bool bounds) {
+    const int view = View(values.data(), values.size() * sizeof(T), target);
+    const int index = Accessor(view, kFloat, values.size(), type);
+    if (bounds) {
+      std::vector<float> lo(width, 1e30f), hi(width, -1e30f);
+      for (const T& v : values) {
+        const float* f = reinterpret_cast<const float*>(&v);
+        for (int k = 0; k < width; ++k) {
+          lo[k] = std::min(lo[k], f[k]);
+          hi[k] = std::max(hi[k], f[k]);
+        }
+      }
+      document["accessors"][index]["min"] = lo;
+      document["accessors"][index]["max"] = hi;
+    }
+    return index;
+  }
+
+  std::vector<uint8_t> Finish() {
+    while (bin_.size() % 4 != 0) bin_.push_back(0);
+    document["buffers"] = json::array({{{"byteLength", bin_.size()}}});
+    std::string text = document.dump();
+    while (text.size() % 4 != 0) text.push_back(' ');
+    std::vector<uint8_t> out;
+    auto u32 = [&](uint32_t v) {
+      for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    const uint32_t total = 12 + 8 + static_cast<uint32_t>(text.size()) + 8 +
+                           static_cast<uint32_t>(bin_.size());
+    u32(0x46546C67u);  // "glTF"
+    u32(2);
+    u32(total);
+    u32(static_cast<uint32_t>(text.size()));
+    u32(0x4E4F534Au);  // "JSON"
+    out.insert(out.end(), text.begin(), text.end());
+    u32(static_cast<uint32_t>(bin_.size()));
+    u32(0x004E4942u);  // "BIN\0"
+    out.insert(out.end(), bin_.begin(), bin_.end());
+    return out;
+  }
+
+ private:
+  std::vector<uint8_t> bin_;
+};
+
+// Weights as unsigned bytes that sum to exactly 255, the largest rounding error
+// going to the strongest influence.
+std::array<uint8_t, 4> ByteWeights(Vec4 w) {
+  std::array<uint8_t, 4> out{};
+  int sum = 0, strongest = 0;
+  for (int k = 0; k < 4; ++k) {
+    out[k] = static_cast<uint8_t>(std::clamp(static_cast<int>(w[k] * 255.0f + 0.5f), 0, 255));
+    sum += out[k];
+    if (w[k] > w[strongest]) strongest = k;
+  }
+  out[strongest] = static_cast<uint8_t>(std::clamp(out[strongest] + 255 - sum, 0, 255));
+  return out;
+}
+
+json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kMaterialSlotCount>& materials) {
+  const size_t n = mesh.positions.size();
+  std::vector<Vec3> positions(n), normals(n);
+  std::vector<std::array<uint8_t, 4>> colours(n), joints(n), weights(n);
+  for (size_t v = 0; v < n; ++v) {
+    positions[v] = Out(mesh.positions[v]);
+    normals[v] = Out(glm::normalize(mesh.normals[v]));
+    const Vec3 c = v < mesh.colours.size() ? mesh.colours[v] : Vec3(1.0f);
+    for (int k = 0; k < 3; ++k) {
+      colours[v][k] = static_cast<uint8_t>(std::clamp(static_cast<int>(c[k] * 255.0f + 0.5f), 0, 255));
+    }
+    colours[v][3] = 255;
+    weights[v] = ByteWeights(mesh.weights[v]);
+    for (int k = 0; k < 4; ++k) {
+      VELMORA_CHECK(mesh.joints[v][k] < 256);
+      // An influence without weight names joint 0, as validators prefer.
+      joints[v][k] = weights[v][k] == 0 ? 0 : static_cast<uint8_t>(mesh.joints[v][k]);
+    }
+  }
+  json attributes = {
+      {"POSITION", glb.FloatAccessor(positions, "VEC3", kArrayBuffer, 3, true)},
+      {"NORMAL", glb.FloatAccessor(normals, "VEC3", kArrayBuffer, 3, false)},
+      {"COLOR_0", glb.Accessor(glb.View(colours.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4", true)},
+      {"JOINTS_0", glb.Accessor(glb.View(joints.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4")},
+      {"WEIGHTS_0", glb.Accessor(glb.View(weights.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4", true)}};
+  json primitives = json::array();
+  const bool small = n <= 65535;
+  for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
+    std::vector<uint16_t> short_indices;
+    std::vector<uint32_t> long_indices;
+    for (size_t t = 0; t < mesh.Triangle_count(); ++t) {
+      if (static_cast<int>(mesh.triangle_materials[t]) != slot) continue;
+      // The mirror turns the winding; swapping two corners turns it back.
+      for (size_t k : {size_t{0}, size_t{2}, size_t{1}}) {
+        const uint32_t index = mesh.indices[3 * t + k];
+        if (small) short_indices.push_back(static_cast<uint16_t>(index));
+        else long_indices.push_back(index);
+      }
+    }
+    const size_t count = small ? short_indices.size() : long_indices.size();
+    if (count == 0) continue;
+    const int view = small ? glb.View(short_indices.data(), count * 2, kElementArrayBuffer)
+                           : glb.View(long_indices.data(), count * 4, kElementArrayBuffer);
+    const int accessor = glb.Accessor(view, small ? kUnsignedShort : kUnsignedInt, count, "SCALAR");
+    primitives.push_back({{"attributes", attributes}, {"indices", accessor}, {"material", materials[slot]}});
+  }
+  return {{"name", mesh.name}, {"primitives", primitives}};
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteJumpGlb(const Avatar& avatar, const JumpClip& clip) {
+  VELMORA_CHECK(!avatar.body.positions.empty());
+  VELMORA_CHECK(!clip.frames.empty());
+  const Skeleton& skeleton = avatar.skeleton;
+  const size_t joint_count = skeleton.joints.size();
+  GlbBuilder glb;
+  json& doc = glb.document;
+  doc["asset"] = {{"version", "2.0"}, {"generator", "velmora-studio"}};
+
+  // Materials: one per slot, the colour from the vertices.
+  std::array<int, kMaterialSlotCount> materials{};
+  for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
+    const bool blade = static_cast<MaterialSlot>(slot) == MaterialSlot::Blade;
+    doc["materials"].push_back(
+        {{"name", SlotName(static_cast<MaterialSlot>(slot))},
+         {"pbrMetallicRoughness",
+          {{"baseColorFactor", {1.0, 1.0, 1.0, 1.0}},
+           {"metallicFactor", blade ? 1.0 : 0.0},
+           {"roughnessFactor", blade ? 0.25 : 0.8}}}});
+    materials[slot] = slot;
+  }
+
+  // Nodes 0..joint_count-1 are the joints, in skeleton order.
+  const std::vector<Vec3> rest = skeleton.RestPositions();
+  for (size_t i = 0; i < joint_count; ++i) {
+    const Joint& joint = skeleton.joints[i];
+    const Vec3 t = Out(joint.parent < 0 ? rest[i] : joint.rest_offset);
+    doc["nodes"].push_back({{"name", joint.name}, {"translation", {t.x, t.y, t.z}}});
+  }
+  for (size_t i = 0; i < joint_count; ++i) {
+    const int parent = skeleton.joints[i].parent;
+    if (parent >= 0) doc["nodes"][parent]["children"].push_back(i);
+  }
+
+  // The skin: the bind pose is the rest pose, whose rotations are identities.
+  std::vector<Mat4> inverse_bind(joint_count);
+  for (size_t i = 0; i < joint_count; ++i) inverse_bind[i] = glm::translate(Mat4(1.0f), -Out(rest[i]));
+  json skin_joints = json::array();
+  for (size_t i = 0; i < joint_count; ++i) skin_joints.push_back(i);
+  const int ibm = glb.Accessor(glb.View(inverse_bind.data(), joint_count * sizeof(Mat4), 0), kFloat,
+                               joint_count, "MAT4");
+  doc["skins"].push_back({{"name", "Skeleton"}, {"joints", skin_joints}, {"skeleton", 0},
+                          {"inverseBindMatrices", ibm}});
+
+  // Meshes: skinned mesh nodes stand at the scene's root beside the skeleton,
+  // since a skin ignores the transforms above its mesh.
+  json scene_nodes = json::array();
+  scene_nodes.push_back(0);
+  const SkinnedMesh* meshes[] = {&avatar.body, &avatar.skates[0], &avatar.skates[1]};
+  for (const SkinnedMesh* mesh : meshes) {
+    doc["meshes"].push_back(MeshJson(glb, *mesh, materials));
+    scene_nodes.push_back(doc["nodes"].size());
+    doc["nodes"].push_back({{"name", mesh->name}, {"mesh", doc["meshes"].size() - 1}, {"skin", 0}});
+  }
+  json scene = json::object();
+  scene["name"] = std::string(AvatarName(avatar.proportions.type)) + " " + ElementKey(clip.element);
+  scene["nodes"] = scene_nodes;
+  doc["scenes"].push_back(scene);
+  doc["scene"] = 0;
+
+  // The animation: a rotation channel per joint and the root's translation.
+  const size_t frames = clip.frames.size();
+  std::vector<float> times(frames);
+  for (size_t f = 0; f < frames; ++f) times[f] = static_cast<float>(f) / clip.sample_rate;
+  const int input = glb.FloatAccessor(times, "SCALAR", 0, 1, true);
+  json samplers = json::array(), channels = json::array();
+  for (size_t i = 0; i < joint_count; ++i) {
+    std::vector<Quat> rotations(frames);
+    for (size_t f = 0; f < frames; ++f) {
+      Quat q = Out(glm::normalize(clip.frames[f].local_rotations[i]));
+      // Neighbouring keys in one hemisphere, so interpolation takes the short way.
+      if (f > 0 && glm::dot(q, rotations[f - 1]) < 0.0f) q = -q;
+      rotations[f] = q;
+    }
+    // Keys as normalised shorts (x, y, z, w): a 1/32767 step is far below what
+    // an eye sees on a limb, at half the size of floats.
+    std::vector<std::array<int16_t, 4>> xyzw(frames);
+    for (size_t f = 0; f < frames; ++f) {
+      const float c[4] = {rotations[f].x, rotations[f].y, rotations[f].z, rotations[f].w};
+      for (int k = 0; k < 4; ++k) {
+        xyzw[f][k] = static_cast<int16_t>(std::lround(std::clamp(c[k], -1.0f, 1.0f) * 32767.0f));
+      }
+    }
+    const int output = glb.Accessor(glb.View(xyzw.data(), frames * 8, 0), kShort, frames, "VEC4", true);
+    samplers.push_back({{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
+    channels.push_back({{"sampler", samplers.size() - 1}, {"target", {{"node", i}, {"path", "rotation"}}}});
+  }
+  std::vector<Vec3> root(frames);
+  for (size_t f = 0; f < frames; ++f) root[f] = Out(clip.frames[f].root_translation);
+  const int root_output = glb.FloatAccessor(root, "VEC3", 0, 3, false);
+  samplers.push_back({{"input", input}, {"output", root_output}, {"interpolation", "LINEAR"}});
+  channels.push_back({{"sampler", samplers.size() - 1}, {"target", {{"node", 0}, {"path", "translation"}}}});
+  doc["animations"].push_back({{"name", ElementKey(clip.element)}, {"samplers", samplers}, {"channels", channels}});
+  return glb.Finish();
+}
+
+}  // namespace velmora::studio
