@@ -9,11 +9,13 @@
 #include "engine/core/world.h"
 #include "presentation/localization_manager.h"
 #include "ui/canvas_dialog.h"
+#include "ui/canvas_fade.h"
 
 namespace orvant::velmora {
 
 namespace {
 using modules::generic::CanvasDialog;
+using modules::generic::CanvasFade;
 using modules::generic::DialogState;
 using modules::generic::LocalizationManager;
 }  // namespace
@@ -56,6 +58,9 @@ void MemoryControl::CheckForAvailableMemory() {
     return;
   }
   trying_to_free_memory_ = true;
+  // The introduction ends with the screen covered: the question goes above the fade.
+  int order = -1;
+  if (const CanvasFade* fade = CanvasFade::Instance(World())) order = fade->Basic_sorting_order() + 1;
   dialog->Dialog_state(DialogState::Waiting);
   dialog->Show(
       localization->Dialog_check_for_low_memory(),
@@ -72,7 +77,8 @@ void MemoryControl::CheckForAvailableMemory() {
         } else {
           World().Input().quit_requested = true;
         }
-      });
+      },
+      {}, order);
 }
 
 void MemoryControl::OnLowMemory() {

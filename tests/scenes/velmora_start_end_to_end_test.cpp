@@ -1,0 +1,146 @@
+// Runs the real velmora binary headless through the start road and reads its
+// state dump: the introduction, the memory dialog and the keys stored at quit.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace orvant::velmora::scenes {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program sits in the same build tree: <build>/apps/velmora/velmora.
+fs::path VelmoraBinary() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return self.parent_path().parent_path().parent_path() / "apps" / "velmora" / "velmora";
+}
+
+// Frames at 60 per second: the introduction (two logos of 5 s) ends at 600.
+constexpr int kAfterIntroduction = 650;
+constexpr int kMainReached = 1000;
+// Centres of the memory dialog's buttons in a 1280 × 720 window.
+constexpr const char* kContinueButton = "450 500";
+constexpr const char* kQuitButton = "829 500";
+
+class VelmoraStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = VelmoraBinary();
+    if (binary_.empty() || !fs::exists(binary_)) GTEST_SKIP() << "velmora is not built";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("velmora_start_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  // Exit code of a headless run of `frames` frames with `args`; the state dump is read into state_.
+  int Run(int frames, const std::string& args = {}) {
+    const std::string command = binary_.string() + " --headless --fixed-dt 0.0166667 --data-dir " +
+                                (dir_ / "data").string() + " --frames " + std::to_string(frames) +
+                                " --dump-state " + (dir_ / "state.json").string() + " " + args + " >" +
+                                (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
+    const int status = std::system(command.c_str());
+    std::ifstream file(dir_ / "state.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    state_ = nlohmann::json::parse(text.str(), nullptr, false);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Script(const std::string& text) {
+    std::ofstream(dir_ / "script.txt") << text;
+    return "--script " + (dir_ / "script.txt").string();
+  }
+  std::string Errors() {
+    std::ifstream file(dir_ / "err.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  void ExpectQuitKeys() {
+    const nlohmann::json& settings = state_["velmora.settings"];
+    EXPECT_EQ(settings["VELMORA_Intro"], 2);
+    EXPECT_EQ(settings["VELMORA_Check_for_latest_app_version"], 1);
+    EXPECT_EQ(settings["VELMORA_Check_for_latest_bundles_version"], 1);
+    EXPECT_EQ(settings["VELMORA_Check_for_mobile_internet"], 1);
+    EXPECT_TRUE(settings["VELMORA_App_version"].is_string());
+    EXPECT_FALSE(settings["VELMORA_App_version"].get<std::string>().empty());
+  }
+  fs::path binary_;
+  fs::path dir_;
+  nlohmann::json state_;
+};
+
+TEST_F(VelmoraStart, FirstLaunchShowsBothLogosAndTheSecondOnlyTheApplicationLogo) {
+  ASSERT_EQ(Run(kMainReached), 0) << Errors();
+  ASSERT_FALSE(state_.is_discarded()) << Errors();
+  EXPECT_EQ(state_["velmora.level"], "Main");
+  EXPECT_EQ(state_["velmora.chain_of_scenes"], nlohmann::json::array({"Start", "Main"}));
+  EXPECT_EQ(state_["velmora.application_state"], "Quitting");
+  EXPECT_EQ(state_["velmora.target_frame_rate"], 60);
+  EXPECT_EQ(state_["velmora.intro.company_logo_shown"], 1);
+  EXPECT_EQ(state_["velmora.intro.application_logo_shown"], 1);
+  EXPECT_EQ(state_["velmora.memory_dialog_shown"], 0);
+  ExpectQuitKeys();
+
+  ASSERT_EQ(Run(kMainReached), 0) << Errors();
+  EXPECT_EQ(state_["velmora.intro.company_logo_shown"], 0);
+  EXPECT_EQ(state_["velmora.intro.application_logo_shown"], 1);
+  // Without the company logo the main level comes 5 s earlier.
+  EXPECT_EQ(state_["velmora.level"], "Main");
+}
+
+// A run cut off during the introduction still quits in order: the next launch
+// skips the company logo.
+TEST_F(VelmoraStart, QuitDuringTheIntroductionStoresTheQuitKeys) {
+  ASSERT_EQ(Run(100), 0) << Errors();
+  EXPECT_EQ(state_["velmora.level"], "Start");
+  ExpectQuitKeys();
+}
+
+TEST_F(VelmoraStart, LowMemoryDialogContinueGoesOnToTheMainLevel) {
+  // Unanswered, the dialog holds the start level.
+  ASSERT_EQ(Run(kMainReached, "--imitate-available-memory 127"), 0) << Errors();
+  EXPECT_EQ(state_["velmora.memory_dialog_shown"], 1);
+  EXPECT_EQ(state_["velmora.level"], "Start");
+  fs::remove_all(dir_ / "data");
+  fs::create_directories(dir_ / "data");
+  const std::string script = Script(std::to_string(kAfterIntroduction) + "f click " + kContinueButton + "\n");
+  ASSERT_EQ(Run(kMainReached + 100, "--imitate-available-memory 127 " + script), 0) << Errors();
+  EXPECT_EQ(state_["velmora.memory_dialog_shown"], 1);
+  EXPECT_EQ(state_["velmora.level"], "Main");
+  EXPECT_EQ(state_["frame_count"], kMainReached + 100);
+}
+
+TEST_F(VelmoraStart, LowMemoryDialogQuitEndsTheRun) {
+  const std::string script = Script(std::to_string(kAfterIntroduction) + "f click " + kQuitButton + "\n");
+  ASSERT_EQ(Run(kMainReached, "--imitate-available-memory 127 " + script), 0) << Errors();
+  EXPECT_EQ(state_["velmora.memory_dialog_shown"], 1);
+  EXPECT_EQ(state_["velmora.level"], "Start");
+  EXPECT_LE(state_["frame_count"].get<int>(), kAfterIntroduction + 2);
+  ExpectQuitKeys();
+}
+
+TEST_F(VelmoraStart, EnoughMemoryAsksNothingAndBadImitationIsRejected) {
+  ASSERT_EQ(Run(kMainReached, "--imitate-available-memory 128"), 0) << Errors();
+  EXPECT_EQ(state_["velmora.memory_dialog_shown"], 0);
+  EXPECT_EQ(state_["velmora.level"], "Main");
+  EXPECT_EQ(Run(10, "--imitate-available-memory lots"), 2);
+  EXPECT_NE(Errors().find("--imitate-available-memory"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvant::velmora::scenes
