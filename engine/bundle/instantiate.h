@@ -1,0 +1,37 @@
+#pragma once
+
+// Instantiate: builds a template's hierarchy in a World and returns its root.
+//
+// Every call gives an independent hierarchy: its own objects, its own materials
+// (recolouring one instance leaves the others alone) and its own Animator. What
+// instances share is read-only: the GPU meshes (uploaded once a template and
+// renderer, kept alive by each instance's BundleMeshOwner), the skeleton, the
+// clips and the extras.
+//
+// Per node: a MeshRenderer, or a SkinnedMeshRenderer whose bones are the
+// instance's own joint objects; a BoxCollider or SphereCollider from the node's
+// collider; a BundleNodeExtras when the node had extras. On the root: a
+// BundleInstance, and, when the template has clips, an Animator with one Loop
+// state a clip named like the clip (not playing until the application plays it).
+//
+// A mirror (negative scale) put on the root, or on `parent`, mirrors the picture:
+// the renderer flips winding for negative-determinant draws.
+
+#include "engine/bundle/template.h"
+
+namespace velmora::engine {
+class SceneObject;
+class World;
+}  // namespace velmora::engine
+
+namespace velmora::engine::render {
+class Renderer;
+}
+
+namespace velmora::engine::bundle {
+
+// `renderer` must outlive the instance and the template's BundleFile.
+SceneObject* Instantiate(const Template& source, World& world, SceneObject* parent,
+                         render::Renderer& renderer);
+
+}  // namespace velmora::engine::bundle
