@@ -166,8 +166,10 @@ class Synthesizer {
     if (t <= t_l_) return v_air_;
     return v_air_ * (0.9f - 0.15f * Smooth(t_l_, duration_, t));
   }
+  // The take-off instant still belongs to the entry edge, so that the lean and
+  // the blade's track reach it continuously.
   float Curvature(float t) const {
-    if (t < t_to_) {
+    if (t <= t_to_) {
       float k = kappa_entry_;
       if (toe_) k *= 1.0f - Smooth(t_to_ - 0.45f, t_to_ - 0.2f, t);  // straight line to the pick
       return k;
@@ -216,11 +218,13 @@ class Synthesizer {
   }
   // Lean into the curve (radians, positive towards the left of travel): the
   // tilt at which gravity balances the centripetal force.
+  // Half of it is given up over the last moments of the take-off; in the air
+  // the rest goes in a tenth of a second, from the value the body left the ice with.
   float Lean(float t) const {
+    if (t > t_to_ && t <= t_l_) return Lean(t_to_) * (1.0f - Smooth(t_to_, t_to_ + 0.1f, t));
     const float v = Speed(t);
     float lean = -std::atan(v * v * Curvature(t) / kGravity);
-    if (t < t_to_) lean *= 1.0f - 0.5f * Smooth(t_to_ - 0.3f, t_to_, t);
-    else if (t <= t_l_) lean *= 1.0f - Smooth(t_to_, t_to_ + 0.1f, t);
+    if (t <= t_to_) lean *= 1.0f - 0.5f * Smooth(t_to_ - 0.3f, t_to_, t);
     return lean;
   }
 
