@@ -28,26 +28,55 @@ void CanvasDebug::Hide() {
   }
 }
 
-void CanvasDebug::SetMessage(std::string_view text, engine::Severity severity) {
-  engine::ui::Text* field = message_field.Get();
-  if (field == nullptr) return;
-  field->Content(std::string(text));
-  field->Color(severity == engine::Severity::Error     ? error_color
-               : severity == engine::Severity::Warning ? warning_color
-                                                       : message_color);
-  SetActiveIfChanged(&field->Object(), true);
+engine::Vec4 CanvasDebug::ColorOf(engine::Severity severity) const {
+  switch (severity) {
+    case engine::Severity::Error:
+      return error_color;
+    case engine::Severity::Warning:
+      return warning_color;
+    case engine::Severity::Message:
+      break;
+  }
+  return message_color;
+}
+
+void CanvasDebug::ShowReports(const std::vector<engine::DiagnosticRecord>& reports) {
+  message_text_.clear();
+  for (const engine::DiagnosticRecord& report : reports) {
+    if (!message_text_.empty()) message_text_ += '\n';
+    message_text_ += report.text;
+  }
+  if (engine::ui::Text* field = message_field.Get()) {
+    field->Content(message_text_);
+    if (!reports.empty()) field->Color(ColorOf(reports.back().severity));
+    SetActiveIfChanged(&field->Object(), true);
+  }
+  // The newest reports when there are more than lines.
+  const std::size_t skipped =
+      reports.size() > message_lines.size() ? reports.size() - message_lines.size() : 0;
+  for (std::size_t i = 0; i < message_lines.size(); ++i) {
+    engine::ui::Text* line = message_lines[i].Get();
+    if (line == nullptr) continue;
+    const std::size_t index = skipped + i;
+    const bool used = index < reports.size();
+    line->Content(used ? reports[index].text : std::string());
+    if (used) line->Color(ColorOf(reports[index].severity));
+    SetActiveIfChanged(&line->Object(), used);
+  }
 }
 
 void CanvasDebug::ClearMessage() {
+  message_text_.clear();
   if (engine::ui::Text* field = message_field.Get()) {
     field->Content({});
     SetActiveIfChanged(&field->Object(), false);
   }
-}
-
-std::string_view CanvasDebug::Message_text() const {
-  const engine::ui::Text* field = message_field.Get();
-  return field ? std::string_view(field->Content()) : std::string_view();
+  for (const auto& reference : message_lines) {
+    if (engine::ui::Text* line = reference.Get()) {
+      line->Content({});
+      SetActiveIfChanged(&line->Object(), false);
+    }
+  }
 }
 
 void CanvasDebug::ClearFrameRate() {

@@ -5,7 +5,8 @@
 // touch markers. It shows only in the debug configuration (while diagnostics
 // print); in the delivered configuration it stays hidden.
 
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "engine/core/diagnostics.h"
 #include "engine/core/math.h"
@@ -20,7 +21,10 @@ class CanvasDebug : public CanvasBase {
   static constexpr double kFrameRatePeriod = 0.5;
 
   engine::WeakRef<engine::ui::RectTransform> panel_debug;
+  // The reports as one text in the colour of the latest; or, when message_lines
+  // are given, one report a line, each in its own colour (oldest first).
   engine::WeakRef<engine::ui::Text> message_field;
+  std::vector<engine::WeakRef<engine::ui::Text>> message_lines;
   engine::WeakRef<engine::ui::Text> fps_field;
   engine::WeakRef<engine::SceneObject> first_touch_visualization;
   engine::WeakRef<engine::SceneObject> second_touch_visualization;
@@ -40,17 +44,20 @@ class CanvasDebug : public CanvasBase {
   void Show();
   void Hide();
 
-  // Puts `text` in the message field in the colour of `severity` and shows the
-  // field.
-  void SetMessage(std::string_view text, engine::Severity severity);
-  // Clears and hides the message field.
+  // Shows `reports` (oldest first) in the message field or lines.
+  void ShowReports(const std::vector<engine::DiagnosticRecord>& reports);
+  // Clears and hides the message field and lines.
   void ClearMessage();
-  // The message field's text; empty without a field.
-  std::string_view Message_text() const;
+  // The reports shown, one a line.
+  const std::string& Message_text() const { return message_text_; }
+  engine::Vec4 ColorOf(engine::Severity severity) const;
   void ClearFrameRate();
 
   void OnEnabled() override;
   void OnUpdate() override;
+
+ private:
+  std::string message_text_;
 };
 
 }  // namespace orvant::velmora::modules::generic

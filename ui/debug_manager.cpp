@@ -40,27 +40,22 @@ void DebugManager::Record(engine::Severity severity, std::string_view message) {
                      (severity == engine::Severity::Warning && show_warnings) ||
                      (severity == engine::Severity::Error && show_errors);
   if (!shown) return;
-  if (debug_info_mode == DebugInfoMode::Overwrite || message_.empty()) {
-    message_.assign(message);
-    kept_reports_ = 1;
-  } else {
-    AppendReport(message);
+  if (debug_info_mode == DebugInfoMode::Overwrite) reports_.clear();
+  reports_.push_back({severity, std::string(message)});
+  const std::size_t limit = limit_counter > 1 ? static_cast<std::size_t>(limit_counter) : 1;
+  if (reports_.size() > limit) reports_.erase(reports_.begin(), reports_.end() - limit);
+  message_.clear();
+  for (const engine::DiagnosticRecord& report : reports_) {
+    if (!message_.empty()) message_ += '\n';
+    message_ += report.text;
   }
-  if (modules::generic::CanvasDebug* canvas = canvas_debug.Get()) {
-    canvas->SetMessage(message_, severity);
-  }
+  if (modules::generic::CanvasDebug* canvas = canvas_debug.Get()) canvas->ShowReports(reports_);
 }
 
-void DebugManager::AppendReport(std::string_view message) {
-  message_ += '\n';
-  message_ += message;
-  ++kept_reports_;
-  while (kept_reports_ > limit_counter && kept_reports_ > 1) {
-    const std::size_t line_end = message_.find('\n');
-    if (line_end == std::string::npos) break;
-    message_.erase(0, line_end + 1);
-    --kept_reports_;
-  }
+void DebugManager::ClearMessage() {
+  reports_.clear();
+  message_.clear();
+  if (modules::generic::CanvasDebug* canvas = canvas_debug.Get()) canvas->ClearMessage();
 }
 
 void DebugManager::EnablePrinting(bool enabled) {
@@ -145,8 +140,8 @@ void DebugManager::OnCreated() {
     return;
   }
   World().KeepAcrossLevels(&Object());
+  reports_.clear();
   message_.clear();
-  kept_reports_ = 0;
   if (modules::generic::CanvasDebug* canvas = canvas_debug.Get()) {
     canvas->Hide();
     canvas->ClearMessage();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/diagnostics.h"
 #include "engine/core/instance_component.h"
@@ -92,7 +93,9 @@ class DebugManager : public engine::InstanceComponent<DebugManager> {
   // The console text: the latest reports the switches let through, while
   // printing.
   const std::string& GetMessage() const { return message_; }
-  void ClearMessage() { message_.clear(); }
+  // The reports behind GetMessage, oldest first.
+  const std::vector<engine::DiagnosticRecord>& Kept_reports() const { return reports_; }
+  void ClearMessage();
 
   // --- switches ---
   bool Show_messages() const { return show_messages; }
@@ -140,11 +143,10 @@ class DebugManager : public engine::InstanceComponent<DebugManager> {
 
  private:
   void Record(engine::Severity severity, std::string_view message);
-  void AppendReport(std::string_view message);
   static void Report(engine::Severity severity, std::string_view message);
 
+  std::vector<engine::DiagnosticRecord> reports_;
   std::string message_;
-  int kept_reports_ = 0;
   std::optional<double> last_orientation_change_time_;
 };
 

@@ -184,7 +184,8 @@ TEST(DebugConsole, HiddenUntilPrintingThenShowsColouredReportsAndFrameRate) {
   ASSERT_NE(console, nullptr);
   ui.Frame();
   EXPECT_FALSE(manager->Is_active());
-  EXPECT_FALSE(console->message_field->Object().Active_self());
+  ASSERT_EQ(console->message_lines.size(), 10u);
+  EXPECT_FALSE(console->message_lines[0]->Object().Active_self());
   DebugManager::ShowError("Low memory event detected!");
   EXPECT_EQ(console->Message_text(), "");
 
@@ -192,13 +193,21 @@ TEST(DebugConsole, HiddenUntilPrintingThenShowsColouredReportsAndFrameRate) {
   ::testing::internal::CaptureStderr();
   ui.Frame();
   EXPECT_TRUE(manager->Is_active());
+  manager->debug_info_mode = DebugInfoMode::Append;
   DebugManager::ShowWarning("No internet connection!");
-  EXPECT_EQ(console->Message_text(), "No internet connection!");
-  EXPECT_EQ(console->message_field->Color(), console->warning_color);
-  EXPECT_TRUE(console->message_field->Object().Active_in_hierarchy());
   DebugManager::ShowError("IO exception!");
-  EXPECT_EQ(console->message_field->Color(), console->error_color);
+  EXPECT_EQ(console->Message_text(), "No internet connection!\nIO exception!");
   EXPECT_EQ(manager->GetMessage(), console->Message_text());
+  // Each report in the colour of its level, unused lines hidden.
+  EXPECT_EQ(console->message_lines[0]->Content(), "No internet connection!");
+  EXPECT_EQ(console->message_lines[0]->Color(), console->warning_color);
+  EXPECT_EQ(console->message_lines[1]->Color(), console->error_color);
+  EXPECT_TRUE(console->message_lines[1]->Object().Active_in_hierarchy());
+  EXPECT_FALSE(console->message_lines[2]->Object().Active_self());
+  for (int i = 0; i < 12; ++i) DebugManager::ShowMessage("report " + std::to_string(i));
+  EXPECT_EQ(console->message_lines[0]->Content(), "report 2");
+  EXPECT_EQ(console->message_lines[9]->Content(), "report 11");
+  EXPECT_EQ(console->message_lines[9]->Color(), console->message_color);
   // 0.1-second frames: a reading every half second, ten frames per second.
   ui.Frames(6);
   EXPECT_FLOAT_EQ(console->current_frame_rate, 10.0f);
