@@ -188,8 +188,9 @@ void Model::InitializeAnimation() {
 void Model::OnEnabled() { previous_model_base_position = Model_base_transform()->Position(); }
 
 void Model::OnDisabled() {
-  // The pause's task has just ended with this component: give the player back.
-  StopPauseAfterFinish();
+  // The pause's task has just ended with this component: the player is enabled
+  // again but stays held, as the paused state says.
+  StopPauseAfterFinish(false);
   DestroyAllTrails();
   OnModelInitialized.Clear();
   OnModelTracing.Clear();
@@ -249,7 +250,7 @@ void Model::PlayState(float normalized_time) {
 }
 
 void Model::Play() {
-  StopPauseAfterFinish();
+  StopPauseAfterFinish(false);
   engine::animation::Animator* player = animator.Get();
   if (!player) {
     LogAnimatorMissing();
@@ -262,7 +263,7 @@ void Model::Play() {
 }
 
 void Model::Pause() {
-  StopPauseAfterFinish();
+  StopPauseAfterFinish(false);
   engine::animation::Animator* player = animator.Get();
   if (!player) {
     LogAnimatorMissing();
@@ -279,7 +280,8 @@ void Model::GoToAnimationNormalizedTime(float normalized_time, ModelAnimationSta
     return;
   }
   if (current_animation_state == ModelAnimationState::Tracing_by_linear_slider) return;
-  StopPauseAfterFinish();
+  // Cut short, the pause leaves the player held unless the seek asks it to play.
+  StopPauseAfterFinish(final_state == ModelAnimationState::Playing);
   SeekNormalized(normalized_time, final_state);
 }
 
@@ -300,6 +302,9 @@ void Model::SeekNormalized(float normalized_time, ModelAnimationState final_stat
   real_animation_time = t * total_animation_time;
   PlayState(t);
   current_animation_state = final_state;
+  // A traced model is held from the seek on, so the frame after it shows the
+  // time sought rather than one frame past it.
+  if (Is_tracing()) animator->Speed(0.0f);
 }
 
 void Model::SetAnimationSpeed(float speed) {
@@ -362,7 +367,7 @@ void Model::ActionOnEndOfModelAnimation() {
         }
       }
       if (pause_after_animation_finish != 0.0f) {
-        StopPauseAfterFinish();
+        StopPauseAfterFinish(true);
         if (Can_run_tasks()) {
           pause_after_finish_task = StartTask(PauseAfterAnimationFinish(pause_after_animation_finish));
         }
@@ -406,22 +411,22 @@ engine::Task Model::PauseAfterAnimationFinish(float delay) {
     waited += World().Time().Delta_time();
   }
 
-  GivePlayerBack();
+  GivePlayerBack(true);
   if (current_animation_state != ModelAnimationState::Tracing_by_linear_slider) {
     SeekNormalized(0.0f, remembered);
   }
 }
 
-void Model::StopPauseAfterFinish() {
+void Model::StopPauseAfterFinish(bool restore_speed) {
   pause_after_finish_task.Stop();
   pause_after_finish_task = {};
-  GivePlayerBack();
+  GivePlayerBack(restore_speed);
 }
 
-void Model::GivePlayerBack() {
+void Model::GivePlayerBack(bool restore_speed) {
   engine::animation::Animator* player = animator.Get();
   if (player && pause_disabled_player) player->SetEnabled(true);
-  if (player && pause_holds_player_speed) player->Speed(pause_held_player_speed);
+  if (player && pause_holds_player_speed && restore_speed) player->Speed(pause_held_player_speed);
   pause_disabled_player = false;
   pause_holds_player_speed = false;
 }

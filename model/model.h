@@ -246,9 +246,10 @@ class Model : public engine::Component {
   void PlayState(float normalized_time);
   // Seeks without ending a pause after the finish (the pause's own seeks).
   void SeekNormalized(float normalized_time, ModelAnimationState final_state);
-  // Ends a pause after the finish and gives the player back what it changed.
-  void StopPauseAfterFinish();
-  void GivePlayerBack();
+  // Ends a pause after the finish and enables the player again; with
+  // `restore_speed` the player also runs again at the speed the pause held.
+  void StopPauseAfterFinish(bool restore_speed);
+  void GivePlayerBack(bool restore_speed);
   engine::Task PauseAfterAnimationFinish(float delay);
   void CheckTrails() {}
 
