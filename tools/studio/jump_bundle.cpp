@@ -20,10 +20,15 @@ using nlohmann::json;
 constexpr int kFloat = 5126;
 constexpr int kUnsignedByte = 5121;
 constexpr int kShort = 5122;
+constexpr int kByte = 5120;
 constexpr int kUnsignedShort = 5123;
 constexpr int kUnsignedInt = 5125;
 constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;
+
+// Quantisation step of mesh positions, metres: a tenth of a millimetre keeps
+// a 3.2 m range in shorts.
+constexpr float kPositionStep = 1e-4f;
 
 // Model space to glTF space: a mirror in x.
 Vec3 Out(Vec3 v) { return {-v.x, v.y, v.z}; }
@@ -46,10 +51,11 @@ class GlbBuilder {
   json document = json::object();
 
   // Appends bytes as one buffer view, 4-byte aligned; returns the view's index.
-  int View(const void* data, size_t size, int target) {
+  int View(const void* data, size_t size, int target, int stride = 0) {
     while (bin_.size() % 4 != 0) bin_.push_back(0);
     json view = {{"buffer", 0}, {"byteOffset", bin_.size()}, {"byteLength", size}};
     if (target != 0) view["target"] = target;
+    if (stride != 0) view["byteStride"] = stride;
     const auto* bytes = static_cast<const uint8_t*>(data);
     bin_.insert(bin_.end(), bytes, bytes + size);
     document["bufferViews"].push_back(view);
@@ -125,11 +131,24 @@ std::array<uint8_t, 4> ByteWeights(Vec4 w) {
 
 json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kMaterialSlotCount>& materials) {
   const size_t n = mesh.positions.size();
-  std::vector<Vec3> positions(n), normals(n);
+  // Positions as shorts in steps of kPositionStep metres, normals as normalised
+  // bytes (KHR_mesh_quantization), each padded to a 4-byte stride.
+  std::vector<std::array<int16_t, 4>> positions(n);
+  std::vector<std::array<int8_t, 4>> normals(n);
   std::vector<std::array<uint8_t, 4>> colours(n), joints(n), weights(n);
+  std::array<int, 3> lo{32767, 32767, 32767}, hi{-32768, -32768, -32768};
   for (size_t v = 0; v < n; ++v) {
-    positions[v] = Out(mesh.positions[v]);
-    normals[v] = Out(glm::normalize(mesh.normals[v]));
+    const Vec3 p = Out(mesh.positions[v]) / kPositionStep;
+    const Vec3 normal = Out(glm::normalize(mesh.normals[v]));
+    for (int k = 0; k < 3; ++k) {
+      VELMORA_CHECK(std::abs(p[k]) < 32767.0f);
+      positions[v][k] = static_cast<int16_t>(std::lround(p[k]));
+      lo[k] = std::min<int>(lo[k], positions[v][k]);
+      hi[k] = std::max<int>(hi[k], positions[v][k]);
+      normals[v][k] = static_cast<int8_t>(std::lround(std::clamp(normal[k], -1.0f, 1.0f) * 127.0f));
+    }
+    positions[v][3] = 0;
+    normals[v][3] = 0;
     const Vec3 c = v < mesh.colours.size() ? mesh.colours[v] : Vec3(1.0f);
     for (int k = 0; k < 3; ++k) {
       colours[v][k] = static_cast<uint8_t>(std::clamp(static_cast<int>(c[k] * 255.0f + 0.5f), 0, 255));
@@ -143,11 +162,13 @@ json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kM
     }
   }
   json attributes = {
-      {"POSITION", glb.FloatAccessor(positions, "VEC3", kArrayBuffer, 3, true)},
-      {"NORMAL", glb.FloatAccessor(normals, "VEC3", kArrayBuffer, 3, false)},
+      {"POSITION", glb.Accessor(glb.View(positions.data(), n * 8, kArrayBuffer, 8), kShort, n, "VEC3")},
+      {"NORMAL", glb.Accessor(glb.View(normals.data(), n * 4, kArrayBuffer, 4), kByte, n, "VEC3", true)},
       {"COLOR_0", glb.Accessor(glb.View(colours.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4", true)},
       {"JOINTS_0", glb.Accessor(glb.View(joints.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4")},
       {"WEIGHTS_0", glb.Accessor(glb.View(weights.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4", true)}};
+  glb.document["accessors"][attributes["POSITION"].get<int>()]["min"] = lo;
+  glb.document["accessors"][attributes["POSITION"].get<int>()]["max"] = hi;
   json primitives = json::array();
   const bool small = n <= 65535;
   for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
@@ -182,6 +203,8 @@ std::vector<uint8_t> WriteJumpGlb(const Avatar& avatar, const JumpClip& clip) {
   GlbBuilder glb;
   json& doc = glb.document;
   doc["asset"] = {{"version", "2.0"}, {"generator", "velmora-studio"}};
+  doc["extensionsUsed"] = {"KHR_mesh_quantization"};
+  doc["extensionsRequired"] = {"KHR_mesh_quantization"};
 
   // Materials: one per slot, the colour from the vertices.
   std::array<int, kMaterialSlotCount> materials{};
@@ -210,7 +233,10 @@ std::vector<uint8_t> WriteJumpGlb(const Avatar& avatar, const JumpClip& clip) {
 
   // The skin: the bind pose is the rest pose, whose rotations are identities.
   std::vector<Mat4> inverse_bind(joint_count);
-  for (size_t i = 0; i < joint_count; ++i) inverse_bind[i] = glm::translate(Mat4(1.0f), -Out(rest[i]));
+  // They also turn the meshes' quantised positions back into metres.
+  for (size_t i = 0; i < joint_count; ++i) {
+    inverse_bind[i] = glm::translate(Mat4(1.0f), -Out(rest[i])) * glm::scale(Mat4(1.0f), Vec3(kPositionStep));
+  }
   json skin_joints = json::array();
   for (size_t i = 0; i < joint_count; ++i) skin_joints.push_back(i);
   const int ibm = glb.Accessor(glb.View(inverse_bind.data(), joint_count * sizeof(Mat4), 0), kFloat,

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <glm/gtc/type_ptr.hpp>
 #include <nlohmann/json.hpp>
 
 #include "tools/studio/jump_synthesis.h"
@@ -74,6 +75,16 @@ std::vector<float> ReadRotation(const Glb& glb, int accessor_index, size_t index
   std::vector<float> out(4);
   for (int k = 0; k < 4; ++k) out[k] = std::max(raw[k] / 32767.0f, -1.0f);
   return out;
+}
+
+// Vertex `index` of a position accessor of shorts in tenths of a millimetre.
+Vec3 ReadPosition(const Glb& glb, int accessor_index, size_t index) {
+  const json& accessor = glb.document["accessors"][accessor_index];
+  EXPECT_EQ(accessor["componentType"].get<int>(), 5122);
+  const json& view = glb.document["bufferViews"][accessor["bufferView"].get<int>()];
+  int16_t raw[3];
+  std::memcpy(raw, glb.bin.data() + view["byteOffset"].get<size_t>() + index * view["byteStride"].get<size_t>(), 6);
+  return Vec3(raw[0], raw[1], raw[2]) * 1e-4f;
 }
 
 class JumpBundleTest : public ::testing::Test {
@@ -162,10 +173,7 @@ TEST_F(JumpBundleTest, TrianglesFaceOutwardAfterTheMirror) {
     uint16_t corner[3];
     std::memcpy(corner, glb.bin.data() + index_at + t * 2, 6);
     Vec3 p[3];
-    for (int k = 0; k < 3; ++k) {
-      const auto f = ReadFloats(glb, position_accessor, corner[k], 3);
-      p[k] = Vec3(f[0], f[1], f[2]);
-    }
+    for (int k = 0; k < 3; ++k) p[k] = ReadPosition(glb, position_accessor, corner[k]);
     const Vec3 middle = (p[0] + p[1] + p[2]) / 3.0f;
     if (middle.y < head_top.y - 0.15f) continue;
     const Vec3 skull(0.0f, head_top.y - 0.1f, 0.0f);
@@ -174,6 +182,30 @@ TEST_F(JumpBundleTest, TrianglesFaceOutwardAfterTheMirror) {
   }
   ASSERT_GT(total, 100);
   EXPECT_GT(outward, 0.95 * total);
+}
+
+// In the rest pose, every joint's world transform times its inverse bind matrix
+// turns the stored (quantised) positions back into the body, mirrored in x.
+TEST_F(JumpBundleTest, RestPoseSkinGivesTheBodyBack) {
+  const Glb glb = ParseGlb(*bytes_);
+  const json& doc = glb.document;
+  const int ibm_accessor = doc["skins"][0]["inverseBindMatrices"].get<int>();
+  const int position_accessor = doc["meshes"][0]["primitives"][0]["attributes"]["POSITION"].get<int>();
+  const std::vector<Vec3> rest = avatar_->skeleton.RestPositions();
+  const SkinnedMesh& body = avatar_->body;
+  for (size_t v = 0; v < body.positions.size(); v += 97) {
+    const int joint = body.joints[v][0];
+    const auto m = ReadFloats(glb, ibm_accessor, static_cast<size_t>(joint), 16);
+    const Mat4 inverse_bind = glm::make_mat4(m.data());
+    const Vec3 joint_world(-rest[joint].x, rest[joint].y, rest[joint].z);
+    const json& view = doc["bufferViews"][doc["accessors"][position_accessor]["bufferView"].get<int>()];
+    int16_t raw[3];
+    std::memcpy(raw, glb.bin.data() + view["byteOffset"].get<size_t>() + v * 8, 6);
+    const Vec4 skinned = glm::translate(Mat4(1.0f), joint_world) * inverse_bind *
+                         Vec4(raw[0], raw[1], raw[2], 1.0f);
+    const Vec3 expected(-body.positions[v].x, body.positions[v].y, body.positions[v].z);
+    EXPECT_NEAR(glm::length(Vec3(skinned) - expected), 0.0f, 1e-4f) << "vertex " << v;
+  }
 }
 
 TEST_F(JumpBundleTest, SameInputGivesTheSameBytes) {

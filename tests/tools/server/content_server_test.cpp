@@ -1,0 +1,376 @@
+#include "tools/server/content_server.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/tools/server/server_test_support.h"
+
+namespace velmora::server {
+namespace {
+
+using testing::Fetch;
+using testing::FetchOptions;
+using testing::RawGetStatus;
+using testing::ServerThread;
+using testing::TempFolder;
+
+constexpr const char* kArchive = "AssetBundles/Linux/Woman AXEL 2 Turns.zip";
+constexpr const char* kArchiveUrl = "/AssetBundles/Linux/Woman%20AXEL%202%20Turns.zip";
+constexpr const char* kSecret = "outside-the-root-secret";
+
+// A content tree with a version file, a catalogue, a multi-chunk archive, an empty file, a
+// folder, a hidden file and links pointing in and out of the root; and a secret beside it.
+class ContentTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    archive = testing::PatternBytes(700 * 1000);
+    tree.Write("AppVersion_Linux.txt", "1.25\n");
+    tree.Write("AssetBundles/Linux/AssetBundlesList_Linux.json", "{\"Asset_bundle_files_list\":[]}");
+    tree.Write(kArchive, archive);
+    tree.Write("empty.bin", "");
+    tree.Write("AssetBundles/Linux/Sub/inner.txt", "inner");
+    tree.Write(".credentials", "u:pw\n");
+    outside.Write("secret.txt", kSecret);
+    std::filesystem::create_symlink(outside / "secret.txt", tree / "escape.txt");
+    std::filesystem::create_symlink(outside.Path(), tree / "escape_dir");
+    std::filesystem::create_symlink(tree / "AppVersion_Linux.txt", tree / "inside_link.txt");
+  }
+
+  ServerOptions Options() const {
+    ServerOptions options;
+    options.root = tree.Path();
+    return options;
+  }
+
+  TempFolder tree;
+  TempFolder outside;
+  std::string archive;
+};
+
+TEST_F(ContentTree, ServesFilesWithLengthAndType) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  struct Case {
+    std::string url;
+    std::string body;
+    std::string type;
+  };
+  const Case cases[] = {
+      {"/AppVersion_Linux.txt", "1.25\n", "text/plain; charset=utf-8"},
+      {"/AssetBundles/Linux/AssetBundlesList_Linux.json", "{\"Asset_bundle_files_list\":[]}",
+       "application/json"},
+      {kArchiveUrl, archive, "application/zip"},
+      {"/empty.bin", "", "application/octet-stream"},
+      {"/inside_link.txt", "1.25\n", "text/plain; charset=utf-8"},  // a link kept inside
+      {"/AppVersion_Linux.txt?cache=1", "1.25\n", "text/plain; charset=utf-8"},
+  };
+  for (const Case& c : cases) {
+    const testing::FetchResult got = Fetch(server.Url(c.url));
+    EXPECT_EQ(got.status, 200) << c.url;
+    EXPECT_TRUE(got.body == c.body) << c.url << ": " << got.body.size() << " bytes";
+    EXPECT_EQ(got.Header("content-length"), std::to_string(c.body.size())) << c.url;
+    EXPECT_EQ(got.Header("content-type"), c.type) << c.url;
+    EXPECT_EQ(got.Header("accept-ranges"), "bytes") << c.url;
+  }
+}
+
+TEST_F(ContentTree, HeadAnswersLikeGetWithoutBody) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  const auto get = Fetch(server.Url(kArchiveUrl));
+  FetchOptions head;
+  head.head = true;
+  const auto got = Fetch(server.Url(kArchiveUrl), head);
+  EXPECT_EQ(got.status, 200);
+  EXPECT_TRUE(got.body.empty());
+  EXPECT_EQ(got.Header("content-length"), std::to_string(archive.size()));
+  EXPECT_EQ(got.Header("etag"), get.Header("etag"));
+  EXPECT_FALSE(got.Header("last-modified").empty());
+  head.range = "10-19";
+  EXPECT_EQ(Fetch(server.Url(kArchiveUrl), head).Header("content-length"), "10");
+  EXPECT_EQ(Fetch(server.Url("/missing"), head).status, 404);
+}
+
+TEST_F(ContentTree, SingleRanges) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  const std::string total = std::to_string(archive.size());
+  const std::size_t n = archive.size();
+  struct Case {
+    std::string range;
+    long status;
+    std::size_t first;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"0-99", 206, 0, 100},
+      {"-500", 206, n - 500, 500},                // suffix
+      {"262100-262200", 206, 262100, 101},        // across the server's read chunks
+      {"699990-", 206, 699990, 10},
+      {"699990-800000", 206, 699990, 10},         // cut at the end
+      {"0-", 206, 0, n},
+      {"700000-", 416, 0, 0},                     // starts past the end
+      {"900000-900010", 416, 0, 0},
+      {"0-1,5-6", 200, 0, n},                     // several ranges: the whole file
+  };
+  for (const Case& c : cases) {
+    FetchOptions options;
+    options.range = c.range;
+    const auto got = Fetch(server.Url(kArchiveUrl), options);
+    EXPECT_EQ(got.status, c.status) << c.range;
+    EXPECT_TRUE(got.Has("content-length")) << c.range;
+    if (c.status == 416) {
+      EXPECT_EQ(got.Header("content-range"), "bytes */" + total) << c.range;
+      EXPECT_EQ(got.Header("content-length"), std::to_string(got.body.size())) << c.range;
+      continue;
+    }
+    EXPECT_TRUE(got.body == archive.substr(c.first, c.length)) << c.range;
+    EXPECT_EQ(got.Header("content-length"), std::to_string(c.length)) << c.range;
+    if (c.status == 206) {
+      EXPECT_EQ(got.Header("content-range"), "bytes " + std::to_string(c.first) + "-" +
+                                                  std::to_string(c.first + c.length - 1) + "/" + total)
+          << c.range;
+    }
+  }
+  FetchOptions empty_range;
+  empty_range.range = "0-0";
+  EXPECT_EQ(Fetch(server.Url("/empty.bin"), empty_range).status, 416);
+}
+
+TEST_F(ContentTree, NoListingsHiddenOrMissingFiles) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  for (const char* url : {"/", "/AssetBundles", "/AssetBundles/", "/AssetBundles/Linux/Sub/",
+                          "/missing.zip", "/AssetBundles/Linux/missing.zip", "/.credentials",
+                          "/AssetBundles/Linux/Woman AXEL 2 Turns", "/empty.bin/x"}) {
+    const auto got = Fetch(server.Url(url));
+    EXPECT_EQ(got.status, 404) << url;
+    EXPECT_EQ(got.Header("content-length"), std::to_string(got.body.size())) << url;
+    EXPECT_EQ(got.body.find("inner"), std::string::npos) << url;
+  }
+}
+
+TEST_F(ContentTree, PathsOutsideTheRootAreRefused) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  // Sent byte for byte as written; URL libraries would clean most of them up first.
+  struct Case {
+    std::string target;
+    int status;
+  };
+  const std::string outside_absolute = outside / "secret.txt";
+  const Case cases[] = {
+      {"/../etc/passwd", 400},
+      {"/%2e%2e/etc/passwd", 400},
+      {"/a/%2e%2e/%2e%2e/etc/passwd", 400},
+      {"/AssetBundles/../../" + outside_absolute.substr(1), 400},
+      {"/%2e%2e%2f%2e%2e%2fetc%2fpasswd", 400},
+      {"/AppVersion_Linux.txt%00.zip", 400},
+      {"/a%00", 400},
+      {"/..\\..\\etc\\passwd", 400},
+      {"/%5c..%5cetc%5cpasswd", 400},
+      {"/AssetBundles\\Linux", 400},
+      {"/%zz", 400},
+      {"etc/passwd", 400},
+      {"/" + outside_absolute, 404},         // absolute paths are read inside the root
+      {"//" + outside_absolute, 404},
+      {"/escape.txt", 404},                  // a link inside pointing out
+      {"/escape_dir/secret.txt", 404},       // a folder link pointing out
+      {"/escape_dir/", 404},
+  };
+  for (const Case& c : cases) {
+    std::string answer;
+    EXPECT_EQ(RawGetStatus(server.Port(), c.target, &answer), c.status) << c.target;
+    EXPECT_EQ(answer.find(kSecret), std::string::npos) << c.target;
+    EXPECT_EQ(answer.find("root:"), std::string::npos) << c.target;
+    EXPECT_NE(answer.find("Content-Length:"), std::string::npos) << c.target;
+  }
+  // The same server still serves the tree afterwards.
+  EXPECT_EQ(RawGetStatus(server.Port(), "/AppVersion_Linux.txt"), 200);
+}
+
+TEST_F(ContentTree, OnlyGetAndHead) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  const std::string answer = testing::RawExchange(
+      server.Port(),
+      "DELETE /AppVersion_Linux.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(answer.compare(0, 12, "HTTP/1.1 405"), 0) << answer;
+  EXPECT_NE(answer.find("Allow: GET, HEAD"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(tree / "AppVersion_Linux.txt"));
+}
+
+TEST_F(ContentTree, BasicAuthenticationAndALogWithoutSecrets) {
+  TempFolder private_folder;
+  const std::string password = "Tr1ple-Axel";
+  private_folder.Write("users", "coach:" + password + "\n", 0600);
+  ServerOptions options = Options();
+  options.auth_file = private_folder / "users";
+  ServerThread server(options);
+  ASSERT_TRUE(server.Running()) << server.Error();
+
+  struct Case {
+    std::string user_password;
+    long status;
+  };
+  const Case cases[] = {
+      {"", 401},
+      {"coach:wrong", 401},
+      {"coach:Tr1ple-Axe1", 401},  // same length, last character differs
+      {"Coach:" + password, 401},
+      {"coach:" + password, 200},
+  };
+  for (const Case& c : cases) {
+    FetchOptions fetch;
+    fetch.user_password = c.user_password;
+    const auto got = Fetch(server.Url("/AppVersion_Linux.txt"), fetch);
+    EXPECT_EQ(got.status, c.status) << c.user_password;
+    EXPECT_TRUE(got.Has("content-length")) << c.user_password;
+    if (c.status == 401) {
+      EXPECT_EQ(got.Header("www-authenticate"), "Basic realm=\"velmora\", charset=\"UTF-8\"");
+      EXPECT_EQ(got.body.find("1.25"), std::string::npos);
+    } else {
+      EXPECT_EQ(got.body, "1.25\n");
+    }
+  }
+  // Unauthenticated clients learn nothing about which paths exist.
+  EXPECT_EQ(Fetch(server.Url("/missing")).status, 401);
+  EXPECT_EQ(RawGetStatus(server.Port(), "/../etc/passwd"), 401);
+
+  const std::string log = server.Log();
+  EXPECT_NE(log.find("\"GET /AppVersion_Linux.txt\" 200 5"), std::string::npos) << log;
+  EXPECT_NE(log.find("\"GET /AppVersion_Linux.txt\" 401"), std::string::npos) << log;
+  EXPECT_EQ(log.find(password), std::string::npos) << log;
+  EXPECT_EQ(log.find("Tr1ple"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Y29hY2g6"), std::string::npos) << log;  // Base64 of "coach:"
+  EXPECT_EQ(log.find("Authorization"), std::string::npos) << log;
+}
+
+TEST_F(ContentTree, LogKeepsOneRequestOnOneLine) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  RawGetStatus(server.Port(), "/x%0aforged%20200?token=abc");
+  Fetch(server.Url("/AppVersion_Linux.txt?token=abc"));
+  const std::string log = server.Log();
+  EXPECT_EQ(log.find("token"), std::string::npos) << log;  // queries are not logged
+  EXPECT_NE(log.find("127.0.0.1 \"GET /AppVersion_Linux.txt\" 200 5\n"), std::string::npos) << log;
+  // Raw bytes after decoding never reach the log: the escape stays as sent.
+  EXPECT_NE(log.find("\"GET /x%0aforged%20200\" 400"), std::string::npos) << log;
+}
+
+TEST(ContentServer, RefusesToStartOnBadConfiguration) {
+  TempFolder folder;
+  folder.Write("world_readable", "u:pw\n", 0644);
+  folder.Write("private", "u:pw\n", 0600);
+  folder.Write("file", "x");
+  struct Case {
+    ServerOptions options;
+    std::string error;
+  };
+  ServerOptions base;
+  base.root = folder.Path();
+  base.port = 0;
+  auto with = [&](auto change) {
+    ServerOptions options = base;
+    change(options);
+    return options;
+  };
+  const Case cases[] = {
+      {with([](ServerOptions& o) { o.root = "/nonexistent/velmora"; }),
+       "the content root is not a readable folder"},
+      {with([&](ServerOptions& o) { o.root = folder / "file"; }),
+       "the content root is not a readable folder"},
+      {with([&](ServerOptions& o) { o.auth_file = folder / "world_readable"; }),
+       "the credentials file is accessible to other users; make it private (chmod 600)"},
+      {with([&](ServerOptions& o) { o.auth_file = folder / "missing"; }),
+       "the credentials file cannot be read"},
+      {with([&](ServerOptions& o) { o.tls_cert = folder / "file"; }),
+       "TLS needs both a certificate and a key"},
+      {with([&](ServerOptions& o) {
+         o.tls_cert = folder / "file";
+         o.tls_key = folder / "file";
+       }),
+       "the TLS certificate or key cannot be loaded"},
+      {with([](ServerOptions& o) { o.bind = "203.0.113.7"; }),  // not an address of this host
+       "cannot listen on the given address"},
+  };
+  for (const Case& c : cases) {
+    const auto created = ContentServer::Create(c.options, {});
+    EXPECT_FALSE(created.server) << c.error;
+    EXPECT_EQ(created.error, c.error);
+  }
+  const auto fine = ContentServer::Create(with([&](ServerOptions& o) { o.auth_file = folder / "private"; }), {});
+  EXPECT_TRUE(fine.server) << fine.error;
+}
+
+// A self-signed certificate for 127.0.0.1 (subjectAltName IP) and its EC key, as PEM files.
+bool WriteSelfSignedCertificate(const std::string& cert_path, const std::string& key_path) {
+  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+  X509* cert = X509_new();
+  bool ok = key != nullptr && cert != nullptr;
+  if (ok) {
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
+    ok = san != nullptr && X509_add_ext(cert, san, -1) == 1;
+    X509_EXTENSION_free(san);
+    ok = ok && X509_sign(cert, key, EVP_sha256()) > 0;
+  }
+  if (ok) {
+    FILE* cert_file = std::fopen(cert_path.c_str(), "wb");
+    FILE* key_file = std::fopen(key_path.c_str(), "wb");
+    ok = cert_file != nullptr && key_file != nullptr && PEM_write_X509(cert_file, cert) == 1 &&
+         PEM_write_PrivateKey(key_file, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    if (cert_file != nullptr) std::fclose(cert_file);
+    if (key_file != nullptr) std::fclose(key_file);
+  }
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  return ok;
+}
+
+TEST_F(ContentTree, ServesOverTlsWithAuthentication) {
+  TempFolder keys;
+  ASSERT_TRUE(WriteSelfSignedCertificate(keys / "cert.pem", keys / "key.pem"));
+  keys.Write("users", "coach:ice\n", 0600);
+  ServerOptions options = Options();
+  options.tls_cert = keys / "cert.pem";
+  options.tls_key = keys / "key.pem";
+  options.auth_file = keys / "users";
+  ServerThread server(options);
+  ASSERT_TRUE(server.Running()) << server.Error();
+  ASSERT_EQ(server.Url("").rfind("https://127.0.0.1:", 0), 0u);
+
+  FetchOptions fetch;
+  fetch.ca_file = keys / "cert.pem";  // verified against the test's own certificate
+  fetch.user_password = "coach:ice";
+  fetch.range = "-1000";
+  const auto got = Fetch(server.Url(kArchiveUrl), fetch);
+  EXPECT_EQ(got.status, 206);
+  EXPECT_TRUE(got.body == archive.substr(archive.size() - 1000));
+  fetch.user_password = "coach:icE";
+  EXPECT_EQ(Fetch(server.Url(kArchiveUrl), fetch).status, 401);
+  // Plain HTTP on the TLS port gets no content.
+  const std::string plain = "http://127.0.0.1:" + std::to_string(server.Port()) + "/AppVersion_Linux.txt";
+  EXPECT_NE(Fetch(plain).body, "1.25\n");
+}
+
+}  // namespace
+}  // namespace velmora::server
