@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/system_info.h"
 #include "ui/canvas_dialog.h"
+#include "ui/canvas_lock_screen.h"
 #include "ui/canvas_progress.h"
 
 namespace orvant::velmora {
@@ -54,9 +55,15 @@ void ApplicationManager::RecordLevel() {
   }
 }
 
-void ApplicationManager::LockDeviceScreen() { device_control_is_locked = true; }
+void ApplicationManager::LockDeviceScreen() {
+  device_control_is_locked = true;
+  if (auto* lock = modules::generic::CanvasLockScreen::Instance(World())) lock->Show();
+}
 
-void ApplicationManager::UnlockDeviceScreen() { device_control_is_locked = false; }
+void ApplicationManager::UnlockDeviceScreen() {
+  device_control_is_locked = false;
+  if (auto* lock = modules::generic::CanvasLockScreen::Instance(World())) lock->Hide();
+}
 
 void ApplicationManager::PauseApplication() {
   if (World().Time().Time_scale() != 0.0f) World().Time().Time_scale(0.0f);
