@@ -149,7 +149,7 @@ TEST_F(ContentTree, NoListingsHiddenOrMissingFiles) {
   ASSERT_TRUE(server.Running()) << server.Error();
   for (const char* url : {"/", "/AssetBundles", "/AssetBundles/", "/AssetBundles/Linux/Sub/",
                           "/missing.zip", "/AssetBundles/Linux/missing.zip", "/.credentials",
-                          "/AssetBundles/Linux/Woman AXEL 2 Turns", "/empty.bin/x"}) {
+                          "/AssetBundles/Linux/Woman%20AXEL%202%20Turns", "/empty.bin/x"}) {
     const auto got = Fetch(server.Url(url));
     EXPECT_EQ(got.status, 404) << url;
     EXPECT_EQ(got.Header("content-length"), std::to_string(got.body.size())) << url;

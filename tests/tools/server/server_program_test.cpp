@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,16 +89,15 @@ TEST(ServerProgram, PrintsItsPortServesAndStopsOnSignals) {
     const std::string line = FirstLine(program.stdout_fd);
     const std::string prefix = "listening on http://127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    const std::string url = line.substr(prefix.size() - 22, line.size() - (prefix.size() - 22) - 1);
+    const std::string url = line.substr(std::string("listening on ").size(),
+                                        line.size() - std::string("listening on ").size() - 1);
     const auto got = testing::Fetch(url + "/AppVersion_Linux.txt");
     EXPECT_EQ(got.status, 200) << url;
     EXPECT_EQ(got.body, "1.25\n");
     EXPECT_EQ(StopWith(program, signal), 0) << "signal " << signal;
     ::close(program.stdout_fd);
-    std::string log;
-    std::ifstream(tree / "stderr.log") >> std::noskipws >> log;
     std::ifstream stream(tree / "stderr.log");
-    log.assign(std::istreambuf_iterator<char>(stream), {});
+    const std::string log{std::istreambuf_iterator<char>(stream), {}};
     EXPECT_NE(log.find("\"GET /AppVersion_Linux.txt\" 200 5"), std::string::npos) << log;
   }
 }
