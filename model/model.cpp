@@ -5,9 +5,9 @@
 
 #include "core/settings_control.h"
 #include "core/settings_layers.h"
-#include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
 #include "model/model_links.h"
+#include "ui/debug_manager.h"
 
 namespace orvant::velmora {
 
@@ -27,7 +27,23 @@ float Reciprocal(float value) {
   return std::isfinite(reciprocal) ? reciprocal : 0.0f;
 }
 
-void LogAnimatorMissing() { engine::Log(engine::Severity::Error, Model::kAnimatorMissingText); }
+void LogAnimatorMissing() { DebugManager::ShowError(Model::kAnimatorMissingText); }
+
+// The model's state as the player shows it: a state that repeats by itself would
+// show its first pose at normalized time 1, where the model holds the end, so a
+// copy that holds its end pose is played in its place. The model does the looping.
+int32_t HeldStateOf(engine::animation::Animator& player, int32_t state) {
+  using engine::animation::WrapMode;
+  const engine::animation::AnimatorState& source = player.State(state);
+  if (source.wrap != WrapMode::Loop && source.wrap != WrapMode::Ping_pong) return state;
+  engine::animation::AnimatorState held = source;
+  held.name += " (held)";
+  held.wrap = WrapMode::Clamp;
+  const int existing = player.FindState(held.name);
+  if (existing >= 0) return existing;
+  const int added = player.AddState(std::move(held));
+  return added >= 0 ? added : state;
+}
 
 // The layer named by the settings, or the same default name without settings.
 int LayerOf(engine::World& world, int (SettingsControl::*settings_layer)() const,
@@ -94,8 +110,10 @@ void Model::OnCreated() {
     if (animation_type == ModelAnimationType::Animated) {
       player->SetEnabled(true);
       animation_trigger_ID = player->FindState(animation_trigger_name);
-      if (animation_trigger_ID < 0 && player->State_count() > 0) {
-        engine::Log(engine::Severity::Warning, kAnimationStateMissingText);
+      if (animation_trigger_ID >= 0) {
+        animation_trigger_ID = HeldStateOf(*player, animation_trigger_ID);
+      } else if (player->State_count() > 0) {
+        DebugManager::ShowWarning(kAnimationStateMissingText);
       }
     } else {
       player->SetEnabled(false);
@@ -105,10 +123,8 @@ void Model::OnCreated() {
     animation_trigger_ID = 0;
   }
 
-  if (!Action_check_trails) Action_check_trails = [this] { CheckTrails(); };
-  if (!Action_on_end_of_animation) {
-    Action_on_end_of_animation = [this] { ActionOnEndOfModelAnimation(); };
-  }
+  Action_check_trails = [this] { CheckTrails(); };
+  Action_on_end_of_animation = [this] { ActionOnEndOfModelAnimation(); };
 
   CreateAxles();
   InitializeTrails();

@@ -10,8 +10,9 @@
 // horizontal axles through the skater's centre and the camera's best-view point.
 //
 // Times: real times in seconds of the animation; normalized times as a fraction of
-// its length, 0 at the start and 1 at the end. The player's state is expected not
-// to loop by itself (Once or Clamp): the model does the looping.
+// its length, 0 at the start and 1 at the end. The model does the looping itself:
+// a player state that repeats by itself is played through a copy that holds its
+// end pose (named like it with " (held)"), so normalized time 1 shows the end.
 //
 // Without an animation player the model is a still figure: every operation that
 // needs the player reports "Animator component does not found!" and does nothing

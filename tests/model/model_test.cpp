@@ -127,6 +127,7 @@ struct SkaterOptions {
   bool with_joints = false;
   bool avatar = false;
   ModelAnimationType animation_type = ModelAnimationType::Animated;
+  animation::WrapMode wrap = animation::WrapMode::Clamp;
 };
 
 class ModelTest : public ::testing::Test {
@@ -145,7 +146,7 @@ class ModelTest : public ::testing::Test {
     if (options.with_animator) {
       player = skater->AddComponent<animation::Animator>();
       player->SetSkeleton(MakeSkeleton());
-      player->AddState({"Jump", MakeClip(options.clip_length), 1.0f, animation::WrapMode::Clamp});
+      player->AddState({"Jump", MakeClip(options.clip_length), 1.0f, options.wrap});
     }
     if (options.avatar) skater->AddComponent<AvatarMarker>();
     if (options.with_joints) {
@@ -195,6 +196,20 @@ TEST_F(ModelTest, CreationLeavesTheModelPausedAtTheStart) {
   Frames(4);
   EXPECT_FLOAT_EQ(model->Real_animation_time(), 0.0f);  // still: the player is held
   EXPECT_FLOAT_EQ(hips->Transform().Local_position().z, 0.0f);
+}
+
+TEST_F(ModelTest, RepeatingPlayerStateHoldsItsEndPose) {
+  Model* model = MakeSkater({.wrap = animation::WrapMode::Loop});
+  EXPECT_EQ(player->State(model->Animation_trigger_ID()).name, "Jump (held)");
+  model->Animation_wrap_mode(AnimationWrapMode::Once);
+  model->Play();
+  Frames(8 + 2);
+  EXPECT_FLOAT_EQ(model->Real_animation_time(), 1.0f);
+  EXPECT_FLOAT_EQ(hips->Transform().Local_position().z, 1.0f);  // the end, not the first pose
+  model->Pause();
+  model->GoToAnimationNormalizedTime(0.5f, ModelAnimationState::Paused);
+  Frames(1);
+  EXPECT_FLOAT_EQ(hips->Transform().Local_position().z, 0.5f);
 }
 
 struct NormalizedSeekCase {
