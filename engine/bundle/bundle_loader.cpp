@@ -811,7 +811,7 @@ std::unique_ptr<BundleFile> Build(std::span<const std::uint8_t> bytes) {
   for (const auto& i : model.images)
     if (!IsEmbedded(i.uri)) Fail("external URI not allowed");
   if (!loaded) {
-    if (error.find("buffer") != std::string::npos) Fail("missing buffer data");
+    if (error.find("uffer") != std::string::npos) Fail("missing buffer data");
     Fail("malformed glTF");
   }
   if (model.asset.version.rfind("2.", 0) != 0) Fail("unsupported glTF version");
