@@ -377,7 +377,7 @@ TEST(BundleLoader, EveryTruncationOfAValidFileFailsCleanly) {
   }
   // A truncated file with a patched-down length: the framing agrees, the data is short.
   auto cut = bytes;
-  const std::uint32_t json_length = [] { std::uint32_t v; std::memcpy(&v, cut.data() + 12, 4); return v; }();
+  const std::uint32_t json_length = [&] { std::uint32_t v; std::memcpy(&v, cut.data() + 12, 4); return v; }();
   cut.resize(20 + json_length + 8 + 16);
   Patch(cut, 8, std::uint32_t(cut.size()));
   Patch(cut, 20 + json_length, 16);
