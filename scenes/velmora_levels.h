@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/host/host.h"
 
 namespace velmora::engine::render {
 class Renderer;
@@ -49,10 +48,5 @@ struct StartRecord {
 };
 // The record of `world`; nullptr before a level of ours was built.
 const StartRecord* FindStartRecord(engine::World& world);
-
-// Registers the levels on the host's world, adds the state fields of
-// --dump-state (velmora.level, velmora.application_state, velmora.settings, ...)
-// and loads "Start".
-bool BuildVelmora(engine::host::Host& host, LevelsConfiguration configuration, std::string* error);
 
 }  // namespace orvant::velmora::scenes

@@ -14,7 +14,7 @@
 #include "engine/host/host_options.h"
 #include "engine/host/window_host.h"
 #include "samples/engine_tour/engine_tour.h"
-#include "scenes/velmora_levels.h"
+#include "apps/velmora/velmora_setup.h"
 
 namespace {
 
