@@ -175,8 +175,15 @@ modules::generic::CanvasDialog* BuildDialogCanvas(engine::World& world) {
   auto* box_button = checkbox->AddComponent<eui::Button>();
   box_button->colors = ButtonTints();
   box_button->Target_graphic(box_image);
-  SceneObject* tick = Stretch(world, "Image Checked", checkbox, 14.0f);
+  // Checked: the box fills with the accent and shows a white tick.
+  SceneObject* tick = Stretch(world, "Image Checked", checkbox);
   AddImage(tick, style::kAccent, false);
+  auto* tick_icon = Stretch(world, "Tick", tick)->AddComponent<eui::Icon>();
+  tick_icon->Name("check");
+  tick_icon->Font_size(style::kCheckboxSize * 0.85f);
+  tick_icon->Alignment(eui::TextAnchor::Middle_center);
+  tick_icon->Color(style::kButtonText);
+  tick_icon->Raycast_target(false);
 
   auto* dialog = object->AddComponent<modules::generic::CanvasDialog>();
   dialog->panel_dialog_transform = &Rect(panel);

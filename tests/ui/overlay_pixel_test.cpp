@@ -126,6 +126,23 @@ TEST_F(OverlayPixels, DialogWindowStandsOutWithItsMessageAndTwoButtons) {
   EXPECT_EQ(p.Differing(0, 0, cx - half_w - 20, kWindow.y, corner, 0.05f), 0);
 }
 
+TEST_F(OverlayPixels, CheckedBoxShowsItsTickInsideTheWindow) {
+  auto world = MakeWorld();
+  modules::generic::CanvasDialog* dialog = BuildDialogCanvas(*world);
+  dialog->Show(DialogLocalizedKit{{"pixel.message"}, {"pixel.first"}, {"pixel.second"}, {}}, [] {}, [] {});
+  dialog->ShowCheckox(true);
+  const Picture p = Render(*world, "velmora_dialog_checkbox.png");
+  ASSERT_EQ(p.image.width, kWindow.x);
+  int tick = 0;
+  for (int y = 0; y < kWindow.y; ++y) {
+    for (int x = 0; x < kWindow.x; ++x) {
+      const engine::Vec4 c = p.At(x, y);
+      if (c.b > 0.8f && c.g > 0.55f && c.r < 0.45f) ++tick;  // the accent blue
+    }
+  }
+  EXPECT_GT(tick, 100);
+}
+
 TEST_F(OverlayPixels, ProgressShowsAccentDotsAroundThePercentageAndAButton) {
   auto world = MakeWorld();
   CanvasProgress* progress = BuildProgressCanvas(*world);
