@@ -25,8 +25,8 @@ using httplib::Request;
 using httplib::Response;
 
 // Bytes read from disk per provider call: large enough that loopback transfers are not
-// bound by system calls, small enough that many parallel downloads stay cheap.
-constexpr std::size_t kChunkBytes = 256 * 1024;
+// bound by system calls, small enough that a buffer per worker thread stays cheap.
+constexpr std::size_t kChunkBytes = 1024 * 1024;
 
 class OpenFile {
  public:
@@ -179,13 +179,14 @@ void ContentServer::State::ServeFile(const Request& request, Response& response,
   response.set_content_provider(
       static_cast<std::size_t>(range.length), type,
       [file, first](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
-        std::vector<char> buffer(std::min(wanted, kChunkBytes));
-        const ssize_t got = ::pread(file->Fd(), buffer.data(), buffer.size(),
+        // One buffer per worker thread, reused by every answer that thread sends.
+        thread_local std::unique_ptr<char[]> buffer(new char[kChunkBytes]);
+        const ssize_t got = ::pread(file->Fd(), buffer.get(), std::min(wanted, kChunkBytes),
                                     static_cast<off_t>(first + offset));
         // A file cut short while being sent ends the connection: the client sees fewer bytes
         // than Content-Length promised, never bytes that belong to another offset.
         if (got <= 0) return false;
-        return sink.write(buffer.data(), static_cast<std::size_t>(got));
+        return sink.write(buffer.get(), static_cast<std::size_t>(got));
       });
 }
 
@@ -237,6 +238,7 @@ ContentServer::CreateResult ContentServer::Create(const ServerOptions& options, 
   State* raw = state.get();
   // Short keep-alive and read time-outs bound how long Stop() waits for idle connections.
   state->http->set_keep_alive_timeout(2);
+  state->http->set_keep_alive_max_count(1000);
   state->http->set_read_timeout(10, 0);
   state->http->set_write_timeout(30, 0);
   state->http->set_pre_routing_handler([raw](const Request& request, Response& response) {

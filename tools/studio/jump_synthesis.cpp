@@ -217,9 +217,9 @@ class Synthesizer {
     return values[i] + (values[i + 1] - values[i]) * (x - i);
   }
   // Lean into the curve (radians, positive towards the left of travel): the
-  // tilt at which gravity balances the centripetal force.
-  // Half of it is given up over the last moments of the take-off; in the air
-  // the rest goes in a tenth of a second, from the value the body left the ice with.
+  // tilt at which gravity balances the centripetal force. Half of it is given up
+  // over the last moments on the ice; in the air the rest goes within a tenth of
+  // a second, starting from the lean the body left the ice with.
   float Lean(float t) const {
     if (t > t_to_ && t <= t_l_) return Lean(t_to_) * (1.0f - Smooth(t_to_, t_to_ + 0.1f, t));
     const float v = Speed(t);
