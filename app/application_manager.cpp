@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/system_info.h"
 #include "ui/canvas_dialog.h"
+#include "ui/debug_manager.h"
 #include "ui/canvas_lock_screen.h"
 #include "ui/canvas_progress.h"
 
@@ -76,6 +77,13 @@ void ApplicationManager::ResumeApplication() {
 int64_t ApplicationManager::GetSystemMemoryInMegabytes() {
   const auto memory = engine::platform::SystemInfo::Memory();
   return memory ? memory->total_megabytes : 0;
+}
+
+int32_t ApplicationManager::System_memory_in_megabytes() const {
+  if (const DebugManager* debug = DebugManager::Instance(World())) {
+    return debug->System_memory_imitation_in_megabytes();
+  }
+  return static_cast<int32_t>(GetSystemMemoryInMegabytes());
 }
 
 void ApplicationManager::ClearAllSavedSettingKeys() {

@@ -77,9 +77,8 @@ class ApplicationManager : public engine::InstanceComponent<ApplicationManager>,
   std::string Assembly_date() const;
   int32_t Good_frame_rate() const override { return good_frame_rate; }
   int32_t Lowest_frame_rate() const override { return lowest_frame_rate; }
-  int32_t System_memory_in_megabytes() const override {
-    return static_cast<int32_t>(GetSystemMemoryInMegabytes());
-  }
+  // The device's total memory, or the size the diagnostic channel imitates.
+  int32_t System_memory_in_megabytes() const override;
   std::string Application_version() const override { return std::string(kApplicationVersion); }
   // The engine keeps no cache of unused resources yet: nothing to free.
   void UnloadUnusedAssets() override {}

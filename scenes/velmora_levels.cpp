@@ -26,6 +26,7 @@
 #include "presentation/localization_manager.h"
 #include "scenes/logo_artwork.h"
 #include "ui/canvas_dialog.h"
+#include "ui/debug_console_builder.h"
 #include "ui/canvas_fade.h"
 #include "ui/canvas_progress.h"
 #include "ui/overlay_builder.h"
@@ -166,6 +167,8 @@ void BuildCommonManagers(engine::World& world, const LevelsConfiguration& config
   }
   world.CreateObject("Scenes Manager")->AddComponent<ScenesManager>();
   BuildUiSystems(world, configuration);
+  // The diagnostic channel with its console; the first one is kept across levels.
+  BuildDebugManager(world);
 }
 
 void BuildStartLevel(engine::World& world, const LevelsConfiguration& configuration) {

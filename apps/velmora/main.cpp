@@ -3,18 +3,17 @@
 
 #include <charconv>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/diagnostics.h"
 #include "engine/host/headless_host.h"
 #include "engine/host/host_options.h"
 #include "engine/host/window_host.h"
 #include "samples/engine_tour/engine_tour.h"
 #include "apps/velmora/velmora_setup.h"
+#include "ui/debug_manager.h"
 
 namespace {
 
@@ -86,8 +85,8 @@ int main(int argc, char** argv) {
     std::fputs(Usage().c_str(), stdout);
     return host::kExitOk;
   }
-  std::unique_ptr<velmora::engine::StderrSink> debug_sink;
-  if (parsed.options.debug) debug_sink = std::make_unique<velmora::engine::StderrSink>();
+  // --debug: every diagnostic goes to standard error (and the console shows them).
+  orvant::velmora::DebugManager::EnablePrinting(parsed.options.debug);
 
   host::LevelSetup level;
   if (program.tour) {
