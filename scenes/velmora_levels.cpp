@@ -1,6 +1,9 @@
 #include "scenes/velmora_levels.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -10,8 +13,10 @@
 #include "app/level_manager_start.h"
 #include "app/memory_control.h"
 #include "app/scenes_manager.h"
+#include "core/parser.h"
 #include "core/settings_control.h"
 #include "core/settings_store.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/folders.h"
 #include "engine/render/renderer.h"
@@ -179,6 +184,11 @@ void BuildStartLevel(engine::World& world, const LevelsConfiguration& configurat
   memory_object->SetActive(false);
   auto* memory = memory_object->AddComponent<MemoryControl>();
   memory->imitated_available_memory = configuration.imitated_available_memory;
+  memory->min_memory_to_run_application = configuration.min_memory_to_run_application;
+  memory->show_dialog_when_low_memory = configuration.show_dialog_when_low_memory;
+  memory->free_memory_regular_timespan = configuration.free_memory_regular_timespan;
+  memory->waiting_time_when_low_memory = configuration.waiting_time_when_low_memory;
+  memory->try_to_free_memory_when_low_memory = configuration.try_to_free_memory_when_low_memory;
   memory_object->SetActive(true);
 
   // The start screen: a dark backdrop and the panel with the two logos.
@@ -203,6 +213,7 @@ void BuildStartLevel(engine::World& world, const LevelsConfiguration& configurat
   start->image_logo_application = application_logo->Weak();
   start->logo_company_showing_time = configuration.logo_company_showing_time;
   start->logo_application_showing_time = configuration.logo_application_showing_time;
+  start->intro_mode = configuration.intro_mode;
   start->on_company_logo_shown.Add([&record] { ++record.company_logo_shown; });
   start->on_application_logo_shown.Add([&record] { ++record.application_logo_shown; });
   canvas_object->SetActive(true);
@@ -258,7 +269,88 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   world.CreateObject("Level Manager Main")->AddComponent<LevelManagerMain>();
 }
 
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// False when `name` is unknown or `value` does not read as its type.
+bool SetValue(LevelsConfiguration& c, std::string_view name, std::string_view value) {
+  const auto number = Parser::TryParseFloat(value);
+  const auto whole = Parser::TryParseInt(value);
+  if (name == "target_frame_rate") return whole && *whole > 0 && ((c.target_frame_rate = *whole), true);
+  if (name == "logo_company_showing_time") {
+    return number && *number >= 0.0f && ((c.logo_company_showing_time = *number), true);
+  }
+  if (name == "logo_application_showing_time") {
+    return number && *number >= 0.0f && ((c.logo_application_showing_time = *number), true);
+  }
+  if (name == "min_memory_to_run_application") {
+    return whole && *whole >= 0 && ((c.min_memory_to_run_application = *whole), true);
+  }
+  if (name == "show_dialog_when_low_memory") {
+    return whole && (*whole == 0 || *whole == 1) && ((c.show_dialog_when_low_memory = *whole == 1), true);
+  }
+  if (name == "try_to_free_memory_when_low_memory") {
+    return whole && (*whole == 0 || *whole == 1) &&
+           ((c.try_to_free_memory_when_low_memory = *whole == 1), true);
+  }
+  if (name == "free_memory_regular_timespan") return number && ((c.free_memory_regular_timespan = *number), true);
+  if (name == "waiting_time_when_low_memory") {
+    return number && *number >= 0.0f && ((c.waiting_time_when_low_memory = *number), true);
+  }
+  if (name == "intro_mode") {
+    const std::pair<std::string_view, IntroMode> modes[] = {
+        {"Auto", IntroMode::Auto}, {"Show", IntroMode::Show}, {"Skip", IntroMode::Skip}, {"Clear", IntroMode::Clear}};
+    for (const auto& [mode_name, mode] : modes) {
+      if (value == mode_name) {
+        c.intro_mode = mode;
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<int> ReadLevelsConfiguration(std::string_view text, LevelsConfiguration& configuration) {
+  std::vector<int> bad_lines;
+  int line_number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = Trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    ++line_number;
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos ||
+        !SetValue(configuration, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)))) {
+      bad_lines.push_back(line_number);
+    }
+  }
+  return bad_lines;
+}
+
+void LoadLevelsConfiguration(const std::filesystem::path& file, LevelsConfiguration& configuration) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    engine::Log(engine::Severity::Error, "Levels configuration cannot be read: " + file.string());
+    return;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  for (int line : ReadLevelsConfiguration(content.str(), configuration)) {
+    engine::Log(engine::Severity::Warning,
+                "Levels configuration line skipped: " + file.filename().string() + ":" + std::to_string(line));
+  }
+}
+
+std::filesystem::path DefaultLevelsConfigurationFile() {
+  return std::filesystem::path(VELMORA_SOURCE_DIR) / "assets" / "start" / "levels.txt";
+}
 
 const StartRecord* FindStartRecord(engine::World& world) {
   const StartRecordHolder* holder = StartRecordHolder::Instance(world);

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/enumerations.h"
 
 #include "engine/core/world.h"
 
@@ -33,9 +37,24 @@ struct LevelsConfiguration {
   // Seconds each logo is on screen.
   float logo_company_showing_time = 5.0f;
   float logo_application_showing_time = 5.0f;
+  IntroMode intro_mode = IntroMode::Auto;
+  // The memory control of the start level.
+  int min_memory_to_run_application = 128;  // megabytes
+  bool show_dialog_when_low_memory = true;
+  float free_memory_regular_timespan = 60.0f;  // seconds; 0 or less: off
+  float waiting_time_when_low_memory = 0.25f;  // seconds
+  bool try_to_free_memory_when_low_memory = true;
   // Replaces the available memory the start check sees (megabytes).
   std::optional<int64_t> imitated_available_memory;
 };
+
+// Reads "name = value" lines (see assets/start/levels.txt) over `configuration`.
+// Unknown names and values that do not read are skipped and their 1-based line
+// numbers returned; the other lines still apply.
+std::vector<int> ReadLevelsConfiguration(std::string_view text, LevelsConfiguration& configuration);
+// The shipped file; a missing or unreadable file leaves the code defaults and is reported.
+void LoadLevelsConfiguration(const std::filesystem::path& file, LevelsConfiguration& configuration);
+std::filesystem::path DefaultLevelsConfigurationFile();
 
 // Registers "Start" and "Main" with `world`; the configuration is copied.
 void RegisterVelmoraLevels(engine::World& world, const LevelsConfiguration& configuration);

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     level = velmora::engine::samples::EngineTourSetup();
   } else {
     orvant::velmora::scenes::LevelsConfiguration configuration;
+    orvant::velmora::scenes::LoadLevelsConfiguration(orvant::velmora::scenes::DefaultLevelsConfigurationFile(),
+                                                     configuration);
     configuration.imitated_available_memory = program.imitated_available_memory;
     level = [configuration](host::Host& h, std::string* error) {
       return orvant::velmora::scenes::BuildVelmora(h, configuration, error);

@@ -14,6 +14,7 @@
 #include "app/memory_control.h"
 #include "app/scenes_manager.h"
 #include "core/settings_control.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "presentation/localization_manager.h"
@@ -95,6 +96,35 @@ TEST_F(StartRoad, TheMemoryDialogHoldsTheLoad) {
   world.Frame(kDt);
   EXPECT_TRUE(world.Input().quit_requested);
   EXPECT_EQ(world.Loaded_level(), kStartLevel);
+}
+
+TEST(LevelsConfiguration, ShippedFileReadsWholeAndBadLinesKeepDefaults) {
+  LevelsConfiguration shipped;
+  shipped.target_frame_rate = 1;
+  engine::CaptureSink sink;
+  LoadLevelsConfiguration(DefaultLevelsConfigurationFile(), shipped);
+  EXPECT_TRUE(sink.Records().empty());
+  EXPECT_EQ(shipped.target_frame_rate, 60);
+  EXPECT_EQ(shipped.min_memory_to_run_application, 128);
+  EXPECT_EQ(shipped.intro_mode, IntroMode::Auto);
+
+  LevelsConfiguration c;
+  const std::vector<int> bad = ReadLevelsConfiguration(
+      "# comment\n"
+      "intro_mode = Clear\n"
+      "target_frame_rate = -5\n"
+      "logo_company_showing_time = 1,5\n"
+      "show_dialog_when_low_memory = 0\n"
+      "unknown = 1\n"
+      "no equals\n"
+      "waiting_time_when_low_memory = 0.5\n",
+      c);
+  EXPECT_EQ(bad, (std::vector<int>{3, 4, 6, 7}));
+  EXPECT_EQ(c.intro_mode, IntroMode::Clear);
+  EXPECT_EQ(c.target_frame_rate, 60);
+  EXPECT_FLOAT_EQ(c.logo_company_showing_time, 5.0f);
+  EXPECT_FALSE(c.show_dialog_when_low_memory);
+  EXPECT_FLOAT_EQ(c.waiting_time_when_low_memory, 0.5f);
 }
 
 }  // namespace
