@@ -57,7 +57,8 @@ class Model : public engine::Component {
   // The fixed diagnostic of every operation that needs the missing player.
   static constexpr const char* kAnimatorMissingText = "Animator component does not found!";
   // The player has states but none named animation_trigger_name.
-  static constexpr const char* kAnimationStateMissingText = "Animation state does not found!";
+  static constexpr const char* kAnimationStateMissingText =
+      "Model animation state is not found in the animator!";
 
   // --- configured on the model's template (never set by the application) ---
   // Root that is moved and mirrored; trails are attached under it. The model's
