@@ -351,12 +351,19 @@ class TemplateBuilder {
         for (int r = 0; r < 4; ++r) m[c][r] = static_cast<float>(node.matrix[std::size_t(c * 4 + r)]);
       for (int c = 0; c < 4; ++c)
         if (!Finite(m[c])) Fail("bad transform");
+      // Node matrices are affine: anything else in the last row is not a pose.
+      if (m[0][3] != 0.0f || m[1][3] != 0.0f || m[2][3] != 0.0f || m[3][3] != 1.0f) Fail("bad transform");
       m = gltf::FromGltfMatrix(m);
       Vec3 skew;
       Vec4 perspective;
       Quat rotation;
       if (!glm::decompose(m, t.scale, rotation, t.position, skew, perspective)) Fail("bad transform");
-      t.rotation = glm::normalize(rotation);
+      const float length = glm::length(rotation);
+      if (!std::isfinite(length) || length < 1e-6f || !Finite(Vec4(t.position, 0.0f)) ||
+          !Finite(Vec4(t.scale, 0.0f))) {
+        Fail("bad transform");  // a matrix without an inverse (zero scale) has no rotation
+      }
+      t.rotation = rotation / length;
       return;
     }
     if (!node.matrix.empty()) Fail("bad transform");

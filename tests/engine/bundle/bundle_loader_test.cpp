@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <set>
 
 #include "tests/engine/bundle/glb_builder.h"
 
@@ -384,6 +386,35 @@ TEST(BundleLoader, EveryTruncationOfAValidFileFailsCleanly) {
   const BundleLoadResult result = BundleLoader::LoadBytes(cut);
   EXPECT_FALSE(result.Ok());
   EXPECT_FALSE(result.error.empty());
+}
+
+TEST(BundleLoader, DamagedBytesGiveOneOfTheDocumentedErrors) {
+  const std::set<std::string> documented = {
+      "not a glTF binary file", "unsupported glTF version", "truncated file", "malformed glTF",
+      "external URI not allowed", "missing buffer data", "accessor out of range", "bad accessor",
+      "unsupported sparse accessor", "bad primitive", "unsupported primitive mode",
+      "index out of range", "bad node hierarchy", "bad transform", "bad skin",
+      "joint index out of range", "bad animation", "unsupported interpolation", "bad collider"};
+  const auto valid = StripBytes([](auto&) {});
+  std::mt19937 random(5);
+  int failures = 0;
+  for (int round = 0; round < 400; ++round) {
+    auto bytes = valid;
+    const int flips = 1 + int(random() % 4);
+    // Half the rounds damage the framing and the JSON, where most of the checks are.
+    std::uint32_t json_end;
+    std::memcpy(&json_end, valid.data() + 12, 4);
+    const std::size_t span = round % 2 == 0 ? std::size_t(json_end) + 20 : bytes.size();
+    for (int f = 0; f < flips; ++f) bytes[random() % span] = std::uint8_t(32 + random() % 96);
+    const BundleLoadResult result = BundleLoader::LoadBytes(bytes);
+    if (result.Ok()) {
+      EXPECT_NE(result.file->Default_template(), nullptr);
+    } else {
+      ++failures;
+      EXPECT_TRUE(documented.count(result.error)) << "undocumented error: " << result.error;
+    }
+  }
+  EXPECT_GT(failures, 0);
 }
 
 }  // namespace
