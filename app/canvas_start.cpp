@@ -73,9 +73,11 @@ engine::Task CanvasStart::ShowLogo(float showing_time, bool last) {
   }
   engine::WeakRef<CanvasFade> weak = fade->Weak<CanvasFade>();
   fade->FadeIn(half, nullptr, nullptr, true);
-  co_await engine::While([weak] { return weak && weak->Is_active(); });
+  // Plain loops, not a predicate wait: a capturing lambda in a co_await
+  // expression is destroyed twice by the compiler we build with.
+  while (weak && weak->Is_active()) co_await engine::NextFrame();
   if (CanvasFade* f = weak.Get()) f->FadeOut(half, nullptr, nullptr, !last);
-  co_await engine::While([weak] { return weak && weak->Is_active(); });
+  while (weak && weak->Is_active()) co_await engine::NextFrame();
 }
 
 engine::Task CanvasStart::Introduction() {

@@ -62,6 +62,15 @@ bool LocalizationManager::IsPresent(SystemLanguage language) const {
   return false;
 }
 
+SystemLanguage LocalizationManager::StartingLanguage(const SettingsStore* store,
+                                                    SystemLanguage starting_language) {
+  if (starting_language != SystemLanguage::Unknown) return starting_language;
+  if (store != nullptr && store->Has_key("VELMORA_Language")) {
+    return SystemLanguageFromInt(store->GetInt("VELMORA_Language"));
+  }
+  return DeviceSystemLanguage();
+}
+
 std::string LocalizationManager::Text(const LocalizedString& text) const {
   return table_.Text(text, current_language_, default_language);
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings_store.h"
 #include "engine/core/action_list.h"
 #include "engine/core/instance_component.h"
 #include "presentation/language_features.h"
@@ -127,6 +128,11 @@ class LocalizationManager : public engine::InstanceComponent<LocalizationManager
   std::string Text(const LocalizedString& text) const;
   std::string Text(std::string_view id) const { return Text(LocalizedString{std::string(id)}); }
   const LocalizationTable& Table() const { return table_; }
+
+  // The language to start in: `starting_language` unless Unknown; else the stored
+  // VELMORA_Language when present; else the device's language.
+  static SystemLanguage StartingLanguage(const SettingsStore* store,
+                                         SystemLanguage starting_language = SystemLanguage::Unknown);
 
 #define VELMORA_DECLARE_KIT(field, property) \
   const LocalizedDialogTexts& property() const { return field; }
