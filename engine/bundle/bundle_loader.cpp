@@ -670,6 +670,7 @@ class TemplateBuilder {
     struct Pending {
       std::string name;
       std::vector<Channel> channels;
+      std::shared_ptr<const ExtrasValue> extras;
     };
     std::vector<Pending> animations;
     std::vector<bool> animated(out_->nodes.size(), false);
@@ -677,6 +678,7 @@ class TemplateBuilder {
       const tinygltf::Animation& animation = model_.animations[a];
       Pending pending;
       pending.name = !animation.name.empty() ? animation.name : "Animation" + std::to_string(a);
+      pending.extras = ConvertExtras(animation.extras);
       for (const tinygltf::AnimationChannel& c : animation.channels) {
         if (c.target_node < 0 || static_cast<std::size_t>(c.target_node) >= model_.nodes.size()) {
           Fail("bad animation");
@@ -704,23 +706,38 @@ class TemplateBuilder {
           Fail("bad animation");
         }
         const tinygltf::AnimationSampler& s = animation.samplers[static_cast<std::size_t>(c.sampler)];
+        bool cubic = false;
         if (s.interpolation == "STEP") {
           channel.step = true;
+        } else if (s.interpolation == "CUBICSPLINE") {
+          cubic = true;
         } else if (s.interpolation != "LINEAR" && !s.interpolation.empty()) {
           Fail("unsupported interpolation");
         }
         const AccessorView input = reader_.View(s.input, {1}, kFloat);
         const AccessorView output = reader_.View(s.output, {sizes}, allowed);
-        if (input.count == 0 || output.count != input.count) Fail("bad animation");
+        // Cubic splines store an in-tangent, the value and an out-tangent a key.
+        const std::size_t per_key = cubic ? 3 : 1;
+        if (input.count == 0 || output.count / per_key != input.count || output.count % per_key != 0) {
+          Fail("bad animation");
+        }
+        std::vector<float> times(input.count);
+        std::vector<Vec4> values(output.count);
         float previous = 0.0f;
         for (std::size_t k = 0; k < input.count; ++k) {
-          const float time = input.Read(k, 0);
-          if (!std::isfinite(time) || time < 0.0f || time < previous) Fail("bad animation");
-          previous = time;
-          const Vec4 value = output.ReadVec(k);
-          if (!Finite(value)) Fail("bad animation");
-          channel.times.push_back(time);
-          channel.values.push_back(value);
+          times[k] = input.Read(k, 0);
+          if (!std::isfinite(times[k]) || times[k] < 0.0f || times[k] < previous) Fail("bad animation");
+          previous = times[k];
+        }
+        for (std::size_t k = 0; k < output.count; ++k) {
+          values[k] = output.ReadVec(k);
+          if (!Finite(values[k])) Fail("bad animation");
+        }
+        if (!cubic) {
+          channel.times = std::move(times);
+          channel.values = std::move(values);
+        } else {
+          ResampleCubic(times, values, channel);
         }
         animated[static_cast<std::size_t>(node)] = true;
         pending.channels.push_back(std::move(channel));
@@ -789,6 +806,33 @@ class TemplateBuilder {
       }
       if (!clip->Validate()) Fail("bad animation");
       out_->clips.push_back(std::move(clip));
+      out_->clip_extras.push_back(std::move(pending.extras));
+    }
+  }
+
+  // Clips interpolate linearly: a cubic spline becomes kCubicSteps linear
+  // segments a key interval, evaluated exactly at their ends (Hermite form, the
+  // tangents scaled by the interval as glTF defines them).
+  static constexpr int kCubicSteps = 8;
+  static void ResampleCubic(const std::vector<float>& times, const std::vector<Vec4>& values,
+                            Channel& channel) {
+    const std::size_t keys = times.size();
+    channel.times.push_back(times[0]);
+    channel.values.push_back(values[1]);
+    for (std::size_t k = 0; k + 1 < keys; ++k) {
+      const float dt = times[k + 1] - times[k];
+      const Vec4 p0 = values[3 * k + 1];
+      const Vec4 m0 = values[3 * k + 2] * dt;
+      const Vec4 p1 = values[3 * (k + 1) + 1];
+      const Vec4 m1 = values[3 * (k + 1)] * dt;
+      for (int step = 1; step <= kCubicSteps; ++step) {
+        const float u = float(step) / float(kCubicSteps);
+        const float u2 = u * u;
+        const float u3 = u2 * u;
+        channel.times.push_back(step == kCubicSteps ? times[k + 1] : times[k] + dt * u);
+        channel.values.push_back((2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * m0 +
+                                 (-2 * u3 + 3 * u2) * p1 + (u3 - u2) * m1);
+      }
     }
   }
 

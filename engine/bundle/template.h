@@ -52,6 +52,8 @@ struct TemplateNode {
 
 struct TemplateMesh {
   std::string name;
+  // Uvs as glTF stores them: v runs down from the top of the picture, as the
+  // renderer's textures do (row 0 at the top).
   // One submesh a glTF primitive, in primitive order; vertex colours straight
   // alpha, up to four joints a vertex with weights summing to 1.
   render::MeshData data;
@@ -95,7 +97,11 @@ struct Template {
   std::shared_ptr<const animation::Skeleton> skeleton;
   std::vector<int> joint_nodes;  // node index of each skeleton joint
   // One clip a glTF animation that moves nodes of this template, named like it.
+  // LINEAR and STEP keys are taken as they are; CUBICSPLINE curves are
+  // resampled into linear keys, 8 a key interval.
   std::vector<std::shared_ptr<const animation::AnimationClip>> clips;
+  // The extras of each clip's glTF animation (null when none), parallel to clips.
+  std::vector<std::shared_ptr<const ExtrasValue>> clip_extras;
   // The glTF scene's extras; null when none.
   std::shared_ptr<const ExtrasValue> extras;
   // Meshes uploaded on first instantiation and shared by every instance;

@@ -215,6 +215,39 @@ TEST(BundleLoader, AnimationBecomesAClipOnTheAnimatedJoints) {
   ExpectVec3Near(animation::SampleKeys(steps, 0.51f), Vec3(0, 2, 0));
 }
 
+TEST(BundleLoader, CubicSplinesAreResampledOntoTheCurve) {
+  auto strip = MakeSkinnedStrip();
+  GlbBuilder& b = strip.glb;
+  tinygltf::Animation animation;
+  animation.name = "Rise";
+  tinygltf::Value::Object extras;
+  extras["loop"] = tinygltf::Value(true);
+  animation.extras = tinygltf::Value(extras);
+  tinygltf::AnimationSampler sampler;
+  sampler.input = b.Scalars({0.0f, 2.0f});
+  // In-tangent, value, out-tangent per key: flat ends from z = 0 to z = 1.
+  sampler.output = b.Vec3s({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 0}});
+  sampler.interpolation = "CUBICSPLINE";
+  animation.samplers = {sampler};
+  tinygltf::AnimationChannel channel;
+  channel.sampler = 0;
+  channel.target_node = strip.foot;
+  channel.target_path = "translation";
+  animation.channels = {channel};
+  b.model.animations.push_back(animation);
+  auto file = Load(b.Bytes());
+  const Template& t = *file->Default_template();
+  ASSERT_EQ(t.clips.size(), 1u);
+  EXPECT_FLOAT_EQ(t.clips[0]->duration, 2.0f);
+  ASSERT_TRUE(t.clip_extras[0]);
+  EXPECT_TRUE(t.clip_extras[0]->Find("loop")->AsBool());
+  const auto& keys = t.clips[0]->tracks.back().translations;
+  // Smoothstep, not a straight line: a quarter of the way it has risen 0.15625; z mirrored.
+  ExpectVec3Near(animation::SampleKeys(keys, 0.5f), Vec3(0, 0, -0.15625f));
+  ExpectVec3Near(animation::SampleKeys(keys, 1.0f), Vec3(0, 0, -0.5f));
+  ExpectVec3Near(animation::SampleKeys(keys, 2.0f), Vec3(0, 0, -1.0f));
+}
+
 TEST(BundleLoader, ScenesAreTemplatesByRootNameAndNamesAreMadeUnique) {
   GlbBuilder b;
   const int a = b.AddNode("Toe");
@@ -337,9 +370,12 @@ TEST(BundleLoader, BrokenContentGivesFixedErrors) {
        "bad node hierarchy"},
       {"child out of range",
        [] { return StripBytes([](auto& s) { s.glb.model.nodes[0].children.push_back(77); }); }, "bad node hierarchy"},
-      {"cubic spline",
-       [] { return StripBytes([](auto& s) { s.glb.model.animations[0].samplers[0].interpolation = "CUBICSPLINE"; }); },
+      {"unknown interpolation",
+       [] { return StripBytes([](auto& s) { s.glb.model.animations[0].samplers[0].interpolation = "SMOOTH"; }); },
        "unsupported interpolation"},
+      {"cubic spline without tangents",
+       [] { return StripBytes([](auto& s) { s.glb.model.animations[0].samplers[0].interpolation = "CUBICSPLINE"; }); },
+       "bad animation"},
       {"keys out of order",
        [] {
          return StripBytes([](auto& s) {
