@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +29,7 @@ using httplib::Response;
 
 // Bytes read from disk per provider call: large enough that loopback transfers are not
 // bound by system calls, small enough that a buffer per worker thread stays cheap.
-constexpr std::size_t kChunkBytes = 1024 * 1024;
+constexpr std::size_t kChunkBytes = 256 * 1024;
 
 class OpenFile {
  public:
@@ -239,6 +242,16 @@ ContentServer::CreateResult ContentServer::Create(const ServerOptions& options, 
   // Short keep-alive and read time-outs bound how long Stop() waits for idle connections.
   state->http->set_keep_alive_timeout(2);
   state->http->set_keep_alive_max_count(1000);
+  // Headers and body leave in separate writes; with Nagle's algorithm a small body would wait
+  // for the client's delayed acknowledgement (tens of milliseconds a file). Accepted sockets
+  // inherit the option from the listening one. Address reuse only: the library's default
+  // also shares the port (SO_REUSEPORT), which would let a second server start on a port
+  // already in use and take half of its connections.
+  state->http->set_socket_options([](int socket) {
+    const int on = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+  });
   state->http->set_read_timeout(10, 0);
   state->http->set_write_timeout(30, 0);
   state->http->set_pre_routing_handler([raw](const Request& request, Response& response) {

@@ -307,7 +307,11 @@ TEST(ContentServer, RefusesToStartOnBadConfiguration) {
     EXPECT_EQ(created.error, c.error);
   }
   const auto fine = ContentServer::Create(with([&](ServerOptions& o) { o.auth_file = folder / "private"; }), {});
-  EXPECT_TRUE(fine.server) << fine.error;
+  ASSERT_TRUE(fine.server) << fine.error;
+  // A port in use stays refused: no second server shares it.
+  const auto second = ContentServer::Create(with([&](ServerOptions& o) { o.port = fine.server->Port(); }), {});
+  EXPECT_FALSE(second.server);
+  EXPECT_EQ(second.error, "cannot listen on the given address and port");
 }
 
 // A self-signed certificate for 127.0.0.1 (subjectAltName IP) and its EC key, as PEM files.

@@ -235,10 +235,11 @@ inline std::string NginxProgram() {
 }
 
 // nginx in the foreground as the current user, serving `root` on 127.0.0.1 with every file
-// it writes (pid, logs, temporary bodies) inside a folder of its own.
+// it writes (pid, logs, temporary bodies) inside a folder of its own. `sendfile` on is how
+// Debian's packaged configuration runs it; off is nginx's own default.
 class NginxProcess {
  public:
-  explicit NginxProcess(const std::string& root) {
+  explicit NginxProcess(const std::string& root, bool sendfile = true) {
     const std::string program = NginxProgram();
     if (program.empty() || folder_.Path().empty()) return;
     for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) {
@@ -258,7 +259,7 @@ class NginxProcess {
           "  scgi_temp_path " + prefix + "/scgi;\n"
           "  types { application/json json; application/zip zip; text/plain txt; }\n"
           "  default_type application/octet-stream;\n"
-          "  sendfile on;\n"
+          "  sendfile " + std::string(sendfile ? "on" : "off") + ";\n"
           "  server {\n"
           "    listen 127.0.0.1:" + std::to_string(port_) + ";\n"
           "    root " + root + ";\n"

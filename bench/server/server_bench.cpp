@@ -1,0 +1,117 @@
+// A 1 MB element archive fetched over loopback, from velmora-server and from nginx serving
+// the same folder (when nginx is installed). One libcurl handle per benchmark, so both hosts
+// are measured over kept-alive connections; bytes/s is the body bytes received.
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/tools/server/server_test_support.h"
+
+namespace {
+
+using velmora::server::ServerOptions;
+namespace testing = velmora::server::testing;
+
+// The benchmark's argument picks the file: the 1 MB archive, or a 4 KB file the size of a
+// catalogue, which shows the cost of answering a request apart from moving its bytes.
+constexpr std::size_t kArchiveBytes = 1 << 20;
+constexpr std::size_t kSmallBytes = 4096;
+std::string PathFor(std::size_t bytes) {
+  return bytes == kArchiveBytes ? "/AssetBundles/Linux/Woman%20AXEL%202%20Turns.zip"
+                                : "/AssetBundles/Linux/AssetBundlesList_Linux.json";
+}
+
+struct Tree {
+  testing::TempFolder folder;
+  Tree() {
+    ::chmod(folder.Path().c_str(), 0755);
+    folder.Write("AssetBundles/Linux/Woman AXEL 2 Turns.zip", testing::PatternBytes(kArchiveBytes));
+    folder.Write("AssetBundles/Linux/AssetBundlesList_Linux.json", testing::PatternBytes(kSmallBytes));
+    ::chmod((folder / "AssetBundles").c_str(), 0755);
+    ::chmod((folder / "AssetBundles/Linux").c_str(), 0755);
+  }
+};
+
+Tree& SharedTree() {
+  static Tree tree;
+  return tree;
+}
+
+size_t CountBytes(char*, size_t size, size_t count, void* total) {
+  *static_cast<std::size_t*>(total) += size * count;
+  return size * count;
+}
+
+void FetchRepeatedly(benchmark::State& state, const std::string& base_url) {
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  const std::string url = base_url + PathFor(bytes);
+  CURL* curl = curl_easy_init();
+  std::size_t received = 0;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CountBytes);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  for (auto _ : state) {
+    received = 0;
+    long status = 0;
+    if (curl_easy_perform(curl) != CURLE_OK) {
+      state.SkipWithError("the request failed");
+      break;
+    }
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200 || received != bytes) {
+      state.SkipWithError("wrong answer");
+      break;
+    }
+  }
+  curl_easy_cleanup(curl);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_ArchiveFromVelmoraServer(benchmark::State& state) {
+  ServerOptions options;
+  options.root = SharedTree().folder.Path();
+  testing::ServerThread server(options);
+  if (!server.Running()) {
+    state.SkipWithError("velmora-server did not start");
+    return;
+  }
+  FetchRepeatedly(state, server.Url(""));
+}
+BENCHMARK(BM_ArchiveFromVelmoraServer)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+void FromNginx(benchmark::State& state, bool sendfile) {
+  if (testing::NginxProgram().empty()) {
+    state.SkipWithError("nginx is not installed");
+    return;
+  }
+  testing::NginxProcess nginx(SharedTree().folder.Path(), sendfile);
+  if (!nginx.Running()) {
+    state.SkipWithError("nginx did not start");
+    return;
+  }
+  FetchRepeatedly(state, nginx.Url(""));
+}
+
+// nginx as Debian configures it: the kernel sends the file without copying it to user space.
+void BM_ArchiveFromNginx(benchmark::State& state) { FromNginx(state, true); }
+BENCHMARK(BM_ArchiveFromNginx)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+// nginx with its built-in default: read into a buffer and written, as velmora-server does.
+void BM_ArchiveFromNginxWithoutSendfile(benchmark::State& state) { FromNginx(state, false); }
+BENCHMARK(BM_ArchiveFromNginxWithoutSendfile)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  curl_global_cleanup();
+  return 0;
+}
