@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "core/settings_store.h"
 #include "engine/core/world.h"
 
 namespace orvant::velmora::modules::generic {
@@ -129,6 +133,30 @@ TEST(LocalizationFiles, EveryShippedLanguageHasEveryText) {
   manager->Current_language(SystemLanguage::Russian);
   const std::string message = manager->Text(manager->Dialog_check_for_low_memory().Message);
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2);
+}
+
+// The stored choice wins over the device; an unsupported device language starts in English.
+TEST(LocalizationManager, StartingLanguageFromStoreOrDevice) {
+  engine::World world;
+  auto* manager = world.CreateObject("Localization")->AddComponent<LocalizationManager>(SmallTable());
+  const char* saved = std::getenv("LANGUAGE");
+  const std::string previous = saved ? saved : "";
+  ::setenv("LANGUAGE", "ja", 1);
+  EXPECT_EQ(LocalizationManager::StartingLanguage(nullptr), SystemLanguage::Japanese);
+  manager->Current_language(LocalizationManager::StartingLanguage(nullptr));
+  EXPECT_EQ(manager->Current_language(), SystemLanguage::English);
+
+  SettingsStore* store = SettingsStore::Create(world, std::filesystem::path("/nonexistent/settings.kv"));
+  store->SetInt("VELMORA_Language", static_cast<int32_t>(SystemLanguage::German));
+  manager->Current_language(LocalizationManager::StartingLanguage(store));
+  EXPECT_EQ(manager->Current_language(), SystemLanguage::German);
+  // A forced starting language wins over both.
+  EXPECT_EQ(LocalizationManager::StartingLanguage(store, SystemLanguage::French), SystemLanguage::French);
+  if (saved) {
+    ::setenv("LANGUAGE", previous.c_str(), 1);
+  } else {
+    ::unsetenv("LANGUAGE");
+  }
 }
 
 TEST(SystemLanguage, CodesRoundTripAndUnknownValuesStayUnknown) {
