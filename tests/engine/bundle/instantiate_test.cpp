@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gles/gl_context.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "engine/render/light.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -32,8 +33,11 @@ void ExpectVec3Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
 
 // The strip with its bend clip, a trigger box on the foot and extras on the foot
 // and the scene.
-std::unique_ptr<BundleFile> LoadStrip() {
+std::unique_ptr<BundleFile> LoadStrip(const char* shader = "Unlit") {
   auto strip = MakeSkinnedStrip();
+  tinygltf::Value::Object material;
+  material["shader"] = tinygltf::Value(std::string(shader));
+  strip.glb.model.materials[0].extras = tinygltf::Value(material);
   AddBend(strip, "Bend");
   tinygltf::Value::Object collider;
   collider["type"] = tinygltf::Value(std::string("sphere"));
@@ -227,6 +231,29 @@ class BundlePixelTest : public ::testing::Test {
     return n > 0 ? sum / float(n) : -1.0f;
   }
 
+  static constexpr Vec3 kEye{0.0f, 1.5f, -6.0f};
+  static constexpr Vec3 kTarget{0.0f, 1.5f, 0.0f};
+
+  // A plain and a mirrored (x scale -1 on the root) instance bent alike, each
+  // shot alone from the front.
+  std::pair<render::Image, render::Image> PlainAndMirrored(const Template& t) {
+    SceneObject* plain = Instantiate(t, *world_, nullptr, *renderer_);
+    SceneObject* mirrored = Instantiate(t, *world_, nullptr, *renderer_);
+    // A bent pose, so the picture has no symmetry of its own.
+    for (SceneObject* root : {plain, mirrored}) {
+      auto* animator = root->GetComponent<animation::Animator>();
+      animator->Play("Bend", 0.4f);
+      animator->Evaluate();
+    }
+    mirrored->Transform().Local_scale(Vec3(-1, 1, 1));
+    mirrored->SetActive(false);
+    render::Image a = Shoot(kEye, kTarget);
+    mirrored->SetActive(true);
+    plain->SetActive(false);
+    render::Image b = Shoot(kEye, kTarget);
+    return {std::move(a), std::move(b)};
+  }
+
   static inline render::GlContext* context_ = nullptr;
   static inline std::string context_error_;
   std::unique_ptr<render::GlesRenderer> renderer_;
@@ -246,25 +273,7 @@ TEST_F(BundlePixelTest, FrontFacesFaceWhereGltfFrontsFaced) {
 }
 
 TEST_F(BundlePixelTest, MirroredInstanceIsTheMirrorImage) {
-  const Template& t = *file_->Default_template();
-  SceneObject* plain = Instantiate(t, *world_, nullptr, *renderer_);
-  SceneObject* mirrored = Instantiate(t, *world_, nullptr, *renderer_);
-  // A bent pose, so the picture has no symmetry of its own.
-  for (SceneObject* root : {plain, mirrored}) {
-    auto* animator = root->GetComponent<animation::Animator>();
-    animator->Play("Bend", 0.4f);
-    animator->Evaluate();
-  }
-  mirrored->Transform().Local_scale(Vec3(-1, 1, 1));
-
-  const Vec3 eye(0.0f, 1.5f, -6.0f);
-  const Vec3 target(0.0f, 1.5f, 0.0f);
-  mirrored->SetActive(false);
-  const render::Image a = Shoot(eye, target);
-  mirrored->SetActive(true);
-  plain->SetActive(false);
-  const render::Image b = Shoot(eye, target);
-
+  const auto [a, b] = PlainAndMirrored(*file_->Default_template());
   const int red = CountRed(a);
   ASSERT_GT(red, 200);
   EXPECT_NEAR(CountRed(b), red, red / 20) << "the mirrored strip lost faces to culling";
@@ -274,6 +283,32 @@ TEST_F(BundlePixelTest, MirroredInstanceIsTheMirrorImage) {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) mismatched += Red(a.Pixel(x, y)) != Red(b.Pixel(kWidth - 1 - x, y)) ? 1 : 0;
   EXPECT_LT(mismatched, red / 20) << "b is not the mirror image of a";
+}
+
+TEST_F(BundlePixelTest, MirroredInstanceIsLitLikeThePlainOne) {
+  // A light shining from the camera: faces whose normals survived the mirror
+  // light up as much as the plain ones; flipped normals would leave only ambient.
+  file_ = LoadStrip("Lit");
+  ASSERT_NE(file_, nullptr);
+  auto* light = world_->CreateObject("Light")->AddComponent<render::Light>();
+  light->Type(render::LightType::Directional);
+  light->Intensity(0.5f);  // keeps the lit strip below white, so differences show
+  light->Transform().Position(kEye);
+  light->Transform().LookAt(kTarget);
+  const auto [a, b] = PlainAndMirrored(*file_->Default_template());
+  auto mean_red = [](const render::Image& image) {
+    float sum = 0.0f;
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (image.Pixel(x, y).r > 20) {
+          sum += image.Pixel(x, y).r;
+          ++n;
+        }
+    return n > 0 ? sum / float(n) : 0.0f;
+  };
+  EXPECT_GT(mean_red(a), 110.0f);  // well above the ambient 0.25 x 255
+  EXPECT_NEAR(mean_red(b), mean_red(a), 12.0f);
 }
 
 }  // namespace
