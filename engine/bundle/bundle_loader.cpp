@@ -474,6 +474,13 @@ class TemplateBuilder {
       t.base_color = Vec4(float(factor[0]), float(factor[1]), float(factor[2]), float(factor[3]));
     }
     t.double_sided = m.doubleSided;
+    // Blended glTF materials draw with the blended shader unless extras say otherwise.
+    if (m.alphaMode == "BLEND") t.shader = "Transparent/Lit";
+    if (m.emissiveFactor.size() == 3 &&
+        (m.emissiveFactor[0] != 0.0 || m.emissiveFactor[1] != 0.0 || m.emissiveFactor[2] != 0.0)) {
+      t.colors.emplace_back("_EmisColor", Vec4(float(m.emissiveFactor[0]), float(m.emissiveFactor[1]),
+                                               float(m.emissiveFactor[2]), 1.0f));
+    }
     t.extras = ConvertExtras(m.extras);
     if (t.extras) {
       if (const ExtrasValue* shader = t.extras->Find("shader"); shader && shader->Is_string()) {

@@ -15,7 +15,10 @@
 // state a clip named like the clip (not playing until the application plays it).
 //
 // A mirror (negative scale) put on the root, or on `parent`, mirrors the picture:
-// the renderer flips winding for negative-determinant draws.
+// the renderer flips winding for negative-determinant draws. The root is left to
+// the application (placing, mirroring) unless a clip animates the root node
+// itself; then the Animator writes its pose, and such an instance is placed
+// through `parent`.
 
 #include "engine/bundle/template.h"
 

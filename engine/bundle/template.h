@@ -70,12 +70,14 @@ struct TemplateSkin {
 
 struct TemplateMaterial {
   std::string name;
-  // From `extras.shader`, else "Lit". Looked up when instantiated: an unknown
-  // name draws with the renderer's error material and logs an error.
+  // From `extras.shader`, else "Transparent/Lit" for alphaMode BLEND, else
+  // "Lit". Looked up when instantiated: an unknown name draws with the
+  // renderer's error material and logs an error.
   std::string shader = "Lit";
   Vec4 base_color{1.0f};  // pbrMetallicRoughness.baseColorFactor
-  // Members of `extras` whose name starts with '_': a number sets a float
-  // property, an array of 3 or 4 numbers a colour (alpha 1 when absent).
+  // A non-zero emissiveFactor as "_EmisColor", then the members of `extras`
+  // whose name starts with '_': a number sets a float property, an array of 3
+  // or 4 numbers a colour (alpha 1 when absent). Later entries win.
   std::vector<std::pair<std::string, Vec4>> colors;
   std::vector<std::pair<std::string, float>> floats;
   bool double_sided = false;

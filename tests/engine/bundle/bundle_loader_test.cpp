@@ -149,6 +149,13 @@ TEST(BundleLoader, ExtrasCollidersAndMaterialPropertiesComeThroughAsValues) {
   material_extras["_EmisColor"] = tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(0.1), tinygltf::Value(0.2), tinygltf::Value(0.3)});
   material_extras["studio"] = tinygltf::Value(7);
   b.model.materials[0].extras = tinygltf::Value(material_extras);  // no shader: "Lit"
+  b.model.materials[0].emissiveFactor = {0.5, 0.5, 0.5};  // overridden by extras._EmisColor
+  tinygltf::Material glass;
+  glass.alphaMode = "BLEND";
+  glass.emissiveFactor = {0.0, 0.75, 0.0};
+  b.model.materials.push_back(glass);
+  b.model.meshes[0].primitives.push_back(b.model.meshes[0].primitives[0]);
+  b.model.meshes[0].primitives.back().material = 1;
 
   auto file = Load(b.Bytes());
   const Template& t = *file->Default_template();
@@ -180,10 +187,19 @@ TEST(BundleLoader, ExtrasCollidersAndMaterialPropertiesComeThroughAsValues) {
   ASSERT_EQ(m.floats.size(), 1u);
   EXPECT_EQ(m.floats[0].first, "_Glossiness");
   EXPECT_FLOAT_EQ(m.floats[0].second, 0.25f);
-  ASSERT_EQ(m.colors.size(), 1u);
-  EXPECT_EQ(m.colors[0].first, "_EmisColor");
-  EXPECT_NEAR(m.colors[0].second.y, 0.2f, 1e-6f);
-  EXPECT_EQ(m.colors[0].second.w, 1.0f);
+  ASSERT_EQ(m.colors.size(), 2u);
+  EXPECT_EQ(m.colors[1].first, "_EmisColor");
+  EXPECT_NEAR(m.colors[1].second.y, 0.2f, 1e-6f);
+  EXPECT_EQ(m.colors[1].second.w, 1.0f);
+  ASSERT_EQ(t.materials.size(), 2u);
+  EXPECT_EQ(t.materials[1].shader, "Transparent/Lit");
+  ASSERT_EQ(t.materials[1].colors.size(), 1u);
+  EXPECT_EQ(t.materials[1].colors[0].second, Vec4(0, 0.75f, 0, 1));
+  // Two primitives: two submeshes with their own materials.
+  EXPECT_EQ(t.meshes[0].submesh_materials, (std::vector<int>{0, 1}));
+  EXPECT_EQ(t.meshes[0].data.submeshes.size(), 2u);
+  EXPECT_EQ(t.meshes[0].data.submeshes[1].first_index, 18u);
+  EXPECT_EQ(t.meshes[0].data.Vertex_count(), 16u);
   EXPECT_EQ(m.extras->Find("studio")->AsNumber(), 7.0);
 }
 
