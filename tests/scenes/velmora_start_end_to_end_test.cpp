@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <string>
+
+#include "engine/platform/image_codec.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -140,6 +143,52 @@ TEST_F(VelmoraStart, EnoughMemoryAsksNothingAndBadImitationIsRejected) {
   EXPECT_EQ(state_["velmora.level"], "Main");
   EXPECT_EQ(Run(10, "--imitate-available-memory lots"), 2);
   EXPECT_NE(Errors().find("--imitate-available-memory"), std::string::npos);
+}
+
+// Pixels in the centre of the picture a person would call lit, and the darkest
+// corner's brightest channel.
+struct PictureFacts {
+  int lit_centre = 0;
+  int corner = 0;
+};
+
+PictureFacts Look(const fs::path& file) {
+  const auto decoded = ::velmora::engine::platform::DecodePngFile(file);
+  PictureFacts facts;
+  if (!decoded) return facts;
+  const auto& image = decoded.image;
+  auto channel_max = [&image](int x, int y) {
+    const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * image.channels];
+    return std::max({p[0], p[1], p[2]});
+  };
+  for (int y = image.height / 2 - 200; y < image.height / 2 + 200; ++y) {
+    for (int x = image.width / 2 - 200; x < image.width / 2 + 200; ++x) facts.lit_centre += channel_max(x, y) > 100;
+  }
+  facts.corner = std::max({channel_max(2, 2), channel_max(image.width - 3, 2), channel_max(2, image.height - 3),
+                           channel_max(image.width - 3, image.height - 3)});
+  return facts;
+}
+
+// Company logo, application logo, the loading screen and the main placeholder,
+// each seen in a headless picture.
+TEST_F(VelmoraStart, PicturesOfTheStartRoad) {
+  const fs::path pictures = dir_ / "pictures";
+  fs::create_directories(pictures);
+  const std::string script = Script("150f screenshot " + (pictures / "company.png").string() + "\n" +
+                                    "450f screenshot " + (pictures / "application.png").string() + "\n" +
+                                    "640f screenshot " + (pictures / "loading.png").string() + "\n" +
+                                    "900f screenshot " + (pictures / "main.png").string() + "\n");
+  ASSERT_EQ(Run(901, script), 0) << Errors();
+  const PictureFacts company = Look(pictures / "company.png");
+  const PictureFacts application = Look(pictures / "application.png");
+  const PictureFacts loading = Look(pictures / "loading.png");
+  const PictureFacts main = Look(pictures / "main.png");
+  EXPECT_GT(company.lit_centre, 10000);
+  EXPECT_GT(application.lit_centre, 30000);
+  EXPECT_GT(loading.lit_centre, 20);     // the waiting circles only
+  EXPECT_LT(loading.lit_centre, 3000);
+  EXPECT_GT(main.lit_centre, 10000);
+  for (const PictureFacts& facts : {company, application, loading, main}) EXPECT_LT(facts.corner, 40);
 }
 
 }  // namespace
