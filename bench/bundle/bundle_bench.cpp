@@ -69,7 +69,8 @@ std::vector<std::uint8_t> MakeBundle() {
   tinygltf::Skin skin;
   skin.joints = joints;
   std::vector<Mat4> inverse_binds;
-  for (int j = 0; j < kJoints; ++j) inverse_binds.push_back(glm::translate(Mat4(1.0f), Vec3(0, -2.0f * float(j) / kJoints, 0)));
+  for (int j = 0; j < kJoints; ++j)
+    inverse_binds.push_back(glm::translate(Mat4(1.0f), Vec3(0, -2.0f * float(j) / kJoints, 0)));
   skin.inverseBindMatrices = b.Mat4s(inverse_binds);
   b.model.skins.push_back(skin);
   b.model.nodes[std::size_t(body)].skin = 0;
@@ -84,9 +85,11 @@ std::vector<std::uint8_t> MakeBundle() {
     std::vector<Vec4> rotations;
     std::vector<Vec3> translations;
     for (int k = 0; k < keys; ++k) {
-      const Quat q = glm::angleAxis(0.3f * std::sin(times[std::size_t(k)] * 3.0f + float(j)), glm::normalize(Vec3(1, 0.3f, 0.1f)));
+      const Quat q = glm::angleAxis(0.3f * std::sin(times[std::size_t(k)] * 3.0f + float(j)),
+                                    glm::normalize(Vec3(1, 0.3f, 0.1f)));
       rotations.push_back({q.x, q.y, q.z, q.w});
-      translations.push_back({0.0f, j == 0 ? 0.5f * std::sin(times[std::size_t(k)]) : 2.0f / kJoints, 0.0f});
+      translations.push_back(
+          {0.0f, j == 0 ? 0.5f * std::sin(times[std::size_t(k)]) : 2.0f / kJoints, 0.0f});
     }
     tinygltf::AnimationSampler rs;
     rs.input = input;
@@ -130,7 +133,8 @@ void LoadAndInstantiate(benchmark::State& state, render::Renderer& renderer) {
     }
     const Template& t = *loaded.file->Default_template();
     std::size_t keys = 0;
-    for (const auto& track : t.clips.at(0)->tracks) keys += track.rotations.size() + track.translations.size();
+    for (const auto& track : t.clips.at(0)->tracks)
+      keys += track.rotations.size() + track.translations.size();
     state.counters["triangles"] = double(t.meshes.at(0).data.indices.size() / 3);
     state.counters["clip_keys"] = double(keys);
     state.counters["clip_seconds"] = double(t.clips.at(0)->duration);

@@ -5,17 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <glm/gtx/matrix_decompose.hpp>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <system_error>
-#include <filesystem>
 
 #include "engine/core/math.h"
-
-#include <glm/gtx/matrix_decompose.hpp>
 
 namespace velmora::engine::bundle {
 namespace {
@@ -65,9 +64,12 @@ std::uint32_t CheckContainer(std::span<const std::uint8_t> bytes) {
   for (std::uint32_t i = 20; i < 20 + json_length; ++i) {
     const char c = static_cast<char>(bytes[i]);
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '{' || c == '[') {
@@ -172,7 +174,8 @@ struct AccessorView {
   std::uint32_t ReadUint(std::size_t element, int component) const {
     const std::uint8_t* p = data + element * stride;
     switch (component_type) {
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[component];
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return p[component];
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
         std::uint16_t u;
         std::memcpy(&u, p + component * 2, 2);
@@ -207,7 +210,8 @@ class Reader {
 
   // A checked view of accessor `index` with one of `component_counts` and a
   // component type among `allowed`.
-  AccessorView View(int index, std::initializer_list<int> component_counts, unsigned allowed) const {
+  AccessorView View(int index, std::initializer_list<int> component_counts,
+                    unsigned allowed) const {
     if (index < 0 || static_cast<std::size_t>(index) >= model_.accessors.size()) {
       Fail("accessor out of range");
     }
@@ -226,14 +230,17 @@ class Reader {
                                    a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
     const bool is_signed_small = a.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
                                  a.componentType == TINYGLTF_COMPONENT_TYPE_SHORT;
-    const bool ok = (is_float && (allowed & kFloat)) ||
-                    (is_unsigned_small && a.normalized && (allowed & kNormalizedUnsigned)) ||
-                    (is_signed_small && a.normalized && (allowed & kNormalizedSigned)) ||
-                    ((is_unsigned_small || a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) &&
-                     !a.normalized && (allowed & kUnsignedInteger));
+    const bool ok =
+        (is_float && (allowed & kFloat)) ||
+        (is_unsigned_small && a.normalized && (allowed & kNormalizedUnsigned)) ||
+        (is_signed_small && a.normalized && (allowed & kNormalizedSigned)) ||
+        ((is_unsigned_small || a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) &&
+         !a.normalized && (allowed & kUnsignedInteger));
     if (!ok) Fail("bad accessor");
-    const int component_size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
-    const std::uint64_t element_size = std::uint64_t(component_size) * std::uint64_t(view.components);
+    const int component_size =
+        tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+    const std::uint64_t element_size =
+        std::uint64_t(component_size) * std::uint64_t(view.components);
 
     if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= model_.bufferViews.size()) {
       Fail("missing buffer data");
@@ -257,7 +264,8 @@ class Reader {
       if (std::uint64_t(a.byteOffset) > view_length || std::uint64_t(a.count) > view_length) {
         Fail("accessor out of range");
       }
-      const std::uint64_t end = std::uint64_t(a.byteOffset) + (std::uint64_t(a.count) - 1) * stride + element_size;
+      const std::uint64_t end =
+          std::uint64_t(a.byteOffset) + (std::uint64_t(a.count) - 1) * stride + element_size;
       if (end > view_length) Fail("accessor out of range");
     }
     view.data = buffer.data.data() + bv.byteOffset + a.byteOffset;
@@ -338,7 +346,8 @@ class TemplateBuilder {
       out_->nodes[static_cast<std::size_t>(index)].mesh = MeshIndex(node.mesh);
     }
     for (int child : node.children) {
-      if (child < 0 || static_cast<std::size_t>(child) >= model_.nodes.size()) Fail("bad node hierarchy");
+      if (child < 0 || static_cast<std::size_t>(child) >= model_.nodes.size())
+        Fail("bad node hierarchy");
       AddNode(child, index, depth + 1);
     }
     skinned_.push_back({index, node.skin});
@@ -348,16 +357,19 @@ class TemplateBuilder {
     if (node.matrix.size() == 16) {
       Mat4 m;
       for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) m[c][r] = static_cast<float>(node.matrix[std::size_t(c * 4 + r)]);
+        for (int r = 0; r < 4; ++r)
+          m[c][r] = static_cast<float>(node.matrix[std::size_t(c * 4 + r)]);
       for (int c = 0; c < 4; ++c)
         if (!Finite(m[c])) Fail("bad transform");
       // Node matrices are affine: anything else in the last row is not a pose.
-      if (m[0][3] != 0.0f || m[1][3] != 0.0f || m[2][3] != 0.0f || m[3][3] != 1.0f) Fail("bad transform");
+      if (m[0][3] != 0.0f || m[1][3] != 0.0f || m[2][3] != 0.0f || m[3][3] != 1.0f)
+        Fail("bad transform");
       m = gltf::FromGltfMatrix(m);
       Vec3 skew;
       Vec4 perspective;
       Quat rotation;
-      if (!glm::decompose(m, t.scale, rotation, t.position, skew, perspective)) Fail("bad transform");
+      if (!glm::decompose(m, t.scale, rotation, t.position, skew, perspective))
+        Fail("bad transform");
       const float length = glm::length(rotation);
       if (!std::isfinite(length) || length < 1e-6f || !Finite(Vec4(t.position, 0.0f)) ||
           !Finite(Vec4(t.scale, 0.0f))) {
@@ -478,8 +490,9 @@ class TemplateBuilder {
     if (m.alphaMode == "BLEND") t.shader = "Transparent/Lit";
     if (m.emissiveFactor.size() == 3 &&
         (m.emissiveFactor[0] != 0.0 || m.emissiveFactor[1] != 0.0 || m.emissiveFactor[2] != 0.0)) {
-      t.colors.emplace_back("_EmisColor", Vec4(float(m.emissiveFactor[0]), float(m.emissiveFactor[1]),
-                                               float(m.emissiveFactor[2]), 1.0f));
+      t.colors.emplace_back("_EmisColor",
+                            Vec4(float(m.emissiveFactor[0]), float(m.emissiveFactor[1]),
+                                 float(m.emissiveFactor[2]), 1.0f));
     }
     t.extras = ConvertExtras(m.extras);
     if (t.extras) {
@@ -494,7 +507,8 @@ class TemplateBuilder {
                    std::all_of(value.array.begin(), value.array.end(),
                                [](const ExtrasValue& e) { return e.Is_number(); })) {
           Vec4 color(1.0f);
-          for (std::size_t i = 0; i < value.array.size(); ++i) color[int(i)] = float(value.array[i].number);
+          for (std::size_t i = 0; i < value.array.size(); ++i)
+            color[int(i)] = float(value.array[i].number);
           t.colors.emplace_back(key, color);
         }
       }
@@ -556,7 +570,8 @@ class TemplateBuilder {
       d.bone_weights.resize(base, Vec4(1.0f, 0.0f, 0.0f, 0.0f));
       if (normal_accessor >= 0) {
         const AccessorView v = checked(normal_accessor, {3}, kFloat);
-        for (std::size_t i = 0; i < count; ++i) d.normals.push_back(gltf::FromGltfPosition(Vec3(v.ReadVec(i))));
+        for (std::size_t i = 0; i < count; ++i)
+          d.normals.push_back(gltf::FromGltfPosition(Vec3(v.ReadVec(i))));
       } else {
         d.normals.resize(base + count, Vec3(0.0f, 1.0f, 0.0f));
       }
@@ -633,7 +648,8 @@ class TemplateBuilder {
       d.bone_indices.clear();
       d.bone_weights.clear();
     }
-    if (d.positions.size() > 0 && d.indices.size() > 0 && !d.Validate().empty()) Fail("bad primitive");
+    if (d.positions.size() > 0 && d.indices.size() > 0 && !d.Validate().empty())
+      Fail("bad primitive");
     const int index = static_cast<int>(out_->meshes.size());
     out_->meshes.push_back(std::move(t));
     mesh_map_[gltf_mesh] = index;
@@ -712,7 +728,8 @@ class TemplateBuilder {
         if (c.sampler < 0 || static_cast<std::size_t>(c.sampler) >= animation.samplers.size()) {
           Fail("bad animation");
         }
-        const tinygltf::AnimationSampler& s = animation.samplers[static_cast<std::size_t>(c.sampler)];
+        const tinygltf::AnimationSampler& s =
+            animation.samplers[static_cast<std::size_t>(c.sampler)];
         bool cubic = false;
         if (s.interpolation == "STEP") {
           channel.step = true;
@@ -725,7 +742,8 @@ class TemplateBuilder {
         const AccessorView output = reader_.View(s.output, {sizes}, allowed);
         // Cubic splines store an in-tangent, the value and an out-tangent a key.
         const std::size_t per_key = cubic ? 3 : 1;
-        if (input.count == 0 || output.count / per_key != input.count || output.count % per_key != 0) {
+        if (input.count == 0 || output.count / per_key != input.count ||
+            output.count % per_key != 0) {
           Fail("bad animation");
         }
         std::vector<float> times(input.count);
@@ -733,7 +751,8 @@ class TemplateBuilder {
         float previous = 0.0f;
         for (std::size_t k = 0; k < input.count; ++k) {
           times[k] = input.Read(k, 0);
-          if (!std::isfinite(times[k]) || times[k] < 0.0f || times[k] < previous) Fail("bad animation");
+          if (!std::isfinite(times[k]) || times[k] < 0.0f || times[k] < previous)
+            Fail("bad animation");
           previous = times[k];
         }
         for (std::size_t k = 0; k < output.count; ++k) {
@@ -758,7 +777,8 @@ class TemplateBuilder {
     std::vector<bool> joint(out_->nodes.size(), false);
     for (std::size_t n = 0; n < out_->nodes.size(); ++n) {
       if (!animated[n]) continue;
-      for (int at = int(n); at > 0; at = out_->nodes[std::size_t(at)].parent) joint[std::size_t(at)] = true;
+      for (int at = int(n); at > 0; at = out_->nodes[std::size_t(at)].parent)
+        joint[std::size_t(at)] = true;
       if (n == 0) joint[0] = true;
     }
     std::vector<int> joint_of_node(out_->nodes.size(), -1);
@@ -768,7 +788,8 @@ class TemplateBuilder {
       const TemplateNode& node = out_->nodes[n];
       animation::Skeleton::Joint j;
       j.name = node.name;
-      j.parent = node.parent >= 0 ? joint_of_node[std::size_t(node.parent)] : animation::Skeleton::kNoParent;
+      j.parent = node.parent >= 0 ? joint_of_node[std::size_t(node.parent)]
+                                  : animation::Skeleton::kNoParent;
       j.rest = {node.position, node.rotation, node.scale};
       joint_of_node[n] = static_cast<int>(joints.size());
       out_->joint_nodes.push_back(static_cast<int>(n));
@@ -782,10 +803,12 @@ class TemplateBuilder {
     for (Pending& pending : animations) {
       auto clip = std::make_shared<animation::AnimationClip>();
       clip->name = pending.name;
-      for (int n = 1; !names.insert(clip->name).second; ++n) clip->name = pending.name + "." + std::to_string(n);
+      for (int n = 1; !names.insert(clip->name).second; ++n)
+        clip->name = pending.name + "." + std::to_string(n);
       clip->tracks.resize(out_->joint_nodes.size());
       for (const Channel& c : pending.channels) {
-        animation::JointTrack& track = clip->tracks[std::size_t(joint_of_node[std::size_t(c.node)])];
+        animation::JointTrack& track =
+            clip->tracks[std::size_t(joint_of_node[std::size_t(c.node)])];
         for (std::size_t k = 0; k < c.times.size(); ++k) {
           clip->duration = std::max(clip->duration, c.times[k]);
           // A step holds the previous value up to the key: a key pair at one time.
@@ -847,7 +870,7 @@ class TemplateBuilder {
   Reader reader_;
   const std::vector<int>& parents_;
   std::unique_ptr<Template> out_;
-  std::vector<int> node_map_;  // glTF node -> template node, -1 outside
+  std::vector<int> node_map_;                 // glTF node -> template node, -1 outside
   std::vector<std::pair<int, int>> skinned_;  // template node, glTF skin
   std::map<int, int> mesh_map_, skin_map_, material_map_;
 };

@@ -13,7 +13,8 @@ namespace velmora::engine::bundle {
 
 class BundleNodeExtras : public Component {
  public:
-  explicit BundleNodeExtras(std::shared_ptr<const ExtrasValue> extras) : extras_(std::move(extras)) {}
+  explicit BundleNodeExtras(std::shared_ptr<const ExtrasValue> extras)
+      : extras_(std::move(extras)) {}
   const ExtrasValue& Extras() const { return *extras_; }
 
  private:

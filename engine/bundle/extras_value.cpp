@@ -56,12 +56,18 @@ ExtrasValue ExtrasValue::String(std::string value) {
 bool operator==(const ExtrasValue& a, const ExtrasValue& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
-    case ExtrasKind::Null: return true;
-    case ExtrasKind::Bool: return a.boolean == b.boolean;
-    case ExtrasKind::Number: return a.number == b.number;
-    case ExtrasKind::String: return a.string == b.string;
-    case ExtrasKind::Array: return a.array == b.array;
-    case ExtrasKind::Object: return a.object == b.object;
+    case ExtrasKind::Null:
+      return true;
+    case ExtrasKind::Bool:
+      return a.boolean == b.boolean;
+    case ExtrasKind::Number:
+      return a.number == b.number;
+    case ExtrasKind::String:
+      return a.string == b.string;
+    case ExtrasKind::Array:
+      return a.array == b.array;
+    case ExtrasKind::Object:
+      return a.object == b.object;
   }
   return false;
 }

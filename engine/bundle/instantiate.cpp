@@ -33,7 +33,8 @@ const TemplateGpuCache& GpuFor(const Template& source, render::Renderer& rendere
       cache->meshes.push_back(nullptr);
       continue;
     }
-    cache->meshes.push_back(std::make_shared<const BundleMesh>(renderer, renderer.CreateMesh(mesh.data)));
+    cache->meshes.push_back(
+        std::make_shared<const BundleMesh>(renderer, renderer.CreateMesh(mesh.data)));
   }
   source.gpu = std::move(cache);
   return *source.gpu;
@@ -61,7 +62,8 @@ SceneObject* Instantiate(const Template& source, World& world, SceneObject* pare
   std::vector<SceneObject*> objects;
   objects.reserve(source.nodes.size());
   for (const TemplateNode& node : source.nodes) {
-    SceneObject* object_parent = node.parent >= 0 ? objects[static_cast<std::size_t>(node.parent)] : parent;
+    SceneObject* object_parent =
+        node.parent >= 0 ? objects[static_cast<std::size_t>(node.parent)] : parent;
     SceneObject* object = world.CreateObject(node.name, object_parent);
     object->Transform().SetLocalTrs(node.position, node.rotation, node.scale);
     objects.push_back(object);
@@ -95,7 +97,8 @@ SceneObject* Instantiate(const Template& source, World& world, SceneObject* pare
         r->Materials(std::move(mesh_materials));
         std::vector<WeakRef<SceneObject>> bones;
         bones.reserve(skin.joints.size());
-        for (int joint : skin.joints) bones.push_back(objects[static_cast<std::size_t>(joint)]->Weak());
+        for (int joint : skin.joints)
+          bones.push_back(objects[static_cast<std::size_t>(joint)]->Weak());
         r->Bones(std::move(bones));
         r->Inverse_bind_matrices(skin.inverse_bind_matrices);
       } else {

@@ -31,8 +31,8 @@ enum class ColliderShape { Box, Sphere };
 struct TemplateCollider {
   ColliderShape shape = ColliderShape::Box;
   Vec3 center{0.0f};
-  Vec3 size{1.0f};       // boxes: edge lengths
-  float radius = 0.5f;   // spheres
+  Vec3 size{1.0f};      // boxes: edge lengths
+  float radius = 0.5f;  // spheres
   bool trigger = false;
 };
 
@@ -64,7 +64,7 @@ struct TemplateMesh {
 
 struct TemplateSkin {
   std::string name;
-  std::vector<int> joints;  // node indices; vertex joint index i names joints[i]
+  std::vector<int> joints;                  // node indices; vertex joint index i names joints[i]
   std::vector<Mat4> inverse_bind_matrices;  // one a joint: mesh space -> joint space
 };
 

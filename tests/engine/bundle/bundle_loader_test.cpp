@@ -81,7 +81,8 @@ TEST(BundleLoader, WindingIsClockwiseFromTheFrontAfterConversion) {
   // The renderer's convention: (b - a) x (c - a) points out of the front.
   for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
     const Vec3 a = mesh.positions[mesh.indices[i]];
-    const Vec3 n = glm::cross(mesh.positions[mesh.indices[i + 1]] - a, mesh.positions[mesh.indices[i + 2]] - a);
+    const Vec3 n = glm::cross(mesh.positions[mesh.indices[i + 1]] - a,
+                              mesh.positions[mesh.indices[i + 2]] - a);
     EXPECT_LT(n.z, 0.0f) << "triangle " << i / 3;
   }
 }
@@ -96,7 +97,8 @@ TEST(BundleLoader, NodeTransformsConvertIntoOurSpace) {
   const Quat q = glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0));  // glTF +Z towards +X
   b.model.nodes[std::size_t(turned)].rotation = {q.x, q.y, q.z, q.w};
   b.model.nodes[std::size_t(turned)].scale = {2, 3, 4};
-  const Mat4 m = Trs(Vec3(0, 0, 5), glm::angleAxis(glm::radians(30.0f), Vec3(1, 0, 0)), Vec3(1, 2, 1));
+  const Mat4 m =
+      Trs(Vec3(0, 0, 5), glm::angleAxis(glm::radians(30.0f), Vec3(1, 0, 0)), Vec3(1, 2, 1));
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) b.model.nodes[std::size_t(matrix)].matrix.push_back(m[c][r]);
   b.AddScene("S", {root});
@@ -126,14 +128,17 @@ TEST(BundleLoader, ExtrasCollidersAndMaterialPropertiesComeThroughAsValues) {
   const int blade = b.AddNode("Blade", strip.foot);
   tinygltf::Value::Object collider;
   collider["type"] = tinygltf::Value(std::string("box"));
-  collider["center"] = tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(0.0), tinygltf::Value(0.5), tinygltf::Value(2.0)});
-  collider["size"] = tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(1.0), tinygltf::Value(2.0), tinygltf::Value(3.0)});
+  collider["center"] = tinygltf::Value(
+      tinygltf::Value::Array{tinygltf::Value(0.0), tinygltf::Value(0.5), tinygltf::Value(2.0)});
+  collider["size"] = tinygltf::Value(
+      tinygltf::Value::Array{tinygltf::Value(1.0), tinygltf::Value(2.0), tinygltf::Value(3.0)});
   collider["trigger"] = tinygltf::Value(true);
   tinygltf::Value::Object deep;
   deep["deep"] = tinygltf::Value(true);
   tinygltf::Value::Object trail;
   trail["kit"] = tinygltf::Value(std::string("left"));
-  trail["offsets"] = tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(1), tinygltf::Value(2.5), tinygltf::Value(deep)});
+  trail["offsets"] = tinygltf::Value(
+      tinygltf::Value::Array{tinygltf::Value(1), tinygltf::Value(2.5), tinygltf::Value(deep)});
   tinygltf::Value::Object node_extras;
   node_extras["collider"] = tinygltf::Value(collider);
   node_extras["trail"] = tinygltf::Value(trail);
@@ -146,7 +151,8 @@ TEST(BundleLoader, ExtrasCollidersAndMaterialPropertiesComeThroughAsValues) {
 
   tinygltf::Value::Object material_extras;
   material_extras["_Glossiness"] = tinygltf::Value(0.25);
-  material_extras["_EmisColor"] = tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(0.1), tinygltf::Value(0.2), tinygltf::Value(0.3)});
+  material_extras["_EmisColor"] = tinygltf::Value(
+      tinygltf::Value::Array{tinygltf::Value(0.1), tinygltf::Value(0.2), tinygltf::Value(0.3)});
   material_extras["studio"] = tinygltf::Value(7);
   b.model.materials[0].extras = tinygltf::Value(material_extras);  // no shader: "Lit"
   b.model.materials[0].emissiveFactor = {0.5, 0.5, 0.5};  // overridden by extras._EmisColor
@@ -270,7 +276,8 @@ TEST(BundleLoader, ScenesAreTemplatesByRootNameAndNamesAreMadeUnique) {
   b.AddNode("Arm", a);
   b.AddNode("Arm", a);
   const int unnamed = b.AddNode("", a);
-  b.model.nodes[std::size_t(unnamed)].translation = {0, 1, 0};  // an empty node would be written as null
+  b.model.nodes[std::size_t(unnamed)].translation = {0, 1,
+                                                     0};  // an empty node would be written as null
   const int c = b.AddNode("Flip");
   b.AddNode("Extra");
   b.AddScene("First", {a});
@@ -330,32 +337,72 @@ struct BrokenCase {
 TEST(BundleLoader, BrokenContentGivesFixedErrors) {
   const std::vector<BrokenCase> cases = {
       {"empty", [] { return std::vector<std::uint8_t>{}; }, "not a glTF binary file"},
-      {"text file", [] { std::string s = "{\"asset\":{}}"; return std::vector<std::uint8_t>(s.begin(), s.end()); },
+      {"text file",
+       [] {
+         std::string s = "{\"asset\":{}}";
+         return std::vector<std::uint8_t>(s.begin(), s.end());
+       },
        "not a glTF binary file"},
-      {"wrong magic", [] { auto b = StripBytes([](auto&) {}); b[0] = 'X'; return b; }, "not a glTF binary file"},
-      {"version 1", [] { auto b = StripBytes([](auto&) {}); Patch(b, 4, 1); return b; }, "unsupported glTF version"},
-      {"asset version 3", [] { return PackGlb(R"({"asset":{"version":"3.0"}})"); }, "unsupported glTF version"},
-      {"truncated header", [] { auto b = StripBytes([](auto&) {}); b.resize(10); return b; }, "truncated file"},
-      {"truncated body", [] { auto b = StripBytes([](auto&) {}); b.resize(b.size() / 2); return b; }, "truncated file"},
-      {"chunk longer than file", [] { auto b = StripBytes([](auto&) {}); Patch(b, 12, 0x7fffffff); return b; },
+      {"wrong magic",
+       [] {
+         auto b = StripBytes([](auto&) {});
+         b[0] = 'X';
+         return b;
+       },
+       "not a glTF binary file"},
+      {"version 1",
+       [] {
+         auto b = StripBytes([](auto&) {});
+         Patch(b, 4, 1);
+         return b;
+       },
+       "unsupported glTF version"},
+      {"asset version 3", [] { return PackGlb(R"({"asset":{"version":"3.0"}})"); },
+       "unsupported glTF version"},
+      {"truncated header",
+       [] {
+         auto b = StripBytes([](auto&) {});
+         b.resize(10);
+         return b;
+       },
+       "truncated file"},
+      {"truncated body",
+       [] {
+         auto b = StripBytes([](auto&) {});
+         b.resize(b.size() / 2);
+         return b;
+       },
+       "truncated file"},
+      {"chunk longer than file",
+       [] {
+         auto b = StripBytes([](auto&) {});
+         Patch(b, 12, 0x7fffffff);
+         return b;
+       },
        "truncated file"},
       {"bad json", [] { return PackGlb("{\"asset\":"); }, "malformed glTF"},
-      {"deep json", [] { return PackGlb(std::string(1000, '[') + std::string(1000, ']')); }, "malformed glTF"},
+      {"deep json", [] { return PackGlb(std::string(1000, '[') + std::string(1000, ']')); },
+       "malformed glTF"},
       {"external buffer",
        [] {
-         return PackGlb(R"({"asset":{"version":"2.0"},"buffers":[{"uri":"/etc/passwd","byteLength":4}]})");
+         return PackGlb(
+             R"({"asset":{"version":"2.0"},"buffers":[{"uri":"/etc/passwd","byteLength":4}]})");
        },
        "external URI not allowed"},
       {"external image",
        [] { return PackGlb(R"({"asset":{"version":"2.0"},"images":[{"uri":"../skin.png"}]})"); },
        "external URI not allowed"},
       {"accessor past its view",
-       [] { return StripBytes([](auto& s) { s.glb.model.accessors[0].count = 1000; }); }, "accessor out of range"},
+       [] { return StripBytes([](auto& s) { s.glb.model.accessors[0].count = 1000; }); },
+       "accessor out of range"},
       {"view past the buffer",
        [] { return StripBytes([](auto& s) { s.glb.model.bufferViews[0].byteOffset = 1u << 30; }); },
        "accessor out of range"},
       {"missing accessor",
-       [] { return StripBytes([](auto& s) { s.glb.model.meshes[0].primitives[0].attributes["NORMAL"] = 99; }); },
+       [] {
+         return StripBytes(
+             [](auto& s) { s.glb.model.meshes[0].primitives[0].attributes["NORMAL"] = 99; });
+       },
        "accessor out of range"},
       {"index beyond the vertices",
        [] {
@@ -371,7 +418,9 @@ TEST(BundleLoader, BrokenContentGivesFixedErrors) {
        [] {
          return StripBytes([](auto& s) {
            auto& b = s.glb;
-           const auto& a = b.model.accessors[std::size_t(b.model.meshes[0].primitives[0].attributes["JOINTS_0"])];
+           const auto& a =
+               b.model
+                   .accessors[std::size_t(b.model.meshes[0].primitives[0].attributes["JOINTS_0"])];
            const auto& v = b.model.bufferViews[std::size_t(a.bufferView)];
            b.model.buffers[0].data[v.byteOffset] = 3;
          });
@@ -380,17 +429,28 @@ TEST(BundleLoader, BrokenContentGivesFixedErrors) {
       {"skin joint outside the scene",
        [] { return StripBytes([](auto& s) { s.glb.model.skins[0].joints[1] = 40; }); }, "bad skin"},
       {"too few inverse binds",
-       [] { return StripBytes([](auto& s) { s.glb.model.skins[0].inverseBindMatrices = 0; }); }, "bad accessor"},
+       [] { return StripBytes([](auto& s) { s.glb.model.skins[0].inverseBindMatrices = 0; }); },
+       "bad accessor"},
       {"node with two parents",
-       [] { return StripBytes([](auto& s) { s.glb.model.nodes[std::size_t(s.foot)].children.push_back(s.hips); }); },
+       [] {
+         return StripBytes(
+             [](auto& s) { s.glb.model.nodes[std::size_t(s.foot)].children.push_back(s.hips); });
+       },
        "bad node hierarchy"},
       {"child out of range",
-       [] { return StripBytes([](auto& s) { s.glb.model.nodes[0].children.push_back(77); }); }, "bad node hierarchy"},
+       [] { return StripBytes([](auto& s) { s.glb.model.nodes[0].children.push_back(77); }); },
+       "bad node hierarchy"},
       {"unknown interpolation",
-       [] { return StripBytes([](auto& s) { s.glb.model.animations[0].samplers[0].interpolation = "SMOOTH"; }); },
+       [] {
+         return StripBytes(
+             [](auto& s) { s.glb.model.animations[0].samplers[0].interpolation = "SMOOTH"; });
+       },
        "unsupported interpolation"},
       {"cubic spline without tangents",
-       [] { return StripBytes([](auto& s) { s.glb.model.animations[0].samplers[0].interpolation = "CUBICSPLINE"; }); },
+       [] {
+         return StripBytes(
+             [](auto& s) { s.glb.model.animations[0].samplers[0].interpolation = "CUBICSPLINE"; });
+       },
        "bad animation"},
       {"keys out of order",
        [] {
@@ -398,11 +458,17 @@ TEST(BundleLoader, BrokenContentGivesFixedErrors) {
            auto& b = s.glb;
            const auto& a = b.model.accessors[std::size_t(b.model.animations[0].samplers[0].input)];
            const float late = 5.0f;
-           std::memcpy(b.model.buffers[0].data.data() + b.model.bufferViews[std::size_t(a.bufferView)].byteOffset, &late, 4);
+           std::memcpy(b.model.buffers[0].data.data() +
+                           b.model.bufferViews[std::size_t(a.bufferView)].byteOffset,
+                       &late, 4);
          });
        },
        "bad animation"},
-      {"lines", [] { return StripBytes([](auto& s) { s.glb.model.meshes[0].primitives[0].mode = TINYGLTF_MODE_LINE; }); },
+      {"lines",
+       [] {
+         return StripBytes(
+             [](auto& s) { s.glb.model.meshes[0].primitives[0].mode = TINYGLTF_MODE_LINE; });
+       },
        "unsupported primitive mode"},
       {"collider of unknown shape",
        [] {
@@ -431,7 +497,11 @@ TEST(BundleLoader, EveryTruncationOfAValidFileFailsCleanly) {
   }
   // A truncated file with a patched-down length: the framing agrees, the data is short.
   auto cut = bytes;
-  const std::uint32_t json_length = [&] { std::uint32_t v; std::memcpy(&v, cut.data() + 12, 4); return v; }();
+  const std::uint32_t json_length = [&] {
+    std::uint32_t v;
+    std::memcpy(&v, cut.data() + 12, 4);
+    return v;
+  }();
   cut.resize(20 + json_length + 8 + 16);
   Patch(cut, 8, std::uint32_t(cut.size()));
   Patch(cut, 20 + json_length, 16);
@@ -441,12 +511,25 @@ TEST(BundleLoader, EveryTruncationOfAValidFileFailsCleanly) {
 }
 
 TEST(BundleLoader, DamagedBytesGiveOneOfTheDocumentedErrors) {
-  const std::set<std::string> documented = {
-      "not a glTF binary file", "unsupported glTF version", "truncated file", "malformed glTF",
-      "external URI not allowed", "missing buffer data", "accessor out of range", "bad accessor",
-      "unsupported sparse accessor", "bad primitive", "unsupported primitive mode",
-      "index out of range", "bad node hierarchy", "bad transform", "bad skin",
-      "joint index out of range", "bad animation", "unsupported interpolation", "bad collider"};
+  const std::set<std::string> documented = {"not a glTF binary file",
+                                            "unsupported glTF version",
+                                            "truncated file",
+                                            "malformed glTF",
+                                            "external URI not allowed",
+                                            "missing buffer data",
+                                            "accessor out of range",
+                                            "bad accessor",
+                                            "unsupported sparse accessor",
+                                            "bad primitive",
+                                            "unsupported primitive mode",
+                                            "index out of range",
+                                            "bad node hierarchy",
+                                            "bad transform",
+                                            "bad skin",
+                                            "joint index out of range",
+                                            "bad animation",
+                                            "unsupported interpolation",
+                                            "bad collider"};
   const auto valid = StripBytes([](auto&) {});
   std::mt19937 random(5);
   int failures = 0;

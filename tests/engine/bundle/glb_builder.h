@@ -129,7 +129,8 @@ inline std::vector<std::uint8_t> PackGlb(std::string json, std::vector<std::uint
   auto u32 = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
-  const std::uint32_t total = 12 + 8 + std::uint32_t(json.size()) + (bin.empty() ? 0 : 8 + std::uint32_t(bin.size()));
+  const std::uint32_t total =
+      12 + 8 + std::uint32_t(json.size()) + (bin.empty() ? 0 : 8 + std::uint32_t(bin.size()));
   u32(0x46546C67u);
   u32(2);
   u32(total);
@@ -220,7 +221,8 @@ inline SkinnedStrip MakeSkinnedStrip(int rows = 3) {
 // Adds animation `name` of `seconds` to a strip: the knee turns 90 degrees about
 // glTF +X (LINEAR, `samples` keys a second) and the foot steps from y = 1 to y = 2
 // half way (STEP).
-inline void AddBend(SkinnedStrip& s, const std::string& name, float seconds = 1.0f, int samples = 2) {
+inline void AddBend(SkinnedStrip& s, const std::string& name, float seconds = 1.0f,
+                    int samples = 2) {
   GlbBuilder& b = s.glb;
   std::vector<float> times;
   std::vector<Vec4> rotations;

@@ -75,7 +75,8 @@ TEST_F(InstantiateTest, BuildsTheHierarchyWithItsComponents) {
   Transform* foot = root->Transform().Find("Hips/Knee/Foot");
   ASSERT_NE(foot, nullptr);
 
-  auto* skinned = root->Transform().Find("Strip")->Object().GetComponent<render::SkinnedMeshRenderer>();
+  auto* skinned =
+      root->Transform().Find("Strip")->Object().GetComponent<render::SkinnedMeshRenderer>();
   ASSERT_NE(skinned, nullptr);
   ASSERT_EQ(skinned->Bones().size(), 3u);
   EXPECT_EQ(skinned->Bones()[1].Get(), &knee->Object());
@@ -116,12 +117,14 @@ TEST_F(InstantiateTest, TheClipPlaysOnTheAnimatorAndMovesTheBones) {
   world_.Frame(0.25f);
   ASSERT_NEAR(animator->Clip_time(), 0.5f, 1e-4f);
   // 45 degrees about +X in glTF is the mirrored turn here: +Y leans towards our -Z.
-  ExpectVec3Near(knee->Local_rotation() * Vec3(0, 1, 0), Vec3(0, std::sqrt(0.5f), -std::sqrt(0.5f)));
+  ExpectVec3Near(knee->Local_rotation() * Vec3(0, 1, 0),
+                 Vec3(0, std::sqrt(0.5f), -std::sqrt(0.5f)));
   // STEP: at half time the foot has just stepped to y = 2 in the knee's space.
   ExpectVec3Near(foot->Local_position(), Vec3(0, 2, 0));
   ExpectVec3Near(foot->Position(), Vec3(0, 1, 0) + knee->Local_rotation() * Vec3(0, 2, 0));
   // The skin follows: the foot's palette entry moves bind-pose y = 2 to the foot.
-  auto* skinned = root->Transform().Find("Strip")->Object().GetComponent<render::SkinnedMeshRenderer>();
+  auto* skinned =
+      root->Transform().Find("Strip")->Object().GetComponent<render::SkinnedMeshRenderer>();
   skinned->UpdatePalette();
   ASSERT_EQ(skinned->Palette().size(), 3u);
   ExpectVec3Near(Vec3(skinned->Palette()[2] * Vec4(0, 2, 0, 1)), foot->Position());
@@ -177,7 +180,9 @@ constexpr int kHeight = 120;
 
 class BundlePixelTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { context_ = render::CreateHeadlessGlContext(&context_error_).release(); }
+  static void SetUpTestSuite() {
+    context_ = render::CreateHeadlessGlContext(&context_error_).release();
+  }
   static void TearDownTestSuite() {
     delete context_;
     context_ = nullptr;
@@ -281,7 +286,8 @@ TEST_F(BundlePixelTest, MirroredInstanceIsTheMirrorImage) {
   EXPECT_LT(RedCentreX(b), kWidth / 2.0f);
   int mismatched = 0;
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) mismatched += Red(a.Pixel(x, y)) != Red(b.Pixel(kWidth - 1 - x, y)) ? 1 : 0;
+    for (int x = 0; x < kWidth; ++x)
+      mismatched += Red(a.Pixel(x, y)) != Red(b.Pixel(kWidth - 1 - x, y)) ? 1 : 0;
   EXPECT_LT(mismatched, red / 20) << "b is not the mirror image of a";
 }
 
