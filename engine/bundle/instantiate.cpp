@@ -56,7 +56,7 @@ std::shared_ptr<render::Material> MakeMaterial(const TemplateMaterial& m) {
 }  // namespace
 
 SceneObject* Instantiate(const Template& source, World& world, SceneObject* parent,
-                         render::Renderer& renderer) {
+                         render::Renderer& renderer, const NodeExtrasHandler& on_node_extras) {
   const TemplateGpuCache& gpu = GpuFor(source, renderer);
 
   std::vector<SceneObject*> objects;
@@ -136,6 +136,11 @@ SceneObject* Instantiate(const Template& source, World& world, SceneObject* pare
       state.name = clip->name;
       state.clip = clip;
       animator->AddState(std::move(state));
+    }
+  }
+  if (on_node_extras) {
+    for (std::size_t i = 0; i < source.nodes.size(); ++i) {
+      if (source.nodes[i].extras) on_node_extras(*objects[i], *source.nodes[i].extras);
     }
   }
   return root;

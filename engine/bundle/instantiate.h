@@ -20,6 +20,9 @@
 // itself; then the Animator writes its pose, and such an instance is placed
 // through `parent`.
 
+#include <functional>
+
+#include "engine/bundle/extras_value.h"
 #include "engine/bundle/template.h"
 
 namespace velmora::engine {
@@ -33,8 +36,13 @@ class Renderer;
 
 namespace velmora::engine::bundle {
 
+// Called once a node that had extras, after the whole instance is built (every
+// object, renderer, collider and the Animator exist), parents first: the place
+// where application code adds the components the extras configure.
+using NodeExtrasHandler = std::function<void(SceneObject& object, const ExtrasValue& extras)>;
+
 // `renderer` must outlive the instance and the template's BundleFile.
 SceneObject* Instantiate(const Template& source, World& world, SceneObject* parent,
-                         render::Renderer& renderer);
+                         render::Renderer& renderer, const NodeExtrasHandler& on_node_extras = {});
 
 }  // namespace velmora::engine::bundle

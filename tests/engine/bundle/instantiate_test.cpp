@@ -106,6 +106,19 @@ TEST_F(InstantiateTest, BuildsTheHierarchyWithItsComponents) {
   EXPECT_EQ(animator->FindState("Bend"), 0);
 }
 
+TEST_F(InstantiateTest, ExtrasHandlerSeesEachConfiguredNodeOnceTheInstanceIsWhole) {
+  std::vector<std::string> seen;
+  SceneObject* root =
+      Instantiate(*file_->Default_template(), world_, nullptr, renderer_,
+                  [&](SceneObject& object, const ExtrasValue& extras) {
+                    seen.push_back(object.Name() + ":" + extras.Find("emitter")->AsString());
+                    // The whole hierarchy is there: the foot can reach the root's Animator.
+                    EXPECT_NE(object.GetComponentInParent<animation::Animator>(), nullptr);
+                  });
+  EXPECT_EQ(seen, std::vector<std::string>{"Foot:left blade"});
+  EXPECT_NE(root, nullptr);
+}
+
 TEST_F(InstantiateTest, TheClipPlaysOnTheAnimatorAndMovesTheBones) {
   SceneObject* root = Instantiate(*file_->Default_template(), world_, nullptr, renderer_);
   auto* animator = root->GetComponent<animation::Animator>();
