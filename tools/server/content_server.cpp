@@ -109,7 +109,7 @@ struct ContentServer::State {
   std::atomic<bool> stop_requested{false};
   std::atomic<bool> running{false};
 
-  State(ContentRoot content_root) : root(std::move(content_root)) {}
+  explicit State(ContentRoot content_root) : root(std::move(content_root)) {}
 
   void Handle(const Request& request, Response& response);
   void ServeFile(const Request& request, Response& response, const std::string& real_path);

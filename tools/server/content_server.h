@@ -22,7 +22,8 @@ struct ServerOptions {
 class ContentServer {
  public:
   // One line a request: remote address, method, path (query dropped, control bytes escaped),
-  // status and body bytes sent. Called from the server's worker threads, one call at a time.
+  // status and the answer's body length (0 for HEAD; a client that hangs up early received
+  // less). Never a header. Called from the server's worker threads, one call at a time.
   using LogSink = std::function<void(const std::string& line)>;
 
   struct CreateResult {
