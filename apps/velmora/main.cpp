@@ -64,8 +64,9 @@ ProgramOptions TakeProgramOptions(int argc, char** argv) {
 
 std::string Usage() {
   return host::HostUsage("velmora") +
-         "  --tour                         run the engine tour instead of the application\n"
-         "  --imitate-available-memory MB  the start check sees MB megabytes available\n";
+         "  --tour                run the engine tour instead of the application\n"
+         "  --imitate-available-memory MB\n"
+         "                        the start check sees MB megabytes available\n";
 }
 
 }  // namespace
