@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <sys/stat.h>
 
 #include "engine/core/check.h"
@@ -60,6 +61,26 @@ bool EqualDigests(const Digest& a, const Digest& b) {
 }
 
 }  // namespace
+
+std::string HashedAccountLine(std::string_view user, std::string_view password, std::string salt) {
+  static const char* digits = "0123456789abcdef";
+  if (salt.empty()) {
+    unsigned char random[8];
+    if (RAND_bytes(random, sizeof(random)) != 1) return {};
+    for (const unsigned char byte : random) {
+      salt.push_back(digits[byte >> 4]);
+      salt.push_back(digits[byte & 15]);
+    }
+  }
+  VELMORA_CHECK(salt.find('$') == std::string::npos);
+  const Digest digest = Sha256(salt, password);
+  std::string line = std::string(user) + ":$sha256$" + salt + "$";
+  for (const std::uint8_t byte : digest) {
+    line.push_back(digits[byte >> 4]);
+    line.push_back(digits[byte & 15]);
+  }
+  return line;
+}
 
 std::optional<std::string> DecodeBase64(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;

@@ -3,7 +3,8 @@
 // The accounts allowed to read the content tree under HTTP Basic authentication.
 //
 // Credentials file, one account a line; empty lines and lines starting with "#" are skipped:
-//   user:password                     the password as it stands (it may contain ":")
+//   user:password                     the password as it stands (it may contain ":", and
+//                                     cannot begin with "$sha256$")
 //   user:$sha256$SALT$HEX             HEX = lower- or upper-case hex of SHA-256(SALT + password),
 //                                     SALT any text without "$"; made for example with
 //                                     printf '%s%s' "$salt" "$password" | sha256sum
@@ -51,6 +52,12 @@ struct BasicCredentials::LoadResult {
   std::string error;                            // fixed diagnostic text when refused
   std::string warning;                          // non-empty when accepted with a warning
 };
+
+// The credentials-file line "user:$sha256$SALT$HEX" for `password`. `salt` must not contain
+// "$"; an empty salt draws 16 random hex digits from the system's generator. Empty when no
+// random salt could be drawn.
+std::string HashedAccountLine(std::string_view user, std::string_view password,
+                              std::string salt = {});
 
 // Decodes standard Base64 with padding; none for malformed text.
 std::optional<std::string> DecodeBase64(std::string_view text);

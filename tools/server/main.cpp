@@ -4,11 +4,13 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <thread>
 
+#include "tools/server/basic_credentials.h"
 #include "tools/server/content_server.h"
 #include "tools/server/server_arguments.h"
 
@@ -22,6 +24,24 @@ int main(int argc, char** argv) {
   if (!arguments.error.empty()) {
     std::fprintf(stderr, "velmora-server: %s\n%s", arguments.error.c_str(), ServerUsage().c_str());
     return 2;
+  }
+  if (!arguments.hash_password_user.empty()) {
+    // The password comes from stdin so that it never shows in a process list or shell history.
+    std::string password;
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    if (password.empty()) {
+      std::fprintf(stderr, "velmora-server: no password on stdin\n");
+      return 2;
+    }
+    const std::string line = HashedAccountLine(arguments.hash_password_user, password);
+    std::fill(password.begin(), password.end(), '\0');
+    if (line.empty()) {
+      std::fprintf(stderr, "velmora-server: no random salt available\n");
+      return 1;
+    }
+    std::printf("%s\n", line.c_str());
+    return 0;
   }
 
   // SIGINT and SIGTERM are taken by one thread with sigwait; every other thread, the server's

@@ -8,8 +8,15 @@ namespace velmora::server {
 std::string ServerUsage() {
   return "usage: velmora-server --root DIR [--bind 127.0.0.1] [--port 8080] [--auth-file FILE]\n"
          "                      [--tls-cert CERT.pem --tls-key KEY.pem]\n"
+         "       velmora-server --hash-password USER   (reads the password from stdin)\n"
          "  --port 0 picks a free port; the first line on stdout names the address.\n";
 }
+
+namespace {
+bool argument_has_equals(std::string_view argument) {
+  return argument.find('=') != std::string_view::npos;
+}
+}  // namespace
 
 ServerArguments ParseServerArguments(int argc, const char* const* argv) {
   ServerArguments result;
@@ -33,6 +40,7 @@ ServerArguments ParseServerArguments(int argc, const char* const* argv) {
     if (name == "--auth-file") target = &result.options.auth_file;
     if (name == "--tls-cert") target = &result.options.tls_cert;
     if (name == "--tls-key") target = &result.options.tls_key;
+    if (name == "--hash-password") target = &result.hash_password_user;
     const bool is_port = name == "--port";
     if (target == nullptr && !is_port) {
       result.error = "unknown argument " + std::string(name);
@@ -56,6 +64,12 @@ ServerArguments ParseServerArguments(int argc, const char* const* argv) {
     } else {
       *target = value;
     }
+  }
+  if (!result.hash_password_user.empty()) {
+    if (argc != 3 && !(argc == 2 && argument_has_equals(argv[1]))) {
+      result.error = "--hash-password takes a user name and nothing else";
+    }
+    return result;
   }
   if (result.options.root.empty()) {
     result.error = "--root is required";

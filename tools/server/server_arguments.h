@@ -11,11 +11,13 @@ namespace velmora::server {
 struct ServerArguments {
   ServerOptions options;
   bool show_help = false;
+  std::string hash_password_user;  // non-empty: print a hashed credentials line and exit
   std::string error;  // fixed text naming the bad argument; empty when the line is usable
 };
 
 // --root DIR (required) [--bind ADDRESS] [--port N] [--auth-file F] [--tls-cert C --tls-key K]
-// [--help]. Each option takes the next argument or "--option=value".
+// [--help], or --hash-password USER alone. Each option takes the next argument or
+// "--option=value".
 ServerArguments ParseServerArguments(int argc, const char* const* argv);
 
 std::string ServerUsage();

@@ -69,6 +69,18 @@ TEST(BasicCredentials, HashedFormMatchesSha256OfSaltAndPassword) {
   EXPECT_FALSE(loaded.credentials->Accepts(BasicHeader("u:saltpw")));
 }
 
+TEST(BasicCredentials, HashedLinesMadeByTheServerLoad) {
+  EXPECT_EQ(HashedAccountLine("u", "pw", "salt"),
+            "u:$sha256$salt$21baed949b716c49cbf7d8fe79412f1dc104745650a32081ae0be0b967aeb7f3");
+  const std::string first = HashedAccountLine("coach", "ice: and $ signs");
+  const std::string second = HashedAccountLine("coach", "ice: and $ signs");
+  EXPECT_NE(first, second);  // a fresh random salt each time
+  const auto loaded = BasicCredentials::Parse(first + "\n" + second + "\n");
+  ASSERT_TRUE(loaded.credentials) << loaded.error;
+  EXPECT_TRUE(loaded.credentials->Accepts(BasicHeader("coach:ice: and $ signs")));
+  EXPECT_FALSE(loaded.credentials->Accepts(BasicHeader("coach:ice: and $ signS")));
+}
+
 TEST(BasicCredentials, MalformedFilesAreRefusedWithTheLine) {
   struct Case {
     std::string text;

@@ -114,6 +114,7 @@ TEST(ServerProgram, BadArgumentsExitWithUsage) {
       {{"--root", folder.Path(), "--tls-cert", "c.pem"}, 2},
       {{"--root", folder.Path(), "--frobnicate"}, 2},
       {{"--root", folder / "missing", "--port", "0"}, 1},           // refused at start
+      {{"--hash-password", "coach", "--root", folder.Path()}, 2},
   };
   for (const Case& c : cases) {
     const Program program = Launch(c.arguments, folder / "stderr.log");
