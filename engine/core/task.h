@@ -140,6 +140,11 @@ inline Wait UnscaledSeconds(double seconds) {
   return Wait(Wait::Kind::Unscaled_seconds, 0, seconds, nullptr);
 }
 // The predicate is evaluated when awaited and at each task-resumption point.
+// GCC 12 destroys a temporary lambda with non-trivial captures (a string, a
+// shared pointer) twice when it is built inside the co_await expression itself.
+// Build the wait in a named local first:
+//   auto answered = Until([dialog] { return dialog->Answered(); });
+//   co_await std::move(answered);
 inline Wait Until(std::function<bool()> predicate) {
   return Wait(Wait::Kind::Until, 0, 0.0, std::move(predicate));
 }

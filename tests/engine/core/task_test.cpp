@@ -95,6 +95,31 @@ TEST_F(TaskWaits, StartRunsToTheFirstWaitAndWaitsResumeInLaterFrames) {
   }
 }
 
+// A predicate owning heap data, awaited from a named local as task.h asks: the
+// address sanitizer sees a double free here if the capture is destroyed twice.
+class OwningPredicateRunner : public Component {
+ public:
+  bool flag = false;
+  bool done = false;
+  std::string label = "a label long enough to live on the heap, not in the string";
+  Task WaitForFlag() {
+    auto wait = Until([this, copy = label] { return flag && !copy.empty(); });
+    co_await std::move(wait);
+    done = true;
+  }
+};
+
+TEST(TaskPredicates, PredicateOwningHeapDataEndsOnceAndIsFreedOnce) {
+  World world;
+  auto* runner = world.CreateObject("runner")->AddComponent<OwningPredicateRunner>();
+  runner->StartTask(runner->WaitForFlag());
+  world.Frame(kDt);
+  EXPECT_FALSE(runner->done);
+  runner->flag = true;
+  world.Frame(kDt);
+  EXPECT_TRUE(runner->done);
+}
+
 TEST_F(TaskWaits, EndOfFrameAwaitedDuringAFrameResumesAtThatFramesEnd) {
   std::vector<std::string> order;
   world.AddStageHook(FrameStage::Render, [&](World&) { order.push_back("render"); });
