@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -104,6 +106,65 @@ BENCHMARK(BM_ArchiveFromNginx)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(bench
 // nginx with its built-in default: read into a buffer and written, as velmora-server does.
 void BM_ArchiveFromNginxWithoutSendfile(benchmark::State& state) { FromNginx(state, false); }
 BENCHMARK(BM_ArchiveFromNginxWithoutSendfile)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+// The three hosts fetched in turn, one 1 MB request each per iteration, so that a change of
+// load on the machine hits all alike. Counters: mean microseconds per fetch of each host, and
+// velmora-server's time over nginx's with and without sendfile (below 1: velmora-server is
+// faster).
+void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
+  if (testing::NginxProgram().empty()) {
+    state.SkipWithError("nginx is not installed");
+    return;
+  }
+  ServerOptions options;
+  options.root = SharedTree().folder.Path();
+  testing::ServerThread server(options);
+  testing::NginxProcess nginx(SharedTree().folder.Path(), true);
+  testing::NginxProcess nginx_buffered(SharedTree().folder.Path(), false);
+  if (!server.Running() || !nginx.Running() || !nginx_buffered.Running()) {
+    state.SkipWithError("a host did not start");
+    return;
+  }
+  struct Host {
+    CURL* curl = nullptr;
+    std::size_t received = 0;
+    double seconds = 0;
+  };
+  Host hosts[3];
+  const std::string urls[3] = {server.Url(PathFor(kArchiveBytes)), nginx.Url(PathFor(kArchiveBytes)),
+                               nginx_buffered.Url(PathFor(kArchiveBytes))};
+  for (int i = 0; i < 3; ++i) {
+    hosts[i].curl = curl_easy_init();
+    curl_easy_setopt(hosts[i].curl, CURLOPT_URL, urls[i].c_str());
+    curl_easy_setopt(hosts[i].curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(hosts[i].curl, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(hosts[i].curl, CURLOPT_WRITEFUNCTION, &CountBytes);
+    curl_easy_setopt(hosts[i].curl, CURLOPT_WRITEDATA, &hosts[i].received);
+  }
+  bool failed = false;
+  for (auto _ : state) {
+    for (Host& host : hosts) {
+      host.received = 0;
+      const auto start = std::chrono::steady_clock::now();
+      const bool ok = curl_easy_perform(host.curl) == CURLE_OK && host.received == kArchiveBytes;
+      host.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      failed = failed || !ok;
+    }
+    if (failed) {
+      state.SkipWithError("a request failed");
+      break;
+    }
+  }
+  for (Host& host : hosts) curl_easy_cleanup(host.curl);
+  const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["velmora_us"] = hosts[0].seconds / iterations * 1e6;
+  state.counters["nginx_us"] = hosts[1].seconds / iterations * 1e6;
+  state.counters["nginx_without_sendfile_us"] = hosts[2].seconds / iterations * 1e6;
+  state.counters["ratio_sendfile"] = hosts[1].seconds > 0 ? hosts[0].seconds / hosts[1].seconds : 0;
+  state.counters["ratio_without_sendfile"] =
+      hosts[2].seconds > 0 ? hosts[0].seconds / hosts[2].seconds : 0;
+}
+BENCHMARK(BM_AlternatingVelmoraAndNginx)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
