@@ -13,4 +13,13 @@ void LevelManagerMain::OnCreated() {
   }
 }
 
+void LevelManagerMain::OnStart() {
+  LevelManager::OnStart();
+  // Before the first frame: mark what the memory allows, apply the stored quality and
+  // surroundings, or measure the frame rate when neither is stored yet.
+  if (SettingsControl* settings = SettingsControl::Instance(World())) {
+    settings->ApplyStartingVisualization();
+  }
+}
+
 }  // namespace orvant::velmora

@@ -1,7 +1,8 @@
 #pragma once
 
 // LevelManagerMain: the manager of the main level. For now it loads the stored
-// settings when the level is made and keeps the level manager's orientation and
+// settings when the level is made, applies the starting quality before its first
+// frame, and keeps the level manager's orientation and
 // pointer duties; the screen modes of the main level are not built yet.
 
 #include "app/level_manager.h"
@@ -18,6 +19,7 @@ class LevelManagerMain : public LevelManager {
   static LevelManagerMain* Instance() { return engine::Instance<LevelManagerMain>::Get(); }
 
   void OnCreated() override;
+  void OnStart() override;
 };
 
 }  // namespace orvant::velmora

@@ -43,7 +43,7 @@ function(velmora_add_app_library)
   cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(engine velmora_engine_core velmora_engine_platform velmora_engine_animation
-             velmora_engine_physics velmora_engine_render velmora_engine_ui)
+             velmora_engine_physics velmora_engine_render velmora_engine_ui velmora_engine_bundle)
   if(sources)
     add_library(${ARG_NAME} STATIC ${sources})
     target_link_libraries(${ARG_NAME} PUBLIC velmora_options ${engine} ${ARG_DEPS})

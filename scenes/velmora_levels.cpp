@@ -14,6 +14,7 @@
 #include "app/memory_control.h"
 #include "app/scenes_manager.h"
 #include "core/parser.h"
+#include "core/settings_configuration.h"
 #include "core/settings_control.h"
 #include "core/settings_store.h"
 #include "engine/core/diagnostics.h"
@@ -229,7 +230,8 @@ void BuildStartLevel(engine::World& world, const LevelsConfiguration& configurat
 void BuildMainLevel(engine::World& world, const LevelsConfiguration& configuration) {
   Record(world);
   BuildCommonManagers(world, configuration);
-  world.CreateObject("Settings Control")->AddComponent<SettingsControl>();
+  world.CreateObject("Settings Control")
+      ->AddComponent<SettingsControl>(SettingsConfiguration::WithQualityRecords());
 
   // A plain screen until the main level's screens exist.
   SceneObject* canvas_object = MakeCanvasObject(world, "Canvas Main Placeholder", 0);
