@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
-#include <vector>
 
 #include "tools/server/basic_credentials.h"
 #include "tools/server/byte_range.h"
@@ -183,7 +186,8 @@ void ContentServer::State::ServeFile(const Request& request, Response& response,
       static_cast<std::size_t>(range.length), type,
       [file, first](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
         // One buffer per worker thread, reused by every answer that thread sends.
-        thread_local std::unique_ptr<char[]> buffer(new char[kChunkBytes]);
+        thread_local const std::unique_ptr<char[]> buffer =
+            std::make_unique_for_overwrite<char[]>(kChunkBytes);
         const ssize_t got = ::pread(file->Fd(), buffer.get(), std::min(wanted, kChunkBytes),
                                     static_cast<off_t>(first + offset));
         // A file cut short while being sent ends the connection: the client sees fewer bytes
