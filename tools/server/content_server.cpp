@@ -111,6 +111,7 @@ struct ContentServer::State {
   std::mutex log_mutex;
   std::atomic<bool> stop_requested{false};
   std::atomic<bool> running{false};
+  int listening_socket = -1;
 
   explicit State(ContentRoot content_root) : root(std::move(content_root)) {}
 
@@ -251,7 +252,8 @@ ContentServer::CreateResult ContentServer::Create(const ServerOptions& options, 
   // inherit the option from the listening one. Address reuse only: the library's default
   // also shares the port (SO_REUSEPORT), which would let a second server start on a port
   // already in use and take half of its connections.
-  state->http->set_socket_options([](int socket) {
+  state->http->set_socket_options([raw](int socket) {
+    raw->listening_socket = socket;
     const int on = 1;
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
@@ -283,6 +285,10 @@ ContentServer::CreateResult ContentServer::Create(const ServerOptions& options, 
     }
     state->port = options.port;
   }
+  // The library listens with a backlog of 5: a sixth client connecting at the same moment
+  // (a class of phones opening the app) has its connection attempt dropped and retried a
+  // second later. Listening again on the bound socket raises the backlog.
+  if (state->listening_socket >= 0) ::listen(state->listening_socket, SOMAXCONN);
   return {std::unique_ptr<ContentServer>(new ContentServer(std::move(state))), {}, warning};
 }
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/tools/server/server_test_support.h"
 
@@ -194,6 +196,66 @@ TEST_F(ContentTree, PathsOutsideTheRootAreRefused) {
   }
   // The same server still serves the tree afterwards.
   EXPECT_EQ(RawGetStatus(server.Port(), "/AppVersion_Linux.txt"), 200);
+}
+
+TEST_F(ContentTree, ParallelDownloadsGetTheirOwnBytes) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  constexpr int kClients = 8;
+  std::vector<std::thread> clients;
+  std::vector<int> right(kClients, 0);
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      const std::size_t first = static_cast<std::size_t>(i) * 80000;
+      FetchOptions options;
+      options.range = std::to_string(first) + "-" + std::to_string(first + 99999);
+      for (int round = 0; round < 3; ++round) {
+        const auto got = Fetch(server.Url(kArchiveUrl), options);
+        right[static_cast<std::size_t>(i)] += got.status == 206 && got.body == archive.substr(first, 100000);
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  for (int i = 0; i < kClients; ++i) EXPECT_EQ(right[static_cast<std::size_t>(i)], 3) << "client " << i;
+}
+
+TEST_F(ContentTree, FileCutShortWhileSentEndsThatAnswerOnly) {
+  const std::string big = testing::PatternBytes(16 * 1000 * 1000);
+  tree.Write("big.zip", big);
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  const int small = 4096;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+  timeval timeout{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(server.Port()));
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  const std::string request = "GET /big.zip HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  char buffer[4096];
+  std::size_t received = 0;
+  while (received < 64 * 1024) {
+    const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+    ASSERT_GT(got, 0);
+    received += static_cast<std::size_t>(got);
+  }
+  std::filesystem::resize_file(tree / "big.zip", 1000);
+  for (int reads = 0; reads < 10000; ++reads) {
+    const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+    if (got <= 0) break;
+    received += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  EXPECT_LT(received, big.size());  // the connection ended before the promised length
+  const auto after = Fetch(server.Url("/AppVersion_Linux.txt"));
+  EXPECT_EQ(after.status, 200);  // and the server goes on serving
+  EXPECT_EQ(Fetch(server.Url("/big.zip")).body.size(), 1000u);
 }
 
 TEST_F(ContentTree, OnlyGetAndHead) {
