@@ -15,6 +15,11 @@ packages=(
   xvfb xauth x11-utils xdg-utils ca-certificates curl unzip
 )
 
+# The glTF validator of the content tests runs on Node.js; any node and npm will do.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

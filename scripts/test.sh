@@ -15,6 +15,9 @@ run_pass() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DVELMORA_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
+  # The Khronos glTF validator (from the npm registry) checks the studio's bundles.
+  cmake --build "$dir" --target velmora_gltf_validator ||
+    echo "test.sh: the glTF validator could not be installed; its test will be skipped"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
