@@ -3,13 +3,24 @@
 //   velmora-studio preview ELEMENT --out FILE.png     (ELEMENT like Man-Axel-3, Woman-Axel-Waltz)
 //   velmora-studio avatar NAME --out FILE.png
 //   velmora-studio bundle ELEMENT --out FILE.glb
+//   velmora-studio build --out DIR [--password-file F] [--elements KEY,KEY,...] [--threads N]
+//       (the archive password comes from F, or else from VELMORA_ARCHIVE_PASSWORD)
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/crypto.h"
+
 #include "tools/studio/avatar.h"
+#include "tools/studio/content_build.h"
 #include "tools/studio/jump_bundle.h"
 #include "tools/studio/jump_preview.h"
 #include "tools/studio/jump_report.h"
@@ -25,7 +36,10 @@ int Usage() {
                "usage: velmora-studio report [--json] [--avatar Dummy|Man|Woman]\n"
                "       velmora-studio preview ELEMENT --out FILE.png   (e.g. Man-Axel-3, Woman-Axel-Waltz)\n"
                "       velmora-studio avatar Dummy|Man|Woman --out FILE.png\n"
-               "       velmora-studio bundle ELEMENT --out FILE.glb\n");
+               "       velmora-studio bundle ELEMENT --out FILE.glb\n"
+               "       velmora-studio build --out DIR [--password-file FILE] [--elements KEY,...]\n"
+               "                            [--threads N] [--app-version X.Y.Z]\n"
+               "         (password from FILE or the environment variable VELMORA_ARCHIVE_PASSWORD)\n");
   return 2;
 }
 
@@ -117,6 +131,96 @@ int Bundle(int argc, char** argv) {
   return 0;
 }
 
+// The archive password: the file's first line, or the environment variable. Empty when
+// neither gives one; `error` then says why.
+std::string ReadArchivePassword(const char* password_file, std::string& error) {
+  namespace fs = std::filesystem;
+  if (password_file != nullptr) {
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(password_file, ec);
+    const fs::path source = fs::weakly_canonical(VELMORA_SOURCE_DIR, ec);
+    const auto [source_end, file_it] =
+        std::mismatch(source.begin(), source.end(), file.begin(), file.end());
+    if (source_end == source.end()) {
+      error = "the archive password must not be kept in the source tree";
+      return {};
+    }
+    auto bytes = velmora::engine::platform::ReadWholeFile(password_file);
+    if (!bytes) {
+      error = std::string("cannot read the password file \"") + password_file + "\"";
+      return {};
+    }
+    std::string password(bytes->begin(), bytes->end());
+    velmora::engine::platform::SecureWipe(*bytes);
+    const size_t line_end = password.find_first_of("\r\n");
+    if (line_end != std::string::npos) password.resize(line_end);
+    if (password.empty()) error = "the password file is empty";
+    return password;
+  }
+  const char* from_environment = std::getenv("VELMORA_ARCHIVE_PASSWORD");
+  if (from_environment == nullptr || *from_environment == '\0') {
+    error = "no archive password: give --password-file FILE or set VELMORA_ARCHIVE_PASSWORD";
+    return {};
+  }
+  return from_environment;
+}
+
+int Build(int argc, char** argv) {
+  const char* out = OptionValue(argc, argv, "--out");
+  if (out == nullptr) return Usage();
+  std::string error;
+  ContentBuildOptions options;
+  options.password = ReadArchivePassword(OptionValue(argc, argv, "--password-file"), error);
+  if (options.password.empty()) {
+    std::fprintf(stderr, "velmora-studio: %s\n", error.c_str());
+    return 2;
+  }
+  options.out = out;
+  const char* version = OptionValue(argc, argv, "--app-version");
+  options.app_version = version != nullptr ? version : VELMORA_APP_VERSION;
+  if (const char* list = OptionValue(argc, argv, "--elements")) {
+    std::string keys = list;
+    for (size_t at = 0; at <= keys.size();) {
+      const size_t comma = std::min(keys.find(',', at), keys.size());
+      const std::string key = keys.substr(at, comma - at);
+      const auto element = ParseElementKey(key);
+      if (!element) {
+        std::fprintf(stderr, "velmora-studio: unknown element \"%s\"\n", key.c_str());
+        velmora::engine::platform::SecureWipe(options.password);
+        return 2;
+      }
+      options.elements.push_back(*element);
+      at = comma + 1;
+    }
+  } else {
+    options.elements = AllContentElements();
+  }
+  options.threads = std::max(1u, std::thread::hardware_concurrency());
+  if (const char* threads = OptionValue(argc, argv, "--threads")) {
+    options.threads = static_cast<unsigned>(std::max(1, std::atoi(threads)));
+  }
+  size_t finished = 0;
+  const size_t total = options.elements.size();
+  options.progress = [&](const ElementId&, const std::string& name, uint64_t bytes) {
+    std::printf("[%zu/%zu] %s.zip %llu bytes\n", ++finished, total, name.c_str(),
+                static_cast<unsigned long long>(bytes));
+    std::fflush(stdout);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const ContentBuildResult result = BuildContent(options);
+  velmora::engine::platform::SecureWipe(options.password);
+  if (!result.ok) {
+    std::fprintf(stderr, "velmora-studio: build failed: %s\n", result.error.c_str());
+    return 1;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("built %zu archives for %zu platform folders into %s in %.1f s (largest %llu bytes)\n",
+              result.catalogue.size(), ContentPlatforms().size(), out, seconds,
+              static_cast<unsigned long long>(result.largest_archive));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,5 +230,6 @@ int main(int argc, char** argv) {
   if (command == "preview") return Preview(argc, argv);
   if (command == "avatar") return AvatarSheet(argc, argv);
   if (command == "bundle") return Bundle(argc, argv);
+  if (command == "build") return Build(argc, argv);
   return Usage();
 }

@@ -1,0 +1,193 @@
+#include "tools/studio/content_build.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <span>
+#include <thread>
+
+#include "engine/core/check.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/crypto.h"
+#include "tools/studio/archive_writer.h"
+#include "tools/studio/avatar.h"
+#include "tools/studio/jump_bundle.h"
+#include "tools/studio/jump_synthesis.h"
+#include "tools/studio/version_file.h"
+
+namespace velmora::studio {
+
+namespace fs = std::filesystem;
+namespace platform = ::velmora::engine::platform;
+
+const std::vector<ContentPlatform>& ContentPlatforms() {
+  static const std::vector<ContentPlatform> platforms = [] {
+    std::vector<ContentPlatform> rows;
+    for (const char* folder : {"Android", "iOS", "Windows", "macOS", "Linux"}) {
+      rows.push_back({folder, std::string("AppVersion_") + folder,
+                      std::string("AssetBundlesList_") + folder});
+    }
+    return rows;
+  }();
+  return platforms;
+}
+
+std::string BundleName(const ElementId& element, const ContentGeneration& generation) {
+  std::string name(AvatarName(element.avatar));
+  if (generation.generation != "0.90") {
+    name += ' ';
+    name += ActionText(element.action);
+    name += ' ';
+    name += FeatureText(element.feature);
+    if (element.option != FigureSkatingOption::None) {
+      name += ' ';
+      if (element.option == FigureSkatingOption::Study) name += "Study";
+    }
+  }
+  if (!generation.prefab_suffix.empty()) name += ' ' + generation.prefab_suffix;
+  return name;
+}
+
+fs::path RemoteFolder(const ContentPlatform& platform, const ContentGeneration& generation) {
+  fs::path folder = fs::path(generation.asset_bundles_folder) / platform.runtime_folder;
+  if (!generation.generation_remote_folder.empty()) folder /= generation.generation_remote_folder;
+  return folder;
+}
+
+std::vector<ElementId> AllContentElements() {
+  std::vector<ElementId> elements;
+  for (AvatarType avatar : DefaultAvatars()) {
+    const std::vector<ElementId> catalogue = DefaultCatalogue(avatar);
+    elements.insert(elements.end(), catalogue.begin(), catalogue.end());
+  }
+  return elements;
+}
+
+namespace {
+
+struct BuiltArchive {
+  std::string bundle_name;
+  std::optional<std::vector<uint8_t>> bytes;
+};
+
+platform::FileWriteResult Publish(const fs::path& target, std::span<const uint8_t> bytes) {
+  return platform::WriteFileAtomically(target, bytes, 0644);
+}
+
+std::span<const uint8_t> AsBytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+ContentBuildResult Failure(std::string error) {
+  ContentBuildResult result;
+  result.error = std::move(error);
+  return result;
+}
+
+}  // namespace
+
+ContentBuildResult BuildContent(const ContentBuildOptions& options) {
+  VELMORA_CHECK(!options.password.empty());
+  const std::optional<std::string> version_file = FormatVersionFile(options.app_version);
+  if (!version_file) return Failure("not a version number: \"" + options.app_version + "\"");
+
+  std::error_code ec;
+  for (const ContentPlatform& row : ContentPlatforms()) {
+    fs::create_directories(options.out / RemoteFolder(row, options.generation), ec);
+    if (ec) {
+      return Failure("cannot create folder " +
+                     (options.out / RemoteFolder(row, options.generation)).string() + ": " +
+                     ec.message());
+    }
+  }
+
+  // Avatars are built once, with meshes, and only read afterwards.
+  std::map<AvatarType, Avatar> avatars;
+  for (const ElementId& element : options.elements) {
+    if (!avatars.contains(element.avatar)) {
+      avatars.emplace(element.avatar, BuildAvatar(element.avatar));
+    }
+  }
+
+  const size_t count = options.elements.size();
+  std::vector<BuiltArchive> built(count);
+  std::vector<std::atomic<bool>> done(count);
+  std::atomic<size_t> next{0};
+  const auto build_one = [&](size_t i) {
+    const ElementId& element = options.elements[i];
+    const Avatar& avatar = avatars.at(element.avatar);
+    built[i].bundle_name = BundleName(element, options.generation);
+    const std::vector<uint8_t> glb = WriteJumpGlb(avatar, SynthesizeJump(avatar, element));
+    built[i].bytes = WriteAesZip(built[i].bundle_name, glb, options.password);
+    done[i].store(true, std::memory_order_release);
+  };
+  const auto worker = [&] {
+    for (size_t i = next++; i < count; i = next++) build_one(i);
+  };
+  const unsigned thread_count =
+      static_cast<unsigned>(std::min<size_t>(std::max(1u, options.threads), std::max<size_t>(count, 1)));
+  std::vector<std::jthread> threads;
+  for (unsigned t = 1; t < thread_count; ++t) threads.emplace_back(worker);
+
+  // The calling thread works too and publishes archives in element order as they finish.
+  ContentBuildResult result;
+  result.ok = true;
+  const auto archive_time = std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(
+      std::chrono::sys_days{std::chrono::year{2020} / 1 / 1}));
+  size_t published = 0;
+  const auto publish_ready = [&] {
+    while (published < count && done[published].load(std::memory_order_acquire)) {
+      BuiltArchive& archive = built[published];
+      const ElementId& element = options.elements[published];
+      ++published;
+      if (!result.ok) continue;
+      if (!archive.bytes) {
+        result.ok = false;
+        result.error = "cannot compress or encrypt " + archive.bundle_name;
+        continue;
+      }
+      const std::string filename = archive.bundle_name + ".zip";
+      for (const ContentPlatform& row : ContentPlatforms()) {
+        const fs::path target = options.out / RemoteFolder(row, options.generation) / filename;
+        if (const auto written = Publish(target, *archive.bytes); !written) {
+          result.ok = false;
+          result.error = "cannot write " + target.string() + ": " + written.error;
+          break;
+        }
+        fs::last_write_time(target, archive_time, ec);
+      }
+      if (!result.ok) continue;
+      result.catalogue.push_back({filename, std::string(kArchiveTimeText), archive.bytes->size(),
+                                  element, platform::Sha256Hex(*archive.bytes)});
+      result.largest_archive =
+          std::max<uint64_t>(result.largest_archive, archive.bytes->size());
+      if (options.progress) options.progress(element, archive.bundle_name, archive.bytes->size());
+      archive.bytes.reset();
+    }
+  };
+  for (size_t i = next++; i < count; i = next++) {
+    build_one(i);
+    publish_ready();
+  }
+  for (std::jthread& thread : threads) thread.join();
+  publish_ready();
+  if (!result.ok) return result;
+
+  const std::string catalogue = FormatCatalogueJson(result.catalogue);
+  for (const ContentPlatform& row : ContentPlatforms()) {
+    const fs::path folder = options.out / RemoteFolder(row, options.generation);
+    const fs::path catalogue_path = folder / (row.catalogue_filename + ".json");
+    if (const auto written = Publish(catalogue_path, AsBytes(catalogue)); !written) {
+      return Failure("cannot write " + catalogue_path.string() + ": " + written.error);
+    }
+    const fs::path version_path = options.out / (row.version_filename + ".txt");
+    if (const auto written = Publish(version_path, AsBytes(*version_file)); !written) {
+      return Failure("cannot write " + version_path.string() + ": " + written.error);
+    }
+  }
+  return result;
+}
+
+}  // namespace velmora::studio

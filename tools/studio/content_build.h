@@ -1,0 +1,79 @@
+#pragma once
+
+// The content build: every element of the default catalogue as a bundle, sealed in an
+// encrypted archive, published into the content server's tree for every platform folder:
+//
+//   <out>/AppVersion_<platform>.txt
+//   <out>/AssetBundles/<platform>/<generation folder>/AssetBundlesList_<platform>.json
+//   <out>/AssetBundles/<platform>/<generation folder>/<bundle name>.zip
+//
+// The same elements, version and password give the same bytes in every file.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/studio/catalogue_writer.h"
+#include "tools/studio/element.h"
+
+namespace velmora::studio {
+
+// One published generation of content and how it names its bundles.
+struct ContentGeneration {
+  std::string generation = "1.00";  // version number of the generation, as text
+  std::string asset_bundles_folder = "AssetBundles";
+  std::string generation_remote_folder = "1.00";
+  std::string prefab_suffix;  // appended to bundle names after a space when not empty
+};
+
+// The file names of one platform folder of the server.
+struct ContentPlatform {
+  std::string runtime_folder;       // "Linux"
+  std::string version_filename;     // "AppVersion_Linux", without ".txt"
+  std::string catalogue_filename;   // "AssetBundlesList_Linux", without ".json"
+};
+
+// Android, iOS, Windows, macOS, Linux: one row per distinct folder of the application's
+// platform table.
+const std::vector<ContentPlatform>& ContentPlatforms();
+
+// The bundle name of an element: "Woman AXEL 2 Turns", "Woman AXEL 2 Turns Study"; in
+// generation "0.90" the avatar name alone. The spin is not part of it. The archive is this
+// name + ".zip" and holds one entry of exactly this name.
+std::string BundleName(const ElementId& element, const ContentGeneration& generation);
+
+// The server folder of a generation's archives and catalogue, relative to the root.
+std::filesystem::path RemoteFolder(const ContentPlatform& platform,
+                                   const ContentGeneration& generation);
+
+struct ContentBuildOptions {
+  std::filesystem::path out;  // the server root; created when missing
+  std::string password;       // archive password; must not be empty
+  std::string app_version;    // body of the version files
+  ContentGeneration generation;
+  std::vector<ElementId> elements;  // built in this order; the catalogue keeps it
+  unsigned threads = 1;             // elements built at once (at least 1)
+  // Called once per element when its archive is ready, from the calling thread, in
+  // element order. May be empty.
+  std::function<void(const ElementId&, const std::string& bundle_name, uint64_t bytes)> progress;
+};
+
+struct ContentBuildResult {
+  bool ok = false;
+  std::string error;  // what failed and where; empty on success
+  std::vector<CatalogueEntry> catalogue;
+  uint64_t largest_archive = 0;  // bytes
+};
+
+// The 75 elements: the default catalogue of Dummy, Man and Woman.
+std::vector<ElementId> AllContentElements();
+
+// Fixed last-write time of every archive, as the catalogue's Time text shows it.
+inline constexpr std::string_view kArchiveTimeText = "2020-01-01T00:00:00Z";
+
+ContentBuildResult BuildContent(const ContentBuildOptions& options);
+
+}  // namespace velmora::studio
