@@ -53,8 +53,9 @@ class VelmoraStart : public ::testing::Test {
   // Exit code of a headless run of `frames` frames with `args`; the state dump is read into state_.
   int Run(int frames, const std::string& args = {}) {
     // Leak checking stays in the unit tests: at the exit of the whole program, GCC 12's
-    // LeakSanitizer crashes while it scans the thread-local storage of a thread that the
-    // GL driver is just ending ("Tracer caught signal 11"), which says nothing about us.
+    // LeakSanitizer crashes while it scans the dynamic thread-local storage of a library
+    // thread that is ending at that moment ("Tracer caught signal 11"), before it can
+    // report anything.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + binary_.string() + " --headless --fixed-dt 0.0166667 --data-dir " +
                                 (dir_ / "data").string() + " --frames " + std::to_string(frames) +
                                 " --dump-state " + (dir_ / "state.json").string() + " " + args + " >" +
