@@ -190,4 +190,39 @@ ContentBuildResult BuildContent(const ContentBuildOptions& options) {
   return result;
 }
 
+ArchivePassword ReadArchivePassword(const char* password_file, const char* environment_value,
+                                    const fs::path& source_tree) {
+  ArchivePassword result;
+  if (password_file != nullptr) {
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(password_file, ec);
+    const fs::path source = fs::weakly_canonical(source_tree, ec);
+    const auto mismatch = std::mismatch(source.begin(), source.end(), file.begin(), file.end());
+    if (!source.empty() && mismatch.first == source.end()) {
+      result.error = "the archive password must not be kept in the source tree";
+      return result;
+    }
+    std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(password_file);
+    if (!bytes) {
+      result.error = std::string("cannot read the password file \"") + password_file + "\"";
+      return result;
+    }
+    result.password.assign(bytes->begin(), bytes->end());
+    platform::SecureWipe(*bytes);
+    const size_t line_end = result.password.find_first_of("\r\n");
+    if (line_end != std::string::npos) {
+      platform::SecureWipe(result.password.data() + line_end, result.password.size() - line_end);
+      result.password.resize(line_end);
+    }
+    if (result.password.empty()) result.error = "the password file is empty";
+    return result;
+  }
+  if (environment_value == nullptr || *environment_value == '\0') {
+    result.error = "no archive password: give --password-file FILE or set VELMORA_ARCHIVE_PASSWORD";
+    return result;
+  }
+  result.password = environment_value;
+  return result;
+}
+
 }  // namespace velmora::studio

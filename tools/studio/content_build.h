@@ -76,4 +76,15 @@ inline constexpr std::string_view kArchiveTimeText = "2020-01-01T00:00:00Z";
 
 ContentBuildResult BuildContent(const ContentBuildOptions& options);
 
+struct ArchivePassword {
+  std::string password;  // empty when none could be had
+  std::string error;     // why not, as a message for the user; empty on success
+};
+
+// The archive password: the first line of `password_file` when given (it must lie outside
+// `source_tree`, so that no password is ever committed), else `environment_value` (the
+// value of VELMORA_ARCHIVE_PASSWORD, null when unset). An empty password is refused.
+ArchivePassword ReadArchivePassword(const char* password_file, const char* environment_value,
+                                    const std::filesystem::path& source_tree);
+
 }  // namespace velmora::studio

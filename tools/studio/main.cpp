@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/atomic_file.h"
 #include "engine/platform/crypto.h"
 
 #include "tools/studio/avatar.h"
@@ -131,50 +130,18 @@ int Bundle(int argc, char** argv) {
   return 0;
 }
 
-// The archive password: the file's first line, or the environment variable. Empty when
-// neither gives one; `error` then says why.
-std::string ReadArchivePassword(const char* password_file, std::string& error) {
-  namespace fs = std::filesystem;
-  if (password_file != nullptr) {
-    std::error_code ec;
-    const fs::path file = fs::weakly_canonical(password_file, ec);
-    const fs::path source = fs::weakly_canonical(VELMORA_SOURCE_DIR, ec);
-    const auto [source_end, file_it] =
-        std::mismatch(source.begin(), source.end(), file.begin(), file.end());
-    if (source_end == source.end()) {
-      error = "the archive password must not be kept in the source tree";
-      return {};
-    }
-    auto bytes = velmora::engine::platform::ReadWholeFile(password_file);
-    if (!bytes) {
-      error = std::string("cannot read the password file \"") + password_file + "\"";
-      return {};
-    }
-    std::string password(bytes->begin(), bytes->end());
-    velmora::engine::platform::SecureWipe(*bytes);
-    const size_t line_end = password.find_first_of("\r\n");
-    if (line_end != std::string::npos) password.resize(line_end);
-    if (password.empty()) error = "the password file is empty";
-    return password;
-  }
-  const char* from_environment = std::getenv("VELMORA_ARCHIVE_PASSWORD");
-  if (from_environment == nullptr || *from_environment == '\0') {
-    error = "no archive password: give --password-file FILE or set VELMORA_ARCHIVE_PASSWORD";
-    return {};
-  }
-  return from_environment;
-}
-
 int Build(int argc, char** argv) {
   const char* out = OptionValue(argc, argv, "--out");
   if (out == nullptr) return Usage();
-  std::string error;
   ContentBuildOptions options;
-  options.password = ReadArchivePassword(OptionValue(argc, argv, "--password-file"), error);
-  if (options.password.empty()) {
-    std::fprintf(stderr, "velmora-studio: %s\n", error.c_str());
+  ArchivePassword password = ReadArchivePassword(OptionValue(argc, argv, "--password-file"),
+                                                 std::getenv("VELMORA_ARCHIVE_PASSWORD"),
+                                                 VELMORA_SOURCE_DIR);
+  if (password.password.empty()) {
+    std::fprintf(stderr, "velmora-studio: %s\n", password.error.c_str());
     return 2;
   }
+  options.password = std::move(password.password);
   options.out = out;
   const char* version = OptionValue(argc, argv, "--app-version");
   options.app_version = version != nullptr ? version : VELMORA_APP_VERSION;
