@@ -111,8 +111,13 @@ void ModelsControl::OnDisabled() {
 
 void ModelsControl::OnLateUpdate() {
   Model* model = current_model.Get();
+  if (!model) {
+    // The model's object was destroyed by someone else: its teleport area goes too.
+    if (user_teleport_area) DestroyCurrentModel();
+    return;
+  }
   MarkedArea* area = model_forbidden_area.Get();
-  if (!model || !area || !model->Is_active()) return;
+  if (!area || !model->Is_active()) return;
   engine::Transform* axle = model->Model_vertical_axle_transform();
   if (!axle) return;
   engine::Transform* placement = area->Area_transform();
