@@ -92,6 +92,11 @@ void ModelsControl::OnCreated() {
   if (details.Avatar() == AvatarType::Auto) details.Avatar(AvatarType::Dummy);
   details.Spin(FigureSkatingSpin::Counterclockwise);
   main_transform = &Transform();
+  if (!Object().GetComponent<ModelAltitudeControl>()) {
+    use_altitude_stabilizer = false;
+  } else if (use_altitude_stabilizer && altitude_control) {
+    altitude_control->SetEnabled(false);
+  }
 }
 
 void ModelsControl::OnEnabled() {
@@ -102,11 +107,31 @@ void ModelsControl::OnEnabled() {
   if (!model->Object().Active_self()) model->Object().SetActive(true);
   // Not built yet: the adaptive model takes the settings' graphics quality here
   // (its materials for the Model visibility, without a shader update).
+  if (use_altitude_stabilizer) EnableModelAltitudeCorrection();
 }
 
 void ModelsControl::OnDisabled() {
   if (!current_model) return;
+  // Before the model is forgotten: disconnecting needs it.
+  if (use_altitude_stabilizer) DisableModelAltitudeCorrection();
   DestroyCurrentModel();
+}
+
+bool ModelsControl::Can_correct_altitude() const {
+  return use_altitude_stabilizer && altitude_control &&
+         dynamic_cast<const ModelAltitudeCheck*>(current_model.Get()) != nullptr;
+}
+
+void ModelsControl::EnableModelAltitudeCorrection() {
+  if (!Can_correct_altitude()) return;
+  Model& model = *current_model;
+  altitude_control->ConnectModel(&model.Model_base_transform()->Object(),
+                                 model.Foot_renderer_left(), model.Foot_renderer_right());
+}
+
+void ModelsControl::DisableModelAltitudeCorrection() {
+  if (!Can_correct_altitude()) return;
+  altitude_control->DisconnectModel();
 }
 
 void ModelsControl::OnLateUpdate() {

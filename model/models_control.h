@@ -28,6 +28,7 @@
 #include "engine/core/weak_ref.h"
 #include "model/marked_area.h"
 #include "model/model.h"
+#include "model/model_altitude_control.h"
 #include "model/model_links.h"
 
 namespace orvant::velmora {
@@ -69,6 +70,10 @@ class ModelsControl : public engine::InstanceComponent<ModelsControl>,
   float trail_avatar_step = 0.01f;
   // Seconds each model that becomes current holds its first frame after a loop.
   float pause_after_animation_finish = 1.0f;
+  // Hold each current model on the ground through altitude_control; switched off
+  // at creation when this object carries no ModelAltitudeControl.
+  bool use_altitude_stabilizer = false;
+  engine::WeakRef<ModelAltitudeControl> altitude_control;
   // Adds the components a template's extras configure — the model among them —
   // once the engine has copied the template. Content instantiation sets it.
   engine::bundle::NodeExtrasHandler model_extras_handler;
@@ -111,6 +116,12 @@ class ModelsControl : public engine::InstanceComponent<ModelsControl>,
   // callbacks, replacing any subscriptions made before.
   void AssignModelControlDefault();
 
+  // Connect the current model's base and feet to the altitude control, or
+  // disconnect them; each only with a current model whose type asks for it
+  // (ModelAltitudeCheck), an altitude control and use_altitude_stabilizer on.
+  void EnableModelAltitudeCorrection();
+  void DisableModelAltitudeCorrection();
+
   // --- stored choices (SettingsModelsLink) ---
   void LoadJumpsSettings() override;
   void LoadAvatarSettings() override;
@@ -129,6 +140,7 @@ class ModelsControl : public engine::InstanceComponent<ModelsControl>,
 
  private:
   Model* CopyModel(const engine::bundle::Template* model_prefab);
+  bool Can_correct_altitude() const;
   MarkedArea* CreateArea(engine::SceneObject& parent, engine::Vec4 color, const char* name);
   void DestroyCurrentModel();
   void OnCurrentModelInitialized();

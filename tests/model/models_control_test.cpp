@@ -19,6 +19,7 @@
 #include "engine/render/render_system.h"
 #include "model/marked_area.h"
 #include "model/model.h"
+#include "model/model_altitude_control.h"
 #include "model/models_control_links.h"
 
 namespace orvant::velmora {
@@ -473,6 +474,52 @@ TEST_F(ModelsControlModels, ForbiddenAreaStaysUnderTheSkaterOnTheIce) {
   EXPECT_FLOAT_EQ(area.x, axle.x);
   EXPECT_FLOAT_EQ(area.y, -0.25f);
   EXPECT_FLOAT_EQ(area.z, axle.z);
+}
+
+// A model type that asks to be held on the ground.
+class GroundedModel : public Model, public ModelAltitudeCheck {};
+
+TEST(ModelsControlAltitude, OnlyAModelThatAsksForItIsHeldOnTheGround) {
+  engine::World world;
+  engine::World::Scope scope(world);
+  engine::SceneObject* object = world.CreateObject("Models Control");
+  object->SetActive(false);
+  auto* altitude = object->AddComponent<ModelAltitudeControl>();
+  auto* control = object->AddComponent<ModelsControl>();
+  control->use_altitude_stabilizer = true;
+  control->altitude_control = altitude;
+  object->SetActive(true);
+  EXPECT_FALSE(altitude->Enabled());
+
+  struct Case {
+    const char* what;
+    Model* model;
+    bool held;
+  };
+  engine::SceneObject* plain = world.CreateObject("Plain");
+  engine::SceneObject* grounded = world.CreateObject("Grounded");
+  for (const Case& c : {Case{"plain model", plain->AddComponent<Model>(), false},
+                        Case{"grounded model", grounded->AddComponent<GroundedModel>(), true}}) {
+    control->SetEnabled(false);
+    control->SetCurrentModel(c.model);
+    control->SetEnabled(true);
+    EXPECT_EQ(altitude->Enabled(), c.held) << c.what;
+    EXPECT_EQ(altitude->Model_transform(), c.held ? &c.model->Object() : nullptr) << c.what;
+  }
+  control->SetEnabled(false);
+  EXPECT_FALSE(altitude->Enabled());
+  EXPECT_EQ(altitude->Model_transform(), nullptr);
+}
+
+TEST(ModelsControlAltitude, WithoutAnAltitudeControlTheStabilizerIsSwitchedOff) {
+  engine::World world;
+  engine::World::Scope scope(world);
+  engine::SceneObject* object = world.CreateObject("Models Control");
+  object->SetActive(false);
+  auto* control = object->AddComponent<ModelsControl>();
+  control->use_altitude_stabilizer = true;
+  object->SetActive(true);
+  EXPECT_FALSE(control->use_altitude_stabilizer);
 }
 
 }  // namespace
