@@ -212,6 +212,9 @@ MarkedArea* ModelsControl::CreateArea(engine::SceneObject& parent, engine::Vec4 
 void ModelsControl::SetCurrentModel(Model* model) {
   if (current_model.Get() != model) DestroyCurrentModel();
   current_model = model;
+  if (!model) return;
+  model->Animation_wrap_mode(current_animation_wrap_mode);
+  model->Pause_after_animation_finish(pause_after_animation_finish);
 }
 
 void ModelsControl::DestroyCurrentModel() {

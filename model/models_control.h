@@ -110,7 +110,8 @@ class ModelsControl : public engine::InstanceComponent<ModelsControl>,
   // model stays current with its areas and callbacks.
   engine::SceneObject* InstantiateModel(const engine::bundle::Template* model_prefab);
   // Deactivates and destroys the current model's object (with its areas), then
-  // makes `model` current. Null leaves no current model.
+  // makes `model` current with the wrap mode and the pause after the end. Null
+  // leaves no current model.
   void SetCurrentModel(Model* model);
   // Subscribes the player screen's slider updates to the current model's
   // callbacks, replacing any subscriptions made before.

@@ -259,11 +259,15 @@ class ModelsControlModels : public ::testing::Test {
 };
 
 TEST_F(ModelsControlModels, InstantiatedModelBecomesCurrentWithItsAreas) {
+  control_->Current_animation_wrap_mode(AnimationWrapMode::Once);
+  control_->pause_after_animation_finish = 0.5f;
   const bundle::Template source = SkaterTemplate("Woman Lutz 3");
   Model* model = Instantiate(source);
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(control_->Current_model(), model);
   EXPECT_EQ(model->Object().Name(), "Woman Lutz 3");
+  EXPECT_EQ(model->Animation_wrap_mode(), AnimationWrapMode::Once);
+  EXPECT_FLOAT_EQ(model->Pause_after_animation_finish(), 0.5f);
 
   MarkedArea* teleport = control_->User_teleport_area();
   ASSERT_NE(teleport, nullptr);
