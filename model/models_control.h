@@ -6,8 +6,13 @@
 // areas, wires the model's callbacks to the player screen's sliders and holds the
 // user's visibility switches of the anatomy overlay and the trails. It loads and
 // saves the user's choices that concern models — the preferred spin, the avatar,
-// the avatar, trail and anatomy colour indices — for the settings (whole numbers
-// under the settings keys; a key is read only when it is stored).
+// and the avatar, trail and anatomy colour indices — for the settings (whole
+// numbers under the settings keys; a key is read only when it is stored; a stored
+// spin or avatar that names no member is ignored).
+//
+// The current model is a Model. The adaptive skater model is still to come: the
+// quality it takes on enabling and the joint sphere template of its anatomy
+// overlay join models control with it.
 //
 // The managers around it take part through models_control_links.h and the model's
 // and settings' link interfaces; each one that is missing is skipped.
