@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return host::kExitFailure;
   }
   std::shared_ptr<velmora::engine::bundle::BundleFile> file = std::move(loaded.file);
-  const host::LevelSetup level = samples::ModelViewerSetup(file, {viewer.seek, viewer.mirror});
+  const host::LevelSetup level = samples::ModelViewerSetup(file, {viewer.seek, viewer.mirror, viewer.trails});
   return parsed.options.headless ? host::HeadlessHost::Run(parsed.options, level)
                                  : host::WindowHost::Run(parsed.options, level);
 }

@@ -385,6 +385,7 @@ void BuildScene(World& world, host::Host& host, const bundle::Template& source, 
   // Start pose: playing from the start, or paused at the given moment.
   auto flags = std::make_shared<ViewerFlags>();
   flags->mirror = start.mirror;
+  flags->trails = start.trails;
   flags->playing = !start.seek.has_value();
   animator->Play(0, start.seek.value_or(0.0f));
 

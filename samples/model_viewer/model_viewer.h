@@ -45,6 +45,7 @@ inline constexpr float kSkyColor[3] = {0.16f, 0.20f, 0.27f};
 struct ViewerStart {
   std::optional<float> seek;  // start paused at this normalized time; playing from 0 when empty
   bool mirror = false;
+  bool trails = true;
 };
 
 // Empty when `file` can be shown; otherwise a fixed text: "the bundle has no

@@ -38,6 +38,8 @@ ViewerArguments ParseViewerArguments(const std::vector<std::string>& args) {
       result.host_args.push_back(arg);
     } else if (arg == "--mirror") {
       result.mirror = true;
+    } else if (arg == "--no-trails") {
+      result.trails = false;
     } else if (arg == "--seek" || arg.rfind("--seek=", 0) == 0) {
       std::string value;
       if (arg == "--seek") {
@@ -74,9 +76,10 @@ ViewerArguments ParseViewerArguments(const std::vector<std::string>& args) {
 }
 
 std::string ViewerUsage() {
-  return "usage: model_viewer BUNDLE.glb [--seek NORMALIZED] [--mirror] [host options]\n"
+  return "usage: model_viewer BUNDLE.glb [--seek NORMALIZED] [--mirror] [--no-trails] [host options]\n"
          "  --seek N    start paused at normalized clip time N (0 = start, 1 = end)\n"
          "  --mirror    start mirrored (the clockwise spin)\n"
+         "  --no-trails start with the trails hidden\n"
          "keys: Space play/pause, Up/Down speed, Left/Right seek, M mirror, V visibility, T trails\n";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Command line of model_viewer: `model_viewer BUNDLE.glb [--seek N] [--mirror]
+// Command line of model_viewer: `model_viewer BUNDLE.glb [--seek N] [--mirror] [--no-trails]
 // [host options]`. The viewer's own options are taken out; everything else is
 // left for the host's parser.
 
@@ -17,6 +17,7 @@ struct ViewerArguments {
   std::string bundle_path;     // the first argument that is not an option
   std::optional<float> seek;   // start paused at this normalized clip time, in [0, 1]
   bool mirror = false;         // start mirrored (the clockwise spin)
+  bool trails = true;          // --no-trails: start with the trails hidden
   std::vector<std::string> host_args;  // the rest, in order, for ParseHostOptions
 };
 

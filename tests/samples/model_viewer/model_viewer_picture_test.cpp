@@ -1,0 +1,211 @@
+// Pictures of the model_viewer program, rendered headless from a bundle the
+// studio writes: what a person would see, not golden bytes.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/bundle/bundle_loader.h"
+#include "engine/platform/image_codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exit_code = -1;
+  std::string output;  // stdout and stderr together
+};
+
+RunResult RunCommand(const std::string& command) {
+  RunResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) result.output += buffer;
+  const int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Pixels of the skater: neither the solid background nor ice. Ice is always
+// bluer than red and bright for its saturation; the skater is dark clothing,
+// boots, or skin (redder than blue).
+struct Mask {
+  int width = 0;
+  int height = 0;
+  std::vector<char> on;
+  int Count() const { return static_cast<int>(std::count(on.begin(), on.end(), 1)); }
+  bool At(int x, int y) const { return on[static_cast<size_t>(y * width + x)] != 0; }
+};
+
+Mask SkaterMask(const velmora::engine::platform::Image& image) {
+  Mask mask{image.width, image.height, std::vector<char>(static_cast<size_t>(image.width * image.height), 0)};
+  const auto pixel = [&](int x, int y) {
+    return &image.pixels[static_cast<size_t>((y * image.width + x) * image.channels)];
+  };
+  // The background, read where no skater or text can be: the top-right corner.
+  const uint8_t* sky = pixel(image.width - 2, 1);
+  // The overlay text sits in the top 70 rows; the skater never does at this framing.
+  for (int y = 70; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = pixel(x, y);
+      const int r = p[0], g = p[1], b = p[2];
+      const int from_sky = std::abs(r - sky[0]) + std::abs(g - sky[1]) + std::abs(b - sky[2]);
+      const bool dark = std::max({r, g, b}) < 80;
+      const bool warm = r > b + 12;
+      mask.on[static_cast<size_t>(y * image.width + x)] = from_sky > 40 && (dark || warm) ? 1 : 0;
+    }
+  }
+  return mask;
+}
+
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Box Bounds(const Mask& mask) {
+  Box box;
+  for (int y = 0; y < mask.height; ++y) {
+    for (int x = 0; x < mask.width; ++x) {
+      if (!mask.At(x, y)) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+class ModelViewerPicture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = fs::temp_directory_path() / ("velmora_model_viewer_" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+    // VELMORA_MODEL_VIEWER_BUNDLE names another Man-Axel-2 bundle to look at instead.
+    if (const char* given = std::getenv("VELMORA_MODEL_VIEWER_BUNDLE"); given != nullptr && *given != '\0') {
+      bundle_ = given;
+      const auto loaded = velmora::engine::bundle::BundleLoader::LoadFile(bundle_.string());
+      if (!loaded.Ok()) bundle_problem_ = "the engine refuses the given bundle: " + loaded.error;
+      return;
+    }
+#ifdef VELMORA_STUDIO
+    bundle_ = folder_ / "man_axel2.glb";
+    const RunResult made = RunCommand(std::string(VELMORA_STUDIO) + " bundle Man-Axel-2 --out " + Quote(bundle_));
+    if (made.exit_code != 0) bundle_problem_ = "the studio did not write the bundle: " + made.output;
+    if (bundle_problem_.empty()) {
+      const auto loaded = velmora::engine::bundle::BundleLoader::LoadFile(bundle_.string());
+      if (!loaded.Ok()) bundle_problem_ = "the engine refuses the studio's bundle: " + loaded.error;
+    }
+#else
+    bundle_problem_ = "the studio program is not part of this build";
+#endif
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  void SetUp() override {
+    if (!bundle_problem_.empty()) GTEST_SKIP() << bundle_problem_;
+  }
+
+  // The skater at normalized time `seek`, 640×360, no trails.
+  static velmora::engine::platform::Image Shot(float seek, bool mirror) {
+    char name[64];
+    std::snprintf(name, sizeof name, "shot_%.3f_%d.png", seek, mirror ? 1 : 0);
+    const fs::path png = folder_ / name;
+    std::ostringstream command;
+    command << VELMORA_MODEL_VIEWER << " " << Quote(bundle_) << " --headless --size 640x360 --frames 2"
+            << " --fixed-dt 0.0166 --no-trails --seek " << seek << (mirror ? " --mirror" : "")
+            << " --screenshot " << Quote(png);
+    const RunResult run = RunCommand(command.str());
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    auto decoded = velmora::engine::platform::DecodePngFile(png);
+    EXPECT_TRUE(decoded.ok) << decoded.error;
+    return decoded.image;
+  }
+
+  static inline fs::path folder_;
+  static inline fs::path bundle_;
+  static inline std::string bundle_problem_;
+};
+
+// Man-Axel-2 of the studio: take-off at 2.002 s, landing at 2.522 s of 4.417 s.
+TEST_F(ModelViewerPicture, SkaterIsWhollyInsideTheFrameFromTakeOffToLanding) {
+  for (const float seek : {0.45f, 0.51f, 0.57f}) {
+    const auto image = Shot(seek, false);
+    if (!image.Valid()) continue;
+    const Mask mask = SkaterMask(image);
+    const Box box = Bounds(mask);
+    EXPECT_GT(mask.Count(), 1500) << "too few skater pixels at " << seek;
+    // Not cut at an edge: a clear band of frame on every side.
+    EXPECT_GE(box.left, 8) << seek;
+    EXPECT_LE(box.right, image.width - 9) << seek;
+    EXPECT_GE(box.top, 70) << seek;
+    EXPECT_LE(box.bottom, image.height - 9) << seek;
+    // Big enough to read: at least a fifth of the picture's height.
+    EXPECT_GT(box.bottom - box.top, image.height / 5) << seek;
+  }
+}
+
+TEST_F(ModelViewerPicture, MirroredSkaterIsTheHorizontalMirrorImage) {
+  for (const float seek : {0.45f, 0.57f}) {  // off the centre line, so a flip shows
+    const auto plain = Shot(seek, false);
+    const auto mirrored = Shot(seek, true);
+    if (!plain.Valid() || !mirrored.Valid()) continue;
+    const Mask a = SkaterMask(plain);
+    const Mask b = SkaterMask(mirrored);
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        const bool in_a = a.At(x, y);
+        const bool in_b = b.At(a.width - 1 - x, y);
+        both += in_a && in_b ? 1 : 0;
+        either += in_a || in_b ? 1 : 0;
+      }
+    }
+    ASSERT_GT(either, 0);
+    // Silhouettes flipped left to right overlap almost wholly (rasterisation
+    // and shadow-map texels differ a little at the edges).
+    EXPECT_GT(static_cast<double>(both) / either, 0.9) << seek;
+    // Not a symmetric pose by accident: the unflipped masks differ clearly.
+    int same_side = 0;
+    for (int i = 0; i < static_cast<int>(a.on.size()); ++i) same_side += a.on[i] && b.on[i] ? 1 : 0;
+    EXPECT_LT(static_cast<double>(same_side) / either, 0.5) << seek;
+  }
+}
+
+TEST(ModelViewerProgram, BundleItCannotShowGivesExitOneAndAMessage) {
+  const fs::path folder = fs::temp_directory_path() / ("velmora_model_viewer_bad_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "garbage.glb") << "this is not a bundle";
+  struct Case {
+    fs::path file;
+    const char* reason;
+  };
+  for (const Case& c : {Case{folder / "missing.glb", "cannot read file"},
+                        Case{folder / "garbage.glb", "not a glTF binary file"}}) {
+    const RunResult run = RunCommand(std::string(VELMORA_MODEL_VIEWER) + " " + Quote(c.file) + " --headless --frames 1");
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot open bundle"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+}  // namespace
