@@ -92,9 +92,13 @@ void ModelsControl::OnCreated() {
   if (details.Avatar() == AvatarType::Auto) details.Avatar(AvatarType::Dummy);
   details.Spin(FigureSkatingSpin::Counterclockwise);
   main_transform = &Transform();
-  if (!Object().GetComponent<ModelAltitudeControl>()) {
+  ModelAltitudeControl* own_altitude_control = Object().GetComponent<ModelAltitudeControl>();
+  if (!own_altitude_control) {
     use_altitude_stabilizer = false;
-  } else if (use_altitude_stabilizer && altitude_control) {
+  } else if (!altitude_control) {
+    altitude_control = own_altitude_control;
+  }
+  if (use_altitude_stabilizer && altitude_control) {
     altitude_control->SetEnabled(false);
   }
 }

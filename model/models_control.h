@@ -78,6 +78,7 @@ class ModelsControl : public engine::InstanceComponent<ModelsControl>,
   // Hold each current model on the ground through altitude_control; switched off
   // at creation when this object carries no ModelAltitudeControl.
   bool use_altitude_stabilizer = false;
+  // The one on this object when unset.
   engine::WeakRef<ModelAltitudeControl> altitude_control;
   // Adds the components a template's extras configure — the model among them —
   // once the engine has copied the template. Content instantiation sets it.

@@ -491,7 +491,6 @@ TEST(ModelsControlAltitude, OnlyAModelThatAsksForItIsHeldOnTheGround) {
   auto* altitude = object->AddComponent<ModelAltitudeControl>();
   auto* control = object->AddComponent<ModelsControl>();
   control->use_altitude_stabilizer = true;
-  control->altitude_control = altitude;
   object->SetActive(true);
   EXPECT_FALSE(altitude->Enabled());
 
