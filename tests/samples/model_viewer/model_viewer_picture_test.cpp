@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +188,32 @@ TEST_F(ModelViewerPicture, MirroredSkaterIsTheHorizontalMirrorImage) {
     for (int i = 0; i < static_cast<int>(a.on.size()); ++i) same_side += a.on[i] && b.on[i] ? 1 : 0;
     EXPECT_LT(static_cast<double>(same_side) / either, 0.5) << seek;
   }
+}
+
+// The keys, replayed as scripted input, read back from --dump-state.
+TEST_F(ModelViewerPicture, KeysPlaySeekStepTheSpeedMirrorAndSwitchTrailsAndVisibility) {
+  const fs::path script = folder_ / "keys.txt";
+  const fs::path state = folder_ / "state.json";
+  // Paused at 0.5: Right seeks 1/30 on; Up stays at the fastest step; Down twice
+  // gives x0.5; M, T and V flip their switches. Space stays off, so the time holds.
+  std::ofstream(script) << "1f key right\n2f key up\n3f key down\n4f key down\n5f key m\n6f key t\n"
+                           "7f key v\n";
+  const RunResult run = RunCommand(std::string(VELMORA_MODEL_VIEWER) + " " + Quote(bundle_) +
+                                   " --headless --size 320x180 --frames 9 --fixed-dt 0.0166 --seek 0.5 --script " +
+                                   Quote(script) + " --dump-state " + Quote(state));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::ifstream in(state);
+  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(json.find("\"viewer.element\": \"Man-Axel-2\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"viewer.playing\": false"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"viewer.speed\": 0.5"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"viewer.mirror\": true"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"viewer.trails\": false"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"viewer.visibility\": \"anatomy\""), std::string::npos) << json;
+  const size_t at = json.find("\"viewer.normalized_time\": ");
+  ASSERT_NE(at, std::string::npos) << json;
+  const double normalized = std::strtod(json.c_str() + at + 26, nullptr);
+  EXPECT_NEAR(normalized, 0.5 + 1.0 / 30.0, 1e-3);
 }
 
 TEST(ModelViewerProgram, BundleItCannotShowGivesExitOneAndAMessage) {
