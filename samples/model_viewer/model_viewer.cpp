@@ -143,7 +143,7 @@ ClipSamples SampleClip(animation::Animator& animator, SceneObject& root) {
   return samples;
 }
 
-// Normalized time of the animator's current state wrapped into [0, 1).
+// Normalized time of the animator's current state within its pass, in [0, 1].
 float WrappedNormalized(const animation::Animator& animator) {
   const float length = animator.Length();
   if (length <= 0.0f) return 0.0f;
@@ -329,7 +329,8 @@ ui::Text* OverlayLine(World& world, SceneObject* canvas, const char* name, float
   return text;
 }
 
-void BuildScene(World& world, host::Host& host, const bundle::Template& source, ViewerStart start) {
+// False when the instance has no playable clip (its Animator refused every state).
+bool BuildScene(World& world, host::Host& host, const bundle::Template& source, ViewerStart start) {
   render::Renderer& renderer = host.Renderer();
   if (auto* system = world.Instances().Get<render::RenderSystem>()) {
     system->Settings().ambient_color = Vec3(0.48f, 0.51f, 0.57f);
@@ -342,6 +343,7 @@ void BuildScene(World& world, host::Host& host, const bundle::Template& source, 
   SceneObject* stage = world.CreateObject("Stage", mirror);
   SceneObject* root = bundle::Instantiate(source, world, stage, renderer);
   auto* animator = root->GetComponent<animation::Animator>();
+  if (animator == nullptr || animator->State_count() == 0 || animator->Bound_skeleton() == nullptr) return false;
   const std::string element = animator->State(0).name;
   animator->Rebind();
   animator->Play(0, 0.0f);
@@ -492,6 +494,7 @@ void BuildScene(World& world, host::Host& host, const bundle::Template& source, 
   auto* control = root->AddComponent<ViewerControl>(host, flags, mirror->Weak(), std::move(skin),
                                                     std::move(anatomy), status->Weak<ui::Text>(), element);
   control->Apply();
+  return true;
 }
 
 }  // namespace
@@ -510,16 +513,22 @@ bool BuildModelViewer(host::Host& host, std::shared_ptr<bundle::BundleFile> file
     return false;
   }
   World& world = host.Running_world();
+  auto built_flag = std::make_shared<bool>(false);
   // The host owns the world, so it outlives every level the builder makes.
-  world.RegisterLevel(std::string(kModelViewerLevel), [&host, file, start](World& w) {
+  world.RegisterLevel(std::string(kModelViewerLevel), [&host, file, start, built_flag](World& w) {
+    bool& built = *built_flag;
     if (!file->Is_loaded()) return;
-    BuildScene(w, host, *file->Default_template(), start);
+    built = BuildScene(w, host, *file->Default_template(), start);
     // The instance holds what it draws; the file's share goes back before the
     // renderer does.
     file->Unload();
   });
-  if (!world.LoadLevelNow(kModelViewerLevel) || world.FindObject("Camera") == nullptr) {
+  if (!world.LoadLevelNow(kModelViewerLevel)) {
     if (error != nullptr) *error = "the model viewer level could not be loaded";
+    return false;
+  }
+  if (!*built_flag) {
+    if (error != nullptr) *error = "the bundle's animation clip cannot be played";
     return false;
   }
   return true;
