@@ -52,7 +52,10 @@ Side SideOf(std::string_view joint_name) {
   return Side::Centre;
 }
 
-Vec4 SideColor(Side side) {
+// Colours name the skater's own sides: a mirrored skater's left is the
+// original's right, so the sides swap with the mirror.
+Vec4 SideColor(Side side, bool mirrored) {
+  if (mirrored && side != Side::Centre) side = side == Side::Left ? Side::Right : Side::Left;
   switch (side) {
     case Side::Left: return kLeftColor;
     case Side::Right: return kRightColor;
@@ -162,9 +165,9 @@ struct ViewerFlags {
 // animator's current clip time. On a child of the skater root, in its space.
 class JointTrail : public Component {
  public:
-  JointTrail(std::shared_ptr<const ClipSamples> samples, int joint, WeakRef<SceneObject> bone, Vec4 color,
+  JointTrail(std::shared_ptr<const ClipSamples> samples, int joint, WeakRef<SceneObject> bone, Side side,
              std::shared_ptr<const ViewerFlags> flags)
-      : samples_(std::move(samples)), joint_(joint), bone_(std::move(bone)), color_(color),
+      : samples_(std::move(samples)), joint_(joint), bone_(std::move(bone)), side_(side),
         flags_(std::move(flags)) {}
 
   void OnLateUpdate() override {
@@ -185,11 +188,12 @@ class JointTrail : public Component {
     line->SetEnabled(show);
     if (!show) return;
     const size_t n = points_.size();
+    const Vec4 color = SideColor(side_, flags_->mirror);
     colors_.resize(n);
     widths_.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const float fresh = static_cast<float>(i) / static_cast<float>(n - 1);  // 0 at the tail, 1 at the joint
-      colors_[i] = Vec4(color_.r, color_.g, color_.b, fresh * fresh * 0.9f);
+      colors_[i] = Vec4(color.r, color.g, color.b, fresh * fresh * 0.9f);
       widths_[i] = glm::mix(0.01f, 0.05f, fresh);
     }
     line->Positions(points_);
@@ -201,7 +205,7 @@ class JointTrail : public Component {
   std::shared_ptr<const ClipSamples> samples_;
   int joint_;
   WeakRef<SceneObject> bone_;
-  Vec4 color_;
+  Side side_;
   std::shared_ptr<const ViewerFlags> flags_;
   std::vector<Vec3> points_;
   std::vector<Vec4> colors_;
@@ -211,8 +215,8 @@ class JointTrail : public Component {
 // Body lines between the joints of one chain, in world space, after animation.
 class BodyLine : public Component {
  public:
-  BodyLine(std::vector<WeakRef<SceneObject>> joints, std::shared_ptr<const ViewerFlags> flags)
-      : joints_(std::move(joints)), flags_(std::move(flags)) {}
+  BodyLine(std::vector<WeakRef<SceneObject>> joints, Side start, Side end, std::shared_ptr<const ViewerFlags> flags)
+      : joints_(std::move(joints)), start_(start), end_(end), flags_(std::move(flags)) {}
   void OnLateUpdate() override {
     auto* line = Object().GetComponent<render::LineRenderer>();
     if (line == nullptr) return;
@@ -222,12 +226,31 @@ class BodyLine : public Component {
     }
     line->SetEnabled(flags_->anatomy && points_.size() >= 2);
     line->Positions(points_);
+    line->Start_color(SideColor(start_, flags_->mirror));
+    line->End_color(SideColor(end_, flags_->mirror));
   }
 
  private:
   std::vector<WeakRef<SceneObject>> joints_;
+  Side start_;
+  Side end_;
   std::shared_ptr<const ViewerFlags> flags_;
   std::vector<Vec3> points_;
+};
+
+// Colours a joint sphere by the side it stands for.
+class JointColor : public Component {
+ public:
+  JointColor(Side side, std::shared_ptr<const ViewerFlags> flags) : side_(side), flags_(std::move(flags)) {}
+  void OnLateUpdate() override {
+    if (auto* renderer = Object().GetComponent<render::MeshRenderer>(); renderer && renderer->Material()) {
+      renderer->Material()->Color(SideColor(side_, flags_->mirror));
+    }
+  }
+
+ private:
+  Side side_;
+  std::shared_ptr<const ViewerFlags> flags_;
 };
 
 // Keys, the speed and pause state, the mirror, the visibility and the overlay
@@ -441,8 +464,9 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
     if (bone == nullptr || bone == root) continue;
     SceneObject* sphere = world.CreateObject("Joint " + skeleton.Joint_name(j), bone);
     auto* sphere_renderer = sphere->AddComponent<render::MeshRenderer>(
-        sphere_mesh, MakeMaterial("Lit", SideColor(SideOf(skeleton.Joint_name(j))), 0.3f));
+        sphere_mesh, MakeMaterial("Lit", SideColor(SideOf(skeleton.Joint_name(j)), false), 0.3f));
     sphere_renderer->Cast_shadows(false);
+    sphere->AddComponent<JointColor>(SideOf(skeleton.Joint_name(j)), flags);
     sphere->SetActive(false);
     anatomy.push_back(sphere->Weak());
   }
@@ -466,9 +490,7 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
     line->Alignment(render::LineAlignment::View);
     line->Start_width(0.02f);
     line->End_width(0.02f);
-    line->Start_color(SideColor(SideOf(chain[1])));
-    line->End_color(SideColor(SideOf(chain[4])));
-    line_object->AddComponent<BodyLine>(std::move(joints), flags);
+    line_object->AddComponent<BodyLine>(std::move(joints), SideOf(chain[1]), SideOf(chain[4]), flags);
   }
 
   // Trails behind both wrists and both ankles; a skeleton without one skips it.
@@ -479,7 +501,7 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
     auto* line = trail->AddComponent<render::LineRenderer>();
     line->Use_world_space(false);
     line->Alignment(render::LineAlignment::View);
-    trail->AddComponent<JointTrail>(samples, j, bones[static_cast<size_t>(j)], SideColor(SideOf(name)), flags);
+    trail->AddComponent<JointTrail>(samples, j, bones[static_cast<size_t>(j)], SideOf(name), flags);
   }
 
   // The overlay: element, time, speed and state, and the keys.
