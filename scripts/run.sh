@@ -78,7 +78,9 @@ server_pid=$!
 # The server's first line on standard output: "listening on http://127.0.0.1:PORT".
 server_url=
 for _ in $(seq 1 100); do
-  if line=$(head -n 1 "$run_dir/server.out" 2>/dev/null) && [[ $line == "listening on "* ]]; then
+  # Only a whole line counts: wait for its line break.
+  if [ "$(wc -l < "$run_dir/server.out")" -ge 1 ] &&
+     line=$(head -n 1 "$run_dir/server.out") && [[ $line == "listening on "* ]]; then
     server_url=${line#listening on }
     break
   fi

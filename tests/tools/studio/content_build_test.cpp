@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -230,6 +231,10 @@ TEST_F(ContentBuildTree, CatalogueMatchesTheFormatMemberByMember) {
     EXPECT_EQ(entry["Option"].get<int>(), 0);
     EXPECT_EQ(entry["Spin"].get<int>(), 1);
     EXPECT_EQ(entry["Time"].get<std::string>(), kArchiveTimeText);
+    // Time is the archive's real last write time, fixed so that rebuilds serve equal files.
+    const auto written = std::chrono::file_clock::to_sys(fs::last_write_time(archive));
+    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(written),
+              std::chrono::sys_days{std::chrono::year{2020} / 1 / 1});
   }
   // Waltz jump is the feature with value 5, Toe loop the action with value 3.
   EXPECT_EQ(list[2]["Feature"].get<int>(), 5);
@@ -280,6 +285,7 @@ TEST(ContentBuild, SameInputGivesSameBytes) {
   ASSERT_TRUE(BuildContent(SubsetOptions(b, 3)).ok);  // thread count must not matter
   ContentBuildOptions other = SubsetOptions(c, 1);
   other.password = "another password";
+  other.elements.resize(1);
   ASSERT_TRUE(BuildContent(other).ok);
 
   const auto tree_a = TreeOf(a);
