@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -220,15 +221,30 @@ TEST(ModelViewerProgram, BundleItCannotShowGivesExitOneAndAMessage) {
   const fs::path folder = fs::temp_directory_path() / ("velmora_model_viewer_bad_" + std::to_string(getpid()));
   fs::create_directories(folder);
   std::ofstream(folder / "garbage.glb") << "this is not a bundle";
+  {
+    // A well-formed bundle of one still node: nothing to play.
+    std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"Still"}]})";
+    while (json.size() % 4 != 0) json += ' ';
+    const auto word = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    std::ofstream out(folder / "still.glb", std::ios::binary);
+    word(out, 0x46546C67u);  // "glTF"
+    word(out, 2);
+    word(out, static_cast<uint32_t>(12 + 8 + json.size()));
+    word(out, static_cast<uint32_t>(json.size()));
+    word(out, 0x4E4F534Au);  // "JSON"
+    out << json;
+  }
   struct Case {
     fs::path file;
+    const char* stage;
     const char* reason;
   };
-  for (const Case& c : {Case{folder / "missing.glb", "cannot read file"},
-                        Case{folder / "garbage.glb", "not a glTF binary file"}}) {
+  for (const Case& c : {Case{folder / "missing.glb", "cannot open bundle", "cannot read file"},
+                        Case{folder / "garbage.glb", "cannot open bundle", "not a glTF binary file"},
+                        Case{folder / "still.glb", "cannot show bundle", "the bundle has no animation clip"}}) {
     const RunResult run = RunCommand(std::string(VELMORA_MODEL_VIEWER) + " " + Quote(c.file) + " --headless --frames 1");
     EXPECT_EQ(run.exit_code, 1) << run.output;
-    EXPECT_NE(run.output.find("cannot open bundle"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.stage), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
   }
   std::error_code ignored;
