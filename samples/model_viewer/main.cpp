@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   }
   if (!viewer.ok) {
     std::fprintf(stderr, "model_viewer: %s\n%s", viewer.error.c_str(), samples::ViewerUsage().c_str());
-    return host::kBadArgumentsExitCode;
+    // No bundle is the same failure as a bundle that cannot be read.
+    return viewer.no_bundle ? host::kExitFailure : host::kBadArgumentsExitCode;
   }
   const std::vector<std::string_view> host_args(viewer.host_args.begin(), viewer.host_args.end());
   const host::HostOptionsResult parsed = host::ParseHostOptions(host_args);

@@ -69,6 +69,7 @@ ViewerArguments ParseViewerArguments(const std::vector<std::string>& args) {
   }
   if (result.bundle_path.empty() && !result.help) {
     result.error = "no bundle file given";
+    result.no_bundle = true;
     return result;
   }
   result.ok = true;

@@ -13,6 +13,7 @@ namespace velmora::engine::samples {
 struct ViewerArguments {
   bool ok = false;
   std::string error;           // one line naming the offending argument when !ok
+  bool no_bundle = false;      // !ok only because no bundle file was named
   bool help = false;           // --help or -h anywhere: print the usage
   std::string bundle_path;     // the first argument that is not an option
   std::optional<float> seek;   // start paused at this normalized clip time, in [0, 1]

@@ -42,6 +42,8 @@ TEST(ViewerArguments, RefusesWhatItCannotRunWith) {
     EXPECT_FALSE(parsed.ok) << (args.empty() ? std::string("(none)") : args.back());
     EXPECT_FALSE(parsed.error.empty());
   }
+  EXPECT_TRUE(ParseViewerArguments({"--headless"}).no_bundle);
+  EXPECT_FALSE(ParseViewerArguments({"a.glb", "b.glb"}).no_bundle);
   EXPECT_TRUE(ParseViewerArguments({"--help"}).help);
 }
 
