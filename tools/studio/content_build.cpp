@@ -156,7 +156,13 @@ ContentBuildResult BuildContent(const ContentBuildOptions& options) {
           result.error = "cannot write " + target.string() + ": " + written.error;
           break;
         }
+        // The catalogue's Time names this moment, so it must hold.
         fs::last_write_time(target, archive_time, ec);
+        if (ec) {
+          result.ok = false;
+          result.error = "cannot set the time of " + target.string() + ": " + ec.message();
+          break;
+        }
       }
       if (!result.ok) continue;
       result.catalogue.push_back({filename, std::string(kArchiveTimeText), archive.bytes->size(),
