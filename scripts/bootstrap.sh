@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm-dev
   libglm-dev libtinygltf-dev nlohmann-json3-dev
   libcurl4-openssl-dev libzip-dev zipcmp zipmerge ziptool libssl-dev
-  libfreetype-dev libharfbuzz-dev libpng-dev libjpeg62-turbo-dev libutf8proc-dev
+  libfreetype-dev libharfbuzz-dev libpng-dev libjpeg62-turbo-dev libutf8proc-dev zlib1g-dev
   libcpp-httplib-dev libsqlite3-dev nginx-light
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-noto-core fonts-material-design-icons-iconfont
