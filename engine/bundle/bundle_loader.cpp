@@ -202,6 +202,7 @@ enum Allowed : unsigned {
   kNormalizedUnsigned = 2u,  // normalised unsigned byte / short
   kNormalizedSigned = 4u,    // normalised byte / short
   kUnsignedInteger = 8u,     // unsigned byte / short / int, not normalised
+  kSignedInteger = 16u,      // byte / short, not normalised
 };
 
 class Reader {
@@ -235,7 +236,8 @@ class Reader {
         (is_unsigned_small && a.normalized && (allowed & kNormalizedUnsigned)) ||
         (is_signed_small && a.normalized && (allowed & kNormalizedSigned)) ||
         ((is_unsigned_small || a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) &&
-         !a.normalized && (allowed & kUnsignedInteger));
+         !a.normalized && (allowed & kUnsignedInteger)) ||
+        (is_signed_small && !a.normalized && (allowed & kSignedInteger));
     if (!ok) Fail("bad accessor");
     const int component_size =
         tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
@@ -537,7 +539,20 @@ class TemplateBuilder {
       };
       const int position_accessor = attribute("POSITION");
       if (position_accessor < 0) Fail("bad primitive");
-      const AccessorView positions = reader_.View(position_accessor, {3}, kFloat);
+      // KHR_mesh_quantization lets positions, normals and uvs be stored as small
+      // integers; the skin or the node transform scales them back to metres.
+      const bool quantized = std::find(model_.extensionsUsed.begin(), model_.extensionsUsed.end(),
+                                       "KHR_mesh_quantization") != model_.extensionsUsed.end();
+      const unsigned position_types =
+          quantized ? kFloat | kNormalizedSigned | kNormalizedUnsigned | kSignedInteger |
+                          kUnsignedInteger
+                    : kFloat;
+      const unsigned normal_types = quantized ? kFloat | kNormalizedSigned : kFloat;
+      const unsigned uv_types =
+          quantized ? kFloat | kNormalizedSigned | kNormalizedUnsigned | kSignedInteger |
+                          kUnsignedInteger
+                    : kFloat | kNormalizedUnsigned;
+      const AccessorView positions = reader_.View(position_accessor, {3}, position_types);
       const std::size_t base = d.positions.size();
       const std::size_t count = positions.count;
       if (base + count > std::numeric_limits<std::uint32_t>::max()) Fail("bad primitive");
@@ -569,14 +584,19 @@ class TemplateBuilder {
       d.bone_indices.resize(base, glm::u16vec4(0));
       d.bone_weights.resize(base, Vec4(1.0f, 0.0f, 0.0f, 0.0f));
       if (normal_accessor >= 0) {
-        const AccessorView v = checked(normal_accessor, {3}, kFloat);
-        for (std::size_t i = 0; i < count; ++i)
-          d.normals.push_back(gltf::FromGltfPosition(Vec3(v.ReadVec(i))));
+        const AccessorView v = checked(normal_accessor, {3}, normal_types);
+        for (std::size_t i = 0; i < count; ++i) {
+          const Vec3 n = Vec3(v.ReadVec(i));
+          const float length = glm::length(n);
+          // Quantised normals are only nearly unit length.
+          d.normals.push_back(gltf::FromGltfPosition(length > 1e-6f ? n / length
+                                                                      : Vec3(0.0f, 1.0f, 0.0f)));
+        }
       } else {
         d.normals.resize(base + count, Vec3(0.0f, 1.0f, 0.0f));
       }
       if (uv_accessor >= 0) {
-        const AccessorView v = checked(uv_accessor, {2}, kFloat | kNormalizedUnsigned);
+        const AccessorView v = checked(uv_accessor, {2}, uv_types);
         for (std::size_t i = 0; i < count; ++i) d.uvs.push_back(Vec2(v.ReadVec(i)));
       } else {
         d.uvs.resize(base + count, Vec2(0.0f));

@@ -87,6 +87,51 @@ TEST(BundleLoader, WindingIsClockwiseFromTheFrontAfterConversion) {
   }
 }
 
+// One triangle with short positions and normalised byte normals, as the studio's
+// bundles store them; such accessors are valid only under KHR_mesh_quantization.
+std::vector<std::uint8_t> QuantizedTriangle(bool declare_extension) {
+  GlbBuilder b;
+  const std::int16_t positions[] = {0, 0, 0, 1000, 0, 0, 0, 2000, 0};
+  const int position = b.AddAccessor(positions, sizeof(positions), TINYGLTF_COMPONENT_TYPE_SHORT,
+                                     TINYGLTF_TYPE_VEC3, 3);
+  b.model.accessors.back().minValues = {0, 0, 0};
+  b.model.accessors.back().maxValues = {1000, 2000, 0};
+  const std::int8_t normals[] = {0, 0, 127, 0, 0, 127, 0, 0, 127};
+  const int normal = b.AddAccessor(normals, sizeof(normals), TINYGLTF_COMPONENT_TYPE_BYTE,
+                                   TINYGLTF_TYPE_VEC3, 3, /*normalized=*/true);
+  const int indices = b.Indices({0, 1, 2});
+  tinygltf::Mesh mesh;
+  tinygltf::Primitive primitive;
+  primitive.attributes["POSITION"] = position;
+  primitive.attributes["NORMAL"] = normal;
+  primitive.indices = indices;
+  primitive.mode = TINYGLTF_MODE_TRIANGLES;
+  mesh.primitives.push_back(primitive);
+  b.model.meshes.push_back(mesh);
+  const int node = b.AddNode("Tile");
+  b.model.nodes[std::size_t(node)].mesh = 0;
+  b.AddScene("Tile", {node});
+  if (declare_extension) {
+    b.model.extensionsUsed = {"KHR_mesh_quantization"};
+    b.model.extensionsRequired = {"KHR_mesh_quantization"};
+  }
+  return b.Bytes();
+}
+
+TEST(BundleLoader, QuantizedAttributesLoadOnlyUnderTheirExtension) {
+  EXPECT_EQ(BundleLoader::LoadBytes(QuantizedTriangle(false)).error, "bad accessor");
+
+  auto file = Load(QuantizedTriangle(true));
+  ASSERT_NE(file, nullptr);
+  const render::MeshData& mesh = file->Default_template()->meshes[0].data;
+  ASSERT_EQ(mesh.Vertex_count(), 3u);
+  // Integer positions come through as their values; the node or skin scales them.
+  ExpectVec3Near(mesh.positions[1], Vec3(1000, 0, 0));
+  ExpectVec3Near(mesh.positions[2], Vec3(0, 2000, 0));
+  // 127/127 along glTF +Z is our -Z, unit length.
+  ExpectVec3Near(mesh.normals[0], Vec3(0, 0, -1));
+}
+
 TEST(BundleLoader, NodeTransformsConvertIntoOurSpace) {
   GlbBuilder b;
   const int root = b.AddNode("Root");
