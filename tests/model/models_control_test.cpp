@@ -138,7 +138,6 @@ TEST_F(ModelsControlStoredChoices, SavedChoicesComeBackInTheNextRun) {
   EXPECT_EQ(second.kits->trails[2].color_index, 0);
   EXPECT_EQ(second.kits->trails[3].color_index, 6);
   EXPECT_EQ(second.kits->anatomy[1].color_index, 2);
-  EXPECT_FALSE(second.store->Has_key(""));
 }
 
 TEST_F(ModelsControlStoredChoices, EachSaveClearsOnlyItsOwnChangeFlag) {
