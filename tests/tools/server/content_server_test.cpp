@@ -306,7 +306,7 @@ TEST_F(ContentTree, BasicAuthenticationAndALogWithoutSecrets) {
   EXPECT_EQ(Fetch(server.Url("/missing")).status, 401);
   EXPECT_EQ(RawGetStatus(server.Port(), "/../etc/passwd"), 401);
 
-  const std::string log = server.Log();
+  const std::string log = server.LogOfLines(std::size(cases) + 2);
   EXPECT_NE(log.find("\"GET /AppVersion_Linux.txt\" 200 5"), std::string::npos) << log;
   EXPECT_NE(log.find("\"GET /AppVersion_Linux.txt\" 401"), std::string::npos) << log;
   EXPECT_EQ(log.find(password), std::string::npos) << log;
@@ -320,7 +320,7 @@ TEST_F(ContentTree, LogKeepsOneRequestOnOneLine) {
   ASSERT_TRUE(server.Running()) << server.Error();
   RawGetStatus(server.Port(), "/x%0aforged%20200?token=abc");
   Fetch(server.Url("/AppVersion_Linux.txt?token=abc"));
-  const std::string log = server.Log();
+  const std::string log = server.LogOfLines(2);
   EXPECT_EQ(log.find("token"), std::string::npos) << log;  // queries are not logged
   EXPECT_NE(log.find("127.0.0.1 \"GET /AppVersion_Linux.txt\" 200 5\n"), std::string::npos) << log;
   // Raw bytes after decoding never reach the log: the escape stays as sent.

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -98,6 +99,19 @@ class ServerThread {
   std::string Log() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return log_;
+  }
+  // The log once it holds `lines` lines, or as it is after two seconds: the server
+  // writes a request's line after the answer has gone out, so a client can be faster.
+  std::string LogOfLines(std::size_t lines) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      std::string log = Log();
+      if (static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')) >= lines ||
+          std::chrono::steady_clock::now() >= deadline) {
+        return log;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
  private:
