@@ -42,22 +42,12 @@ FieldSetter<Record> Bool(bool Record::*field) {
   return [field](Record& r, std::string_view v) { return ReadBool(v, r.*field); };
 }
 
-template <class Record>
-FieldSetter<Record> Int(int32_t Record::*field) {
+template <class Record, class Integer>
+FieldSetter<Record> Int(Integer Record::*field) {
   return [field](Record& r, std::string_view v) {
     const auto value = Parser::TryParseInt(v);
     if (!value) return false;
-    r.*field = *value;
-    return true;
-  };
-}
-
-template <class Record>
-FieldSetter<Record> IntField(int Record::*field) {
-  return [field](Record& r, std::string_view v) {
-    const auto value = Parser::TryParseInt(v);
-    if (!value) return false;
-    r.*field = *value;
+    r.*field = static_cast<Integer>(*value);
     return true;
   };
 }
@@ -282,7 +272,7 @@ QualityParseResult<std::vector<QualityLevel>> QualityRecordsFile::ParseQualityLe
   };
   schema.fields = {
       {"Shadows", Bool(&R::Shadows)},
-      {"Shadow_map_size", IntField(&R::Shadow_map_size)},
+      {"Shadow_map_size", Int(&R::Shadow_map_size)},
   };
   return ParseRecords(text, schema);
 }
