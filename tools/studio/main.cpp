@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/crypto.h"
 
 #include "tools/studio/avatar.h"
@@ -87,14 +89,18 @@ int WriteSheet(const SoftwareRasterizer& sheet, const char* out) {
   return 0;
 }
 
+// The element named by argv[2], or nothing after saying why.
+std::optional<ElementId> ElementArgument(char** argv) {
+  const auto element = ParseElementKey(argv[2]);
+  if (!element) std::fprintf(stderr, "velmora-studio: unknown element \"%s\"\n", argv[2]);
+  return element;
+}
+
 int Preview(int argc, char** argv) {
   const char* out = OptionValue(argc, argv, "--out");
   if (argc < 3 || out == nullptr) return Usage();
-  const auto element = ParseElementKey(argv[2]);
-  if (!element) {
-    std::fprintf(stderr, "velmora-studio: unknown element \"%s\"\n", argv[2]);
-    return 2;
-  }
+  const auto element = ElementArgument(argv);
+  if (!element) return 2;
   const Avatar avatar = BuildAvatar(element->avatar);
   return WriteSheet(DrawJumpSheet(avatar, SynthesizeJump(avatar, *element)), out);
 }
@@ -113,18 +119,13 @@ int AvatarSheet(int argc, char** argv) {
 int Bundle(int argc, char** argv) {
   const char* out = OptionValue(argc, argv, "--out");
   if (argc < 3 || out == nullptr) return Usage();
-  const auto element = ParseElementKey(argv[2]);
-  if (!element) {
-    std::fprintf(stderr, "velmora-studio: unknown element \"%s\"\n", argv[2]);
-    return 2;
-  }
+  const auto element = ElementArgument(argv);
+  if (!element) return 2;
   const Avatar avatar = BuildAvatar(element->avatar);
   const std::vector<uint8_t> bytes = WriteJumpGlb(avatar, SynthesizeJump(avatar, *element));
-  std::FILE* file = std::fopen(out, "wb");
-  const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = file != nullptr && std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::fprintf(stderr, "velmora-studio: cannot write \"%s\"\n", out);
+  const auto written = velmora::engine::platform::WriteFileAtomically(out, bytes, 0644);
+  if (!written) {
+    std::fprintf(stderr, "velmora-studio: cannot write \"%s\": %s\n", out, written.error.c_str());
     return 1;
   }
   return 0;
