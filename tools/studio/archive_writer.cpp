@@ -90,6 +90,27 @@ void PutAesExtra(std::vector<uint8_t>& out) {
   Put16(out, kMethodDeflate);
 }
 
+// The fields the local header and the central directory record share, in order.
+struct EntryFields {
+  uint32_t crc;
+  uint32_t stored_size;
+  uint32_t plain_size;
+  uint16_t name_length;
+};
+
+void PutEntryFields(std::vector<uint8_t>& out, const EntryFields& f) {
+  Put16(out, kVersionNeeded);
+  Put16(out, kFlags);
+  Put16(out, kMethodAes);
+  Put16(out, kDosTime);
+  Put16(out, kDosDate);
+  Put32(out, f.crc);
+  Put32(out, f.stored_size);
+  Put32(out, f.plain_size);
+  Put16(out, f.name_length);
+  Put16(out, 4 + kAesExtraSize);
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> WriteAesZip(std::string_view entry_name,
@@ -130,21 +151,13 @@ std::optional<std::vector<uint8_t>> WriteAesZip(std::string_view entry_name,
       static_cast<uint32_t>(kSaltBytes + 2 + payload->size() + kAuthBytes);
   const uint32_t plain_size = static_cast<uint32_t>(bytes.size());
   const uint16_t name_length = static_cast<uint16_t>(entry_name.size());
+  const EntryFields fields{crc, stored_size, plain_size, name_length};
 
   std::vector<uint8_t> out;
   out.reserve(stored_size + 2 * entry_name.size() + 128);
   // Local file header.
   Put32(out, 0x04034b50);
-  Put16(out, kVersionNeeded);
-  Put16(out, kFlags);
-  Put16(out, kMethodAes);
-  Put16(out, kDosTime);
-  Put16(out, kDosDate);
-  Put32(out, crc);
-  Put32(out, stored_size);
-  Put32(out, plain_size);
-  Put16(out, name_length);
-  Put16(out, 4 + kAesExtraSize);
+  PutEntryFields(out, fields);
   out.insert(out.end(), entry_name.begin(), entry_name.end());
   PutAesExtra(out);
   // Entry data: salt, password check, cipher text, authentication code.
@@ -156,16 +169,7 @@ std::optional<std::vector<uint8_t>> WriteAesZip(std::string_view entry_name,
   const uint32_t directory_at = static_cast<uint32_t>(out.size());
   Put32(out, 0x02014b50);
   Put16(out, (3 << 8) | kVersionNeeded);  // made by: Unix
-  Put16(out, kVersionNeeded);
-  Put16(out, kFlags);
-  Put16(out, kMethodAes);
-  Put16(out, kDosTime);
-  Put16(out, kDosDate);
-  Put32(out, crc);
-  Put32(out, stored_size);
-  Put32(out, plain_size);
-  Put16(out, name_length);
-  Put16(out, 4 + kAesExtraSize);
+  PutEntryFields(out, fields);
   Put16(out, 0);  // comment
   Put16(out, 0);  // disk
   Put16(out, 0);  // internal attributes
