@@ -13,6 +13,11 @@ namespace orvant::velmora {
 
 namespace {
 
+// The transform a trail emitter draws from, or none without an emitter.
+engine::Transform* EmitterTransformOf(ModelTrailEmitter* emitter) {
+  return emitter ? emitter->Emitter_transform() : nullptr;
+}
+
 // The first live component, inactive ones included, that takes part as `Link`.
 template <class Link>
 Link* FindLink(engine::World& world) {
@@ -77,23 +82,19 @@ engine::Transform* Model::Model_base_transform() const {
 }
 
 engine::Transform* Model::Hand_left_trail_transform() const {
-  ModelTrailEmitter* emitter = hand_left_trail_emitter.Get();
-  return emitter ? emitter->Emitter_transform() : nullptr;
+  return EmitterTransformOf(hand_left_trail_emitter.Get());
 }
 
 engine::Transform* Model::Hand_right_trail_transform() const {
-  ModelTrailEmitter* emitter = hand_right_trail_emitter.Get();
-  return emitter ? emitter->Emitter_transform() : nullptr;
+  return EmitterTransformOf(hand_right_trail_emitter.Get());
 }
 
 engine::Transform* Model::Foot_left_trail_transform() const {
-  ModelTrailEmitter* emitter = foot_left_trail_emitter.Get();
-  return emitter ? emitter->Emitter_transform() : nullptr;
+  return EmitterTransformOf(foot_left_trail_emitter.Get());
 }
 
 engine::Transform* Model::Foot_right_trail_transform() const {
-  ModelTrailEmitter* emitter = foot_right_trail_emitter.Get();
-  return emitter ? emitter->Emitter_transform() : nullptr;
+  return EmitterTransformOf(foot_right_trail_emitter.Get());
 }
 
 bool Model::Is_active() const { return Object().Active_in_hierarchy(); }
