@@ -22,6 +22,8 @@
 #include "tools/server/basic_credentials.h"
 #include "tools/server/byte_range.h"
 #include "tools/server/content_root.h"
+#include "tools/server/open_file.h"
+#include "tools/server/plain_http_server.h"
 #include "tools/server/request_path.h"
 
 namespace velmora::server {
@@ -30,21 +32,9 @@ namespace {
 using httplib::Request;
 using httplib::Response;
 
-// Bytes read from disk per provider call: large enough that loopback transfers are not
-// bound by system calls, small enough that a buffer per worker thread stays cheap.
+// Bytes read from disk per provider call over TLS: large enough that loopback transfers are
+// not bound by system calls, small enough that a buffer per worker thread stays cheap.
 constexpr std::size_t kChunkBytes = 256 * 1024;
-
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() { ::close(fd_); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string HttpDate(std::time_t time) {
   std::tm parts{};
@@ -118,6 +108,7 @@ struct ContentServer::State {
   void Handle(const Request& request, Response& response);
   void ServeFile(const Request& request, Response& response, const std::string& real_path);
   void Log(const Request& request, const Response& response);
+  void Emit(const std::string& line);
 };
 
 void ContentServer::State::Handle(const Request& request, Response& response) {
@@ -182,6 +173,17 @@ void ContentServer::State::ServeFile(const Request& request, Response& response,
     response.set_content("", type);
     return;
   }
+  if (PlainHttpServer::Answer* answer = PlainHttpServer::Answering()) {
+    // Plain HTTP: the kernel sends the bytes straight from the page cache after the headers.
+    response.set_header("Content-Type", type);
+    response.set_header("Content-Length", std::to_string(range.length));
+    if (request.method != "HEAD") {
+      answer->SendFileAfterHeaders(std::move(file), range.first, range.length);
+    }
+    return;
+  }
+  // TLS encrypts in user space anyway: the file is read into a buffer and written through the
+  // library.
   const std::uint64_t first = range.first;
   response.set_content_provider(
       static_cast<std::size_t>(range.length), type,
@@ -204,9 +206,19 @@ void ContentServer::State::Log(const Request& request, const Response& response)
   if (request.method != "HEAD" && response.has_header("Content-Length")) {
     bytes = std::strtoull(response.get_header_value("Content-Length").c_str(), nullptr, 10);
   }
-  const std::string line = request.remote_addr + " \"" + LoggedPath(request.method) + " " +
-                           LoggedPath(request.target) + "\" " + std::to_string(response.status) +
-                           " " + std::to_string(bytes);
+  std::string line = request.remote_addr + " \"" + LoggedPath(request.method) + " " +
+                     LoggedPath(request.target) + "\" " + std::to_string(response.status) + " " +
+                     std::to_string(bytes);
+  // The library logs once the headers are written; a plain-HTTP file body goes out after
+  // that, and the line waits for it.
+  if (PlainHttpServer::Answer* answer = PlainHttpServer::Answering()) {
+    answer->WhenSent([this, line = std::move(line)] { Emit(line); });
+  } else {
+    Emit(line);
+  }
+}
+
+void ContentServer::State::Emit(const std::string& line) {
   std::lock_guard<std::mutex> lock(log_mutex);
   log(line);
 }
@@ -239,7 +251,7 @@ ContentServer::CreateResult ContentServer::Create(const ServerOptions& options, 
     state->http = std::move(tls);
     state->scheme = "https";
   } else {
-    state->http = std::make_unique<httplib::Server>();
+    state->http = std::make_unique<PlainHttpServer>();
     state->scheme = "http";
   }
 
