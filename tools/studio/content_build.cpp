@@ -11,6 +11,7 @@
 #include "engine/core/check.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/crypto.h"
+#include "tools/studio/app_content.h"
 #include "tools/studio/archive_writer.h"
 #include "tools/studio/avatar.h"
 #include "tools/studio/jump_bundle.h"
@@ -67,6 +68,8 @@ std::vector<ElementId> AllContentElements() {
 
 namespace {
 
+// One job of the build: an element's archive, or (past the elements) one of the
+// application's own bundles.
 struct BuiltArchive {
   std::string bundle_name;
   std::optional<std::vector<uint8_t>> bytes;
@@ -103,24 +106,38 @@ ContentBuildResult BuildContent(const ContentBuildOptions& options) {
     }
   }
 
-  // Avatars are built once, with meshes, and only read afterwards.
-  std::map<AvatarType, Avatar> avatars;
-  for (const ElementId& element : options.elements) {
-    if (!avatars.contains(element.avatar)) {
-      avatars.emplace(element.avatar, BuildAvatar(element.avatar));
-    }
+  const std::vector<AppContentBundle> companions =
+      options.app_content.empty() ? std::vector<AppContentBundle>{} : AllAppContentBundles();
+  if (!companions.empty()) {
+    fs::create_directories(options.app_content, ec);
+    if (ec) return Failure("cannot create folder " + options.app_content.string() + ": " + ec.message());
   }
 
-  const size_t count = options.elements.size();
+  // Avatars are built once, with meshes, and only read afterwards.
+  std::map<AvatarType, Avatar> avatars;
+  const auto need_avatar = [&](AvatarType type) {
+    if (!avatars.contains(type)) avatars.emplace(type, BuildAvatar(type));
+  };
+  for (const ElementId& element : options.elements) need_avatar(element.avatar);
+  for (const AppContentBundle& companion : companions) need_avatar(companion.avatar);
+
+  const size_t element_count = options.elements.size();
+  const size_t count = element_count + companions.size();
   std::vector<BuiltArchive> built(count);
   std::vector<std::atomic<bool>> done(count);
   std::atomic<size_t> next{0};
   const auto build_one = [&](size_t i) {
-    const ElementId& element = options.elements[i];
-    const Avatar& avatar = avatars.at(element.avatar);
-    built[i].bundle_name = BundleName(element, options.generation);
-    const std::vector<uint8_t> glb = WriteJumpGlb(avatar, SynthesizeJump(avatar, element));
-    built[i].bytes = WriteAesZip(built[i].bundle_name, glb, options.password);
+    if (i < element_count) {
+      const ElementId& element = options.elements[i];
+      const Avatar& avatar = avatars.at(element.avatar);
+      built[i].bundle_name = BundleName(element, options.generation);
+      const std::vector<uint8_t> glb = WriteJumpGlb(avatar, SynthesizeJump(avatar, element));
+      built[i].bytes = WriteAesZip(built[i].bundle_name, glb, options.password);
+    } else {
+      const AppContentBundle& companion = companions[i - element_count];
+      built[i].bundle_name = AppContentFilename(companion);
+      built[i].bytes = WriteAppContentGlb(avatars.at(companion.avatar), companion.kind);
+    }
     done[i].store(true, std::memory_order_release);
   };
   const auto worker = [&] {
@@ -140,9 +157,21 @@ ContentBuildResult BuildContent(const ContentBuildOptions& options) {
   const auto publish_ready = [&] {
     while (published < count && done[published].load(std::memory_order_acquire)) {
       BuiltArchive& archive = built[published];
-      const ElementId& element = options.elements[published];
-      ++published;
+      const size_t index = published++;
       if (!result.ok) continue;
+      if (index >= element_count) {
+        const fs::path target = options.app_content / archive.bundle_name;
+        if (const auto written = Publish(target, *archive.bytes); !written) {
+          result.ok = false;
+          result.error = "cannot write " + target.string() + ": " + written.error;
+          continue;
+        }
+        result.app_content_files.push_back(archive.bundle_name);
+        if (options.companion_progress) options.companion_progress(archive.bundle_name, archive.bytes->size());
+        archive.bytes.reset();
+        continue;
+      }
+      const ElementId& element = options.elements[index];
       if (!archive.bytes) {
         result.ok = false;
         result.error = "cannot compress or encrypt " + archive.bundle_name;

@@ -56,9 +56,14 @@ struct ContentBuildOptions {
   ContentGeneration generation;
   std::vector<ElementId> elements;  // built in this order; the catalogue keeps it
   unsigned threads = 1;             // elements built at once (at least 1)
+  // When not empty, this folder (created when missing) also gets the application's own
+  // bundles (tools/studio/app_content.h), after the elements, one .glb each.
+  std::filesystem::path app_content;
   // Called once per element when its archive is ready, from the calling thread, in
   // element order. May be empty.
   std::function<void(const ElementId&, const std::string& bundle_name, uint64_t bytes)> progress;
+  // Likewise for each application bundle written, by file name, after the elements.
+  std::function<void(const std::string& filename, uint64_t bytes)> companion_progress;
 };
 
 struct ContentBuildResult {
@@ -66,6 +71,7 @@ struct ContentBuildResult {
   std::string error;  // what failed and where; empty on success
   std::vector<CatalogueEntry> catalogue;
   uint64_t largest_archive = 0;  // bytes
+  std::vector<std::string> app_content_files;  // file names written into app_content, in order
 };
 
 // The 75 elements: the default catalogue of Dummy, Man and Woman.

@@ -113,8 +113,11 @@ int TurnsOf(FigureSkatingFeature feature) {
 
 std::string ElementKey(const ElementId& element) {
   std::string key(AvatarName(element.avatar));
-  key += '-';
-  key += ActionName(element.action);
+  if (element.action != FigureSkatingAction::None) {
+    key += '-';
+    key += ActionName(element.action);
+  }
+  if (element.feature == FigureSkatingFeature::None) return key;
   key += '-';
   if (element.feature == FigureSkatingFeature::Waltz_jump) {
     key += "Waltz";
@@ -124,6 +127,16 @@ std::string ElementKey(const ElementId& element) {
     key += std::to_string(TurnsOf(element.feature));
   }
   return key;
+}
+
+ElementId StandardElement(AvatarType avatar) {
+  return {avatar, FigureSkatingAction::None, FigureSkatingFeature::Standard,
+          FigureSkatingOption::None, FigureSkatingSpin::Counterclockwise};
+}
+
+ElementId IdleElement(AvatarType avatar) {
+  return {avatar, FigureSkatingAction::Idle, FigureSkatingFeature::None,
+          FigureSkatingOption::None, FigureSkatingSpin::Counterclockwise};
 }
 
 std::optional<AvatarType> ParseAvatarName(std::string_view name) {

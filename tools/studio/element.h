@@ -40,6 +40,29 @@ enum class BodySide { Central_axle = 0, Left_side = 1, Right_side = 2, Body = 3 
 // Side of a body part for colouring lines; parts without a side are central.
 BodySide GetBodySideFor(BodyPart part);
 
+// The enumerations of the skater configuration a bundle carries, with the values the
+// application stores.
+enum class EmissionPoint { None = 0, Toe = 1, Foot = 2, Heel = 3, Finger = 4, Wrist = 5, Emitter = 6, Claw = 7 };
+enum class TrailVisualizationMode { None = 0, Always = 1, Surface = 2 };
+enum class TrailQuality { Default = 0, Blade_section = 1, Physical_contact = 2 };
+enum class TrailSectionState { Motion = 0, Start = 1, End = 2 };
+enum class HumanAnatomyPart {
+  Unknown = 0, Total_height = 1, Shoulders_width = 2, Chest_width = 3, Waist_width = 4,
+  Pelvis_width = 5, Femur_width = 6, Knee_width = 7, Ankle_width = 8, Neck_length = 9,
+  Spine_length = 10, Femur_length = 11, Tibia_length = 12, Upperarm_length = 13,
+  Forearm_length = 14
+};
+enum class JointMotionType {
+  X_motion = 0, Y_motion = 1, Z_motion = 2, XY_motion = 3, XZ_motion = 4, YZ_motion = 5,
+  Free_motion = 6
+};
+enum class GraphicsQualityLevel { Auto = -1, Low = 0, Medium = 1, High = 2 };
+enum class ModelAnimationType { None = 0, Animated = 1 };
+enum class OutlookMode {
+  Random = 0, Left = 1, Right = 2, Top = 3, Front = 4, Back = 5, Bottom = 6, Left_front = 7,
+  Left_back = 8, Right_front = 9, Right_back = 10
+};
+
 struct ElementId {
   AvatarType avatar = AvatarType::Dummy;
   FigureSkatingAction action = FigureSkatingAction::None;
@@ -66,8 +89,14 @@ std::string_view FeatureText(FigureSkatingFeature feature);
 std::string_view AvatarName(AvatarType avatar);
 std::string_view ActionName(FigureSkatingAction action);
 
-// Command-line key of an element, "Man-Axel-3" or "Dummy-Axel-Waltz".
+// Command-line key of an element, "Man-Axel-3" or "Dummy-Axel-Waltz"; an avatar's
+// reference model is "Man-Standard" and its idle avatar "Man-Idle".
 std::string ElementKey(const ElementId& element);
+
+// The reference model of an avatar (feature Standard, no action) and its idle avatar
+// (action Idle, no feature).
+ElementId StandardElement(AvatarType avatar);
+ElementId IdleElement(AvatarType avatar);
 // Parses ElementKey's form, case-insensitively; nothing for an unknown avatar,
 // action or feature.
 std::optional<ElementId> ParseElementKey(std::string_view key);

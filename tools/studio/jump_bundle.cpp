@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/check.h"
+#include "tools/studio/jump_synthesis.h"
+#include "tools/studio/skater_configuration.h"
 
 namespace velmora::studio {
 
@@ -129,7 +131,10 @@ std::array<uint8_t, 4> ByteWeights(Vec4 w) {
   return out;
 }
 
-json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kMaterialSlotCount>& materials) {
+// The mesh with one primitive per material slot in use; `slots` gets the slot of
+// each primitive, in order.
+json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kMaterialSlotCount>& materials,
+              std::vector<MaterialSlot>& slots) {
   const size_t n = mesh.positions.size();
   // Positions as shorts in steps of kPositionStep metres, normals as normalised
   // bytes (KHR_mesh_quantization), each padded to a 4-byte stride.
@@ -189,42 +194,94 @@ json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kM
                            : glb.View(long_indices.data(), count * 4, kElementArrayBuffer);
     const int accessor = glb.Accessor(view, small ? kUnsignedShort : kUnsignedInt, count, "SCALAR");
     primitives.push_back({{"attributes", attributes}, {"indices", accessor}, {"material", materials[slot]}});
+    slots.push_back(static_cast<MaterialSlot>(slot));
   }
   return {{"name", mesh.name}, {"primitives", primitives}};
 }
 
-}  // namespace
 
-std::vector<uint8_t> WriteJumpGlb(const Avatar& avatar, const JumpClip& clip) {
+struct MaterialLook {
+  double metallic;
+  double roughness;
+};
+
+// The slot's look at a graphics quality (-1: the bundle's own six materials, which
+// are the High look): Low gives up the blade's mirror shine.
+MaterialLook LookOf(MaterialSlot slot, int level) {
+  const bool blade = slot == MaterialSlot::Blade;
+  if (level == static_cast<int>(GraphicsQualityLevel::Low)) return {blade ? 0.5 : 0.0, blade ? 0.45 : 0.9};
+  return {blade ? 1.0 : 0.0, blade ? 0.25 : 0.8};
+}
+
+const char* LevelName(int level) {
+  static constexpr const char* kNames[] = {"Low", "Medium", "High"};
+  return kNames[level];
+}
+
+json MaterialJson(MaterialSlot slot, int level) {
+  const MaterialLook look = LookOf(slot, level);
+  std::string name = SlotName(slot);
+  if (level >= 0) name += std::string(" ") + LevelName(level);
+  return {{"name", name},
+          {"pbrMetallicRoughness",
+           {{"baseColorFactor", {1.0, 1.0, 1.0, 1.0}},
+            {"metallicFactor", look.metallic},
+            {"roughnessFactor", look.roughness}}},
+          {"extras", {{"shader", "Lit"}}}};
+}
+
+// Yaw (radians about +Y, model space) of the root's travel over the ice around
+// `seconds`; 0 when it stands still there.
+float TravelYaw(const JumpClip& clip, float seconds) {
+  constexpr float kHalfWindow = 0.05f;
+  const Vec3 a = SampleClip(clip, seconds - kHalfWindow).root_translation;
+  const Vec3 b = SampleClip(clip, seconds + kHalfWindow).root_translation;
+  const Vec3 d = b - a;
+  if (d.x * d.x + d.z * d.z < 1e-8f) return 0.0f;
+  return std::atan2(d.x, d.z);
+}
+
+json Translation(Vec3 model_space) {
+  const Vec3 t = Out(model_space);
+  return {t.x, t.y, t.z};
+}
+
+// One skater bundle; `clip` is null for a model without animation.
+std::vector<uint8_t> WriteSkaterGlb(const Avatar& avatar, const JumpClip* clip, BundleKind kind,
+                                    const ElementId& element) {
   VELMORA_CHECK(!avatar.body.positions.empty());
-  VELMORA_CHECK(!clip.frames.empty());
+  VELMORA_CHECK(clip == nullptr || !clip->frames.empty());
   const Skeleton& skeleton = avatar.skeleton;
   const size_t joint_count = skeleton.joints.size();
+  const std::string key = ElementKey(element);
   GlbBuilder glb;
   json& doc = glb.document;
   doc["asset"] = {{"version", "2.0"}, {"generator", "velmora-studio"}};
   doc["extensionsUsed"] = {"KHR_mesh_quantization"};
   doc["extensionsRequired"] = {"KHR_mesh_quantization"};
 
-  // Materials: one per slot, the colour from the vertices.
+  // Materials: one per slot, the colour from the vertices; a reference model adds
+  // the materials of each graphics quality after them.
   std::array<int, kMaterialSlotCount> materials{};
   for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
-    const bool blade = static_cast<MaterialSlot>(slot) == MaterialSlot::Blade;
-    doc["materials"].push_back(
-        {{"name", SlotName(static_cast<MaterialSlot>(slot))},
-         {"pbrMetallicRoughness",
-          {{"baseColorFactor", {1.0, 1.0, 1.0, 1.0}},
-           {"metallicFactor", blade ? 1.0 : 0.0},
-           {"roughnessFactor", blade ? 0.25 : 0.8}}}});
+    doc["materials"].push_back(MaterialJson(static_cast<MaterialSlot>(slot), -1));
     materials[slot] = slot;
+  }
+  if (kind == BundleKind::Standard) {
+    for (int level = 0; level < kQualityLevelCount; ++level) {
+      for (int slot = 0; slot < kMaterialSlotCount; ++slot) {
+        VELMORA_CHECK(QualityMaterialIndex(level, static_cast<MaterialSlot>(slot)) ==
+                      static_cast<int>(doc["materials"].size()));
+        doc["materials"].push_back(MaterialJson(static_cast<MaterialSlot>(slot), level));
+      }
+    }
   }
 
   // Nodes 0..joint_count-1 are the joints, in skeleton order.
   const std::vector<Vec3> rest = skeleton.RestPositions();
   for (size_t i = 0; i < joint_count; ++i) {
     const Joint& joint = skeleton.joints[i];
-    const Vec3 t = Out(joint.parent < 0 ? rest[i] : joint.rest_offset);
-    doc["nodes"].push_back({{"name", joint.name}, {"translation", {t.x, t.y, t.z}}});
+    doc["nodes"].push_back({{"name", joint.name}, {"translation", Translation(joint.parent < 0 ? rest[i] : joint.rest_offset)}});
   }
   for (size_t i = 0; i < joint_count; ++i) {
     const int parent = skeleton.joints[i].parent;
@@ -244,32 +301,91 @@ std::vector<uint8_t> WriteJumpGlb(const Avatar& avatar, const JumpClip& clip) {
   doc["skins"].push_back({{"name", "Skeleton"}, {"joints", skin_joints}, {"skeleton", 0},
                           {"inverseBindMatrices", ibm}});
 
-  // Meshes: skinned mesh nodes stand at the scene's root beside the skeleton,
-  // since a skin ignores the transforms above its mesh.
-  json scene_nodes = json::array();
-  scene_nodes.push_back(0);
+  // Meshes: skinned mesh nodes hang directly under the base beside the skeleton;
+  // a skin follows its joints, not the transforms above its mesh.
+  json base_children = json::array();
+  base_children.push_back(0);
   const SkinnedMesh* meshes[] = {&avatar.body, &avatar.skates[0], &avatar.skates[1]};
+  std::vector<std::pair<std::string, std::vector<MaterialSlot>>> renderers;
   for (const SkinnedMesh* mesh : meshes) {
-    doc["meshes"].push_back(MeshJson(glb, *mesh, materials));
-    scene_nodes.push_back(doc["nodes"].size());
+    std::vector<MaterialSlot> slots;
+    doc["meshes"].push_back(MeshJson(glb, *mesh, materials, slots));
+    renderers.emplace_back(mesh->name, std::move(slots));
+    base_children.push_back(doc["nodes"].size());
     doc["nodes"].push_back({{"name", mesh->name}, {"mesh", doc["meshes"].size() - 1}, {"skin", 0}});
   }
+
+  // Still nodes of the model hierarchy: the base (the scene's root), its forward
+  // child along the travel at take-off, and the body's centre under the pelvis.
+  const size_t base = doc["nodes"].size();
+  doc["nodes"].push_back({{"name", kModelBaseNode}});
+  base_children.push_back(doc["nodes"].size());
+  json forward = {{"name", kModelForwardNode}};
+  if (kind == BundleKind::Element && clip != nullptr) {
+    const float take_off = PlannedTiming(JumpKindFor(element.action, element.feature)).take_off;
+    const Quat q = Out(engine::AngleAxis(TravelYaw(*clip, take_off) * engine::kRadToDeg, engine::axis::kUp));
+    forward["rotation"] = {q.x, q.y, q.z, q.w};
+  }
+  doc["nodes"].push_back(forward);
+  const int hips = avatar.indices.hips;
+  const Vec3 centre = CentreOfMass(skeleton, ComputeWorld(skeleton, RestPose(skeleton)));
+  doc["nodes"][hips]["children"].push_back(doc["nodes"].size());
+  doc["nodes"].push_back({{"name", kModelCenterNode}, {"translation", Translation(centre - rest[hips])}});
+
+  // Contact probes on each blade, trigger spheres at the lower edge of the runner.
+  const SkateProbes probes = ProbesOf(avatar.blade);
+  for (int side = 0; side < 2; ++side) {
+    for (ProbePlace place : {ProbePlace::Front, ProbePlace::Middle, ProbePlace::Back}) {
+      doc["nodes"][avatar.indices.ankle[side]]["children"].push_back(doc["nodes"].size());
+      doc["nodes"].push_back(
+          {{"name", ProbeNodeName(side, place)},
+           {"translation", Translation(probes.centres[static_cast<int>(place)])},
+           {"extras",
+            {{"collider",
+              {{"type", "sphere"}, {"center", {0.0, 0.0, 0.0}}, {"radius", probes.radius}, {"trigger", true}}}}}});
+    }
+  }
+
+  SkaterConfigurationInput configuration;
+  configuration.kind = kind;
+  configuration.avatar = &avatar;
+  configuration.element = element;
+  configuration.key = key;
+  configuration.duration = clip != nullptr ? clip->Duration() : 0.0f;
+  configuration.renderers = renderers;
+  if (kind == BundleKind::Element && clip != nullptr) {
+    configuration.trails = RecordTrails(avatar, *clip);
+  } else {
+    // Emitters and probes without a recorded trail.
+    for (BodyPart part : kTrackedBodyParts) {
+      RecordedTrail trail;
+      trail.body_part = part;
+      trail.joint = skeleton.FindBodyPart(part);
+      const bool ankle = part == BodyPart::LAnkle || part == BodyPart::RAnkle;
+      trail.mode = ankle ? TrailVisualizationMode::Surface : TrailVisualizationMode::Always;
+      configuration.trails.push_back(trail);
+    }
+  }
+  doc["nodes"][base]["children"] = base_children;
+  doc["nodes"][base]["extras"] = {{"velmora", SkaterConfiguration(configuration)}};
+
   json scene = json::object();
-  scene["name"] = std::string(AvatarName(avatar.proportions.type)) + " " + ElementKey(clip.element);
-  scene["nodes"] = scene_nodes;
+  scene["name"] = std::string(AvatarName(avatar.proportions.type)) + " " + key;
+  scene["nodes"] = json::array({base});
   doc["scenes"].push_back(scene);
   doc["scene"] = 0;
+  if (clip == nullptr) return glb.Finish();
 
   // The animation: a rotation channel per joint and the root's translation.
-  const size_t frames = clip.frames.size();
+  const size_t frames = clip->frames.size();
   std::vector<float> times(frames);
-  for (size_t f = 0; f < frames; ++f) times[f] = static_cast<float>(f) / clip.sample_rate;
+  for (size_t f = 0; f < frames; ++f) times[f] = static_cast<float>(f) / clip->sample_rate;
   const int input = glb.FloatAccessor(times, "SCALAR", 0, 1, true);
   json samplers = json::array(), channels = json::array();
   for (size_t i = 0; i < joint_count; ++i) {
     std::vector<Quat> rotations(frames);
     for (size_t f = 0; f < frames; ++f) {
-      Quat q = Out(glm::normalize(clip.frames[f].local_rotations[i]));
+      Quat q = Out(glm::normalize(clip->frames[f].local_rotations[i]));
       // Neighbouring keys in one hemisphere, so interpolation takes the short way.
       if (f > 0 && glm::dot(q, rotations[f - 1]) < 0.0f) q = -q;
       rotations[f] = q;
@@ -288,12 +404,26 @@ std::vector<uint8_t> WriteJumpGlb(const Avatar& avatar, const JumpClip& clip) {
     channels.push_back({{"sampler", samplers.size() - 1}, {"target", {{"node", i}, {"path", "rotation"}}}});
   }
   std::vector<Vec3> root(frames);
-  for (size_t f = 0; f < frames; ++f) root[f] = Out(clip.frames[f].root_translation);
+  for (size_t f = 0; f < frames; ++f) root[f] = Out(clip->frames[f].root_translation);
   const int root_output = glb.FloatAccessor(root, "VEC3", 0, 3, false);
   samplers.push_back({{"input", input}, {"output", root_output}, {"interpolation", "LINEAR"}});
   channels.push_back({{"sampler", samplers.size() - 1}, {"target", {{"node", 0}, {"path", "translation"}}}});
-  doc["animations"].push_back({{"name", ElementKey(clip.element)}, {"samplers", samplers}, {"channels", channels}});
+  doc["animations"].push_back({{"name", key}, {"samplers", samplers}, {"channels", channels}});
   return glb.Finish();
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteJumpGlb(const Avatar& avatar, const JumpClip& clip) {
+  return WriteSkaterGlb(avatar, &clip, BundleKind::Element, clip.element);
+}
+
+std::vector<uint8_t> WriteStandardGlb(const Avatar& avatar) {
+  return WriteSkaterGlb(avatar, nullptr, BundleKind::Standard, StandardElement(avatar.proportions.type));
+}
+
+std::vector<uint8_t> WriteIdleGlb(const Avatar& avatar, const JumpClip& idle) {
+  return WriteSkaterGlb(avatar, &idle, BundleKind::Avatar, IdleElement(avatar.proportions.type));
 }
 
 }  // namespace velmora::studio

@@ -2,9 +2,11 @@
 //   velmora-studio report [--json] [--avatar NAME]
 //   velmora-studio preview ELEMENT --out FILE.png     (ELEMENT like Man-Axel-3, Woman-Axel-Waltz)
 //   velmora-studio avatar NAME --out FILE.png
-//   velmora-studio bundle ELEMENT --out FILE.glb
+//   velmora-studio bundle ELEMENT --out FILE.glb        (also Man-Standard, Man-Idle)
 //   velmora-studio build --out DIR [--password-file F] [--elements KEY,KEY,...] [--threads N]
-//       (the archive password comes from F, or else from VELMORA_ARCHIVE_PASSWORD)
+//                        [--app-content DIR2]
+//       (the archive password comes from F, or else from VELMORA_ARCHIVE_PASSWORD; DIR2 gets
+//       each avatar's reference model and idle avatar)
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/crypto.h"
 
+#include "tools/studio/app_content.h"
 #include "tools/studio/avatar.h"
 #include "tools/studio/content_build.h"
 #include "tools/studio/jump_bundle.h"
@@ -37,9 +40,9 @@ int Usage() {
                "usage: velmora-studio report [--json] [--avatar Dummy|Man|Woman]\n"
                "       velmora-studio preview ELEMENT --out FILE.png   (e.g. Man-Axel-3, Woman-Axel-Waltz)\n"
                "       velmora-studio avatar Dummy|Man|Woman --out FILE.png\n"
-               "       velmora-studio bundle ELEMENT --out FILE.glb\n"
+               "       velmora-studio bundle ELEMENT --out FILE.glb   (also Man-Standard, Man-Idle)\n"
                "       velmora-studio build --out DIR [--password-file FILE] [--elements KEY,...]\n"
-               "                            [--threads N] [--app-version X.Y.Z]\n"
+               "                            [--threads N] [--app-version X.Y.Z] [--app-content DIR2]\n"
                "         (password from FILE or the environment variable VELMORA_ARCHIVE_PASSWORD)\n");
   return 2;
 }
@@ -119,10 +122,15 @@ int AvatarSheet(int argc, char** argv) {
 int Bundle(int argc, char** argv) {
   const char* out = OptionValue(argc, argv, "--out");
   if (argc < 3 || out == nullptr) return Usage();
-  const auto element = ElementArgument(argv);
-  if (!element) return 2;
-  const Avatar avatar = BuildAvatar(element->avatar);
-  const std::vector<uint8_t> bytes = WriteJumpGlb(avatar, SynthesizeJump(avatar, *element));
+  std::vector<uint8_t> bytes;
+  if (const auto companion = ParseAppContentKey(argv[2])) {
+    bytes = WriteAppContentGlb(BuildAvatar(companion->avatar), companion->kind);
+  } else {
+    const auto element = ElementArgument(argv);
+    if (!element) return 2;
+    const Avatar avatar = BuildAvatar(element->avatar);
+    bytes = WriteJumpGlb(avatar, SynthesizeJump(avatar, *element));
+  }
   const auto written = velmora::engine::platform::WriteFileAtomically(out, bytes, 0644);
   if (!written) {
     std::fprintf(stderr, "velmora-studio: cannot write \"%s\": %s\n", out, written.error.c_str());
@@ -167,10 +175,19 @@ int Build(int argc, char** argv) {
   if (const char* threads = OptionValue(argc, argv, "--threads")) {
     options.threads = static_cast<unsigned>(std::max(1, std::atoi(threads)));
   }
+  if (const char* app_content = OptionValue(argc, argv, "--app-content")) {
+    options.app_content = app_content;
+  }
   size_t finished = 0;
-  const size_t total = options.elements.size();
+  const size_t total =
+      options.elements.size() + (options.app_content.empty() ? 0 : AllAppContentBundles().size());
   options.progress = [&](const ElementId&, const std::string& name, uint64_t bytes) {
     std::printf("[%zu/%zu] %s.zip %llu bytes\n", ++finished, total, name.c_str(),
+                static_cast<unsigned long long>(bytes));
+    std::fflush(stdout);
+  };
+  options.companion_progress = [&](const std::string& filename, uint64_t bytes) {
+    std::printf("[%zu/%zu] %s %llu bytes\n", ++finished, total, filename.c_str(),
                 static_cast<unsigned long long>(bytes));
     std::fflush(stdout);
   };
@@ -186,6 +203,10 @@ int Build(int argc, char** argv) {
   std::printf("built %zu archives for %zu platform folders into %s in %.1f s (largest %llu bytes)\n",
               result.catalogue.size(), ContentPlatforms().size(), out, seconds,
               static_cast<unsigned long long>(result.largest_archive));
+  if (!options.app_content.empty()) {
+    std::printf("wrote %zu application bundles into %s\n", result.app_content_files.size(),
+                options.app_content.c_str());
+  }
   return 0;
 }
 
