@@ -1,0 +1,44 @@
+#pragma once
+
+// TrailSection: one straight ribbon segment of a body part's trail, laid down at
+// one animation time. Recorded trails arrive with the model's content as a list
+// of these; the avatars' trails are recorded at run time. Points are kept as
+// offsets from where the model's base stood when the section was recorded, in
+// world axes (not turned with the model), so the trail can be placed again
+// wherever the base stands now, and mirrored with it.
+
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "engine/core/weak_ref.h"
+#include "engine/render/line_renderer.h"
+
+namespace orvant::velmora {
+
+namespace engine = ::velmora::engine;
+
+// Where a section stands in its run: the first of a run, a continuing one, or
+// the last before emission stopped.
+enum class TrailSectionState : int32_t {
+  Motion = 0,
+  Start = 1,
+  End = 2,
+};
+
+struct TrailSection {
+  TrailSectionState Section_state = TrailSectionState::Motion;
+  // Metres from the base's world position at recording time, in world axes.
+  engine::Vec3 Line_local_start_position{0.0f};
+  engine::Vec3 Line_local_end_position{0.0f};
+  // Ribbon widths at the two ends, metres.
+  float Start_width = 0.0f;
+  float End_width = 0.0f;
+  // Seconds of the animation at which the section was laid down.
+  float Real_animation_time = 0.0f;
+  // Draws the section at run time; made by the emitter, never stored.
+  engine::WeakRef<engine::render::LineRenderer> line_renderer;
+
+  engine::render::LineRenderer* Line_renderer() const { return line_renderer.Get(); }
+};
+
+}  // namespace orvant::velmora
