@@ -42,12 +42,15 @@ struct AnatomyPartSpec {
 };
 
 // The whole body: the two widths as a V through the central joint between the
-// sides, the trunk and neck up the middle, every limb segment on both sides.
+// sides, the trunk and neck up the middle, every limb segment on both sides. A
+// part's measure runs from the first joint to the symmetric one when it has one,
+// else to the second.
 std::vector<AnatomyPartSpec> AnatomyPartSpecs() {
   std::vector<AnatomyPartSpec> parts = {
       {HumanAnatomyPart::Shoulders_width, JointMotionType::X_motion, "Shoulder_L", "Neck", "Shoulder_R", {}},
       {HumanAnatomyPart::Pelvis_width, JointMotionType::X_motion, "Hip_L", "Spine", "Hip_R", {}},
-      {HumanAnatomyPart::Spine_length, JointMotionType::Y_motion, "Spine", "Neck", "", {"Chest"}},
+      // Measured from the spine to the neck, drawn through the chest so the line bends with the back.
+      {HumanAnatomyPart::Spine_length, JointMotionType::Y_motion, "Spine", "Chest", "Neck", {}},
       {HumanAnatomyPart::Neck_length, JointMotionType::Y_motion, "Neck", "Head", "", {}},
   };
   struct Limb {

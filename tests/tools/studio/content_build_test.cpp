@@ -15,9 +15,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/enumerations.h"
+#include "model/trail_time_interval.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/crypto.h"
 #include "engine/platform/zip_archive.h"
+#include "tools/studio/app_content.h"
 #include "tools/studio/archive_writer.h"
 #include "tools/studio/avatar.h"
 #include "tools/studio/jump_bundle.h"
@@ -175,6 +177,36 @@ TEST(ContentEnumerations, StudioValuesMatchTheApplication) {
   same(FigureSkatingSpin::None, app::FigureSkatingSpin::None);
   same(FigureSkatingSpin::Counterclockwise, app::FigureSkatingSpin::Counterclockwise);
   same(FigureSkatingSpin::Clockwise, app::FigureSkatingSpin::Clockwise);
+  // The skater configuration's enumerations.
+#define VELMORA_SAME_BODY_PART(member) same(BodyPart::member, app::BodyPart::member)
+  VELMORA_SAME_BODY_PART(Head); VELMORA_SAME_BODY_PART(Nose); VELMORA_SAME_BODY_PART(Neck); VELMORA_SAME_BODY_PART(Chest); VELMORA_SAME_BODY_PART(Spine); VELMORA_SAME_BODY_PART(LEye);
+  VELMORA_SAME_BODY_PART(LEar); VELMORA_SAME_BODY_PART(LShoulder); VELMORA_SAME_BODY_PART(LElbow); VELMORA_SAME_BODY_PART(LWrist); VELMORA_SAME_BODY_PART(LHip); VELMORA_SAME_BODY_PART(LKnee);
+  VELMORA_SAME_BODY_PART(LAnkle); VELMORA_SAME_BODY_PART(REye); VELMORA_SAME_BODY_PART(REar); VELMORA_SAME_BODY_PART(RShoulder); VELMORA_SAME_BODY_PART(RElbow); VELMORA_SAME_BODY_PART(RWrist);
+  VELMORA_SAME_BODY_PART(RHip); VELMORA_SAME_BODY_PART(RKnee); VELMORA_SAME_BODY_PART(RAnkle); VELMORA_SAME_BODY_PART(Body);
+#undef VELMORA_SAME_BODY_PART
+  same(BodySide::Right_side, app::BodySide::Right_side);
+  same(EmissionPoint::Toe, app::EmissionPoint::Toe);
+  same(EmissionPoint::Wrist, app::EmissionPoint::Wrist);
+  same(TrailQuality::Default, app::TrailQuality::Default);
+  same(TrailQuality::Blade_section, app::TrailQuality::Blade_section);
+  same(TrailQuality::Physical_contact, app::TrailQuality::Physical_contact);
+  for (auto [studio, application] :
+       {std::pair{HumanAnatomyPart::Shoulders_width, app::HumanAnatomyPart::Shoulders_width},
+        std::pair{HumanAnatomyPart::Pelvis_width, app::HumanAnatomyPart::Pelvis_width},
+        std::pair{HumanAnatomyPart::Neck_length, app::HumanAnatomyPart::Neck_length},
+        std::pair{HumanAnatomyPart::Spine_length, app::HumanAnatomyPart::Spine_length},
+        std::pair{HumanAnatomyPart::Femur_length, app::HumanAnatomyPart::Femur_length},
+        std::pair{HumanAnatomyPart::Tibia_length, app::HumanAnatomyPart::Tibia_length},
+        std::pair{HumanAnatomyPart::Upperarm_length, app::HumanAnatomyPart::Upperarm_length},
+        std::pair{HumanAnatomyPart::Forearm_length, app::HumanAnatomyPart::Forearm_length}}) {
+    same(studio, application);
+  }
+  same(GraphicsQualityLevel::Low, app::GraphicsQualityLevel::Low);
+  same(GraphicsQualityLevel::Medium, app::GraphicsQualityLevel::Medium);
+  same(GraphicsQualityLevel::High, app::GraphicsQualityLevel::High);
+  same(ModelAnimationType::None, app::ModelAnimationType::None);
+  same(ModelAnimationType::Animated, app::ModelAnimationType::Animated);
+  same(OutlookMode::Left, app::OutlookMode::Left);
 }
 
 TEST_F(ContentBuildTree, WritesEveryPlatformFolder) {
@@ -281,8 +313,16 @@ TEST(ContentBuild, SameInputGivesSameBytes) {
   const fs::path a = FreshFolder("same_a");
   const fs::path b = FreshFolder("same_b");
   const fs::path c = FreshFolder("other_password");
-  ASSERT_TRUE(BuildContent(SubsetOptions(a, 1)).ok);
-  ASSERT_TRUE(BuildContent(SubsetOptions(b, 3)).ok);  // thread count must not matter
+  const fs::path a_app = FreshFolder("same_a_app");
+  const fs::path b_app = FreshFolder("same_b_app");
+  ContentBuildOptions options_a = SubsetOptions(a, 1);
+  options_a.app_content = a_app;
+  ContentBuildOptions options_b = SubsetOptions(b, 3);  // thread count must not matter
+  options_b.app_content = b_app;
+  ASSERT_TRUE(BuildContent(options_a).ok);
+  ASSERT_TRUE(BuildContent(options_b).ok);
+  EXPECT_EQ(TreeOf(a_app).size(), 6u);
+  EXPECT_TRUE(TreeOf(a_app) == TreeOf(b_app));
   ContentBuildOptions other = SubsetOptions(c, 1);
   other.password = "another password";
   other.elements.resize(1);
@@ -297,7 +337,54 @@ TEST(ContentBuild, SameInputGivesSameBytes) {
   const std::string archive = "AssetBundles/Linux/1.00/Man AXEL 2 Turns.zip";
   ASSERT_TRUE(tree_c.contains(archive));
   EXPECT_NE(tree_a.at(archive), tree_c.at(archive));
-  for (const fs::path& folder : {a, b, c}) fs::remove_all(folder);
+  for (const fs::path& folder : {a, b, c, a_app, b_app}) fs::remove_all(folder);
+}
+
+// The application's own bundles: each avatar's reference model and idle avatar,
+// after the elements, the same bytes the studio writes for them one by one.
+TEST(ContentBuild, AppContentHoldsEachAvatarsStandardAndIdleBundle) {
+  const fs::path out = FreshFolder("app_tree");
+  const fs::path app = FreshFolder("app_content") / "nested";  // created when missing
+  ContentBuildOptions options = SubsetOptions(out, 2);
+  options.elements.resize(1);
+  options.app_content = app;
+  std::vector<std::string> order;
+  options.progress = [&](const ElementId&, const std::string& name, uint64_t) { order.push_back(name); };
+  options.companion_progress = [&](const std::string& filename, uint64_t bytes) {
+    order.push_back(filename);
+    EXPECT_EQ(bytes, fs::file_size(app / filename));
+  };
+  const ContentBuildResult result = BuildContent(options);
+  ASSERT_TRUE(result.ok) << result.error;
+  const std::vector<std::string> files = {"Dummy-Standard.glb", "Dummy-Idle.glb", "Man-Standard.glb",
+                                          "Man-Idle.glb",       "Woman-Standard.glb", "Woman-Idle.glb"};
+  EXPECT_EQ(result.app_content_files, files);
+  std::vector<std::string> expected_order = {"Man AXEL 2 Turns"};
+  expected_order.insert(expected_order.end(), files.begin(), files.end());
+  EXPECT_EQ(order, expected_order);
+  EXPECT_EQ(TreeOf(app).size(), files.size());
+  const Avatar woman = BuildAvatar(AvatarType::Woman);
+  EXPECT_EQ(ReadBytes(app / "Woman-Standard.glb"), WriteAppContentGlb(woman, BundleKind::Standard));
+  EXPECT_EQ(ReadBytes(app / "Woman-Idle.glb"), WriteAppContentGlb(woman, BundleKind::Avatar));
+  // Not downloaded: nothing of them in the server's tree or its catalogue.
+  EXPECT_EQ(result.catalogue.size(), 1u);
+  EXPECT_EQ(TreeOf(out).size(), 5u * 3u);
+  fs::remove_all(out);
+  fs::remove_all(app.parent_path());
+}
+
+TEST(AppContentKey, NamesAndParsesTheCompanionBundles) {
+  EXPECT_EQ(AppContentFilename({AvatarType::Man, BundleKind::Standard}), "Man-Standard.glb");
+  EXPECT_EQ(AppContentFilename({AvatarType::Dummy, BundleKind::Avatar}), "Dummy-Idle.glb");
+  for (const AppContentBundle& bundle : AllAppContentBundles()) {
+    EXPECT_EQ(ParseAppContentKey(AppContentKey(bundle)), bundle) << AppContentKey(bundle);
+  }
+  EXPECT_EQ(ParseAppContentKey("woman-idle"), (AppContentBundle{AvatarType::Woman, BundleKind::Avatar}));
+  EXPECT_FALSE(ParseAppContentKey("Man-Axel-3"));
+  EXPECT_FALSE(ParseAppContentKey("Man-Idle-1"));
+  // The content build's element list stays jumps only.
+  EXPECT_FALSE(ParseElementKey("Man-Idle"));
+  EXPECT_FALSE(ParseElementKey("Man-Standard"));
 }
 
 TEST(ContentBuild, RefusesABadVersionWithAMessage) {
