@@ -2,13 +2,16 @@
 # Builds Velmora, publishes the skater content on a local content server and starts the
 # application against it. Extra arguments go to the application.
 #
-# - The content is built once into $XDG_DATA_HOME/velmora/content-server/ and built again
-#   only when the studio binary or the archive password changed (a stamp holds their SHA-256).
+# - The content is built once into $XDG_DATA_HOME/velmora/content-server/ (the server's
+#   tree) and $XDG_DATA_HOME/velmora/app-content/ (the bundles the application carries
+#   itself: each avatar's reference model and idle avatar), and built again only when the
+#   studio binary or the archive password changed (a stamp holds their SHA-256).
 # - The archive password is made once: 32 random bytes in Base64, in
 #   $XDG_CONFIG_HOME/velmora/archive-password, readable by the user only.
 # - velmora-server serves the tree on 127.0.0.1 on a free port for as long as the
 #   application runs; the application's configuration file (velmora.conf beside the
-#   password) names the server and the password file (keys: docs/configuration.md).
+#   password) names the server, the password file and the application's content folder
+#   (keys: docs/configuration.md).
 #
 # VELMORA_BUILD_DIR (default build/release) and VELMORA_JOBS (default: all cores) choose
 # where and how wide the programs are built.
@@ -20,6 +23,7 @@ jobs=${VELMORA_JOBS:-$(nproc)}
 data_dir=${XDG_DATA_HOME:-$HOME/.local/share}/velmora
 config_dir=${XDG_CONFIG_HOME:-$HOME/.config}/velmora
 content_dir=$data_dir/content-server
+app_content_dir=$data_dir/app-content
 stamp_file=$data_dir/content-server.stamp
 password_file=$config_dir/archive-password
 config_file=$config_dir/velmora.conf
@@ -49,12 +53,17 @@ chmod 600 "$password_file"
 
 stamp="studio $(sha256sum "$studio_bin" | cut -d' ' -f1)
 password $(sha256sum "$password_file" | cut -d' ' -f1)"
-if [ ! -d "$content_dir" ] || [ ! -f "$stamp_file" ] || [ "$(cat "$stamp_file")" != "$stamp" ]; then
-  echo "run: building the content into $content_dir"
-  rm -rf "$content_dir.new"
-  "$studio_bin" build --out "$content_dir.new" --password-file "$password_file"
-  rm -rf "$content_dir"
+if [ ! -d "$content_dir" ] || [ ! -d "$app_content_dir" ] || [ ! -f "$stamp_file" ] ||
+   [ "$(cat "$stamp_file")" != "$stamp" ]; then
+  echo "run: building the content into $content_dir and $app_content_dir"
+  rm -rf "$content_dir.new" "$app_content_dir.new"
+  "$studio_bin" build --out "$content_dir.new" --password-file "$password_file" \
+    --app-content "$app_content_dir.new"
+  # Both trees come from one build: the stamp is written only once both are in place.
+  rm -f "$stamp_file"
+  rm -rf "$content_dir" "$app_content_dir"
   mv "$content_dir.new" "$content_dir"
+  mv "$app_content_dir.new" "$app_content_dir"
   printf '%s\n' "$stamp" > "$stamp_file"
 fi
 
@@ -99,6 +108,7 @@ echo "run: content server at $server_url"
 # Written by scripts/run.sh at each start. key=value, one a line; see docs/configuration.md.
 content_server_url=$server_url
 archive_password_file=$password_file
+app_content_dir=$app_content_dir
 EOF
   mv -f "$config_file.tmp" "$config_file"
 )
