@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/tools/server/server_test_support.h"
 
@@ -107,33 +108,39 @@ BENCHMARK(BM_ArchiveFromNginx)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(bench
 void BM_ArchiveFromNginxWithoutSendfile(benchmark::State& state) { FromNginx(state, false); }
 BENCHMARK(BM_ArchiveFromNginxWithoutSendfile)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
-// The three hosts fetched in turn, one 1 MB request each per iteration, so that a change of
-// load on the machine hits all alike. Counters: mean microseconds per fetch of each host, and
-// velmora-server's time over nginx's with and without sendfile (below 1: velmora-server is
-// faster).
+// The hosts fetched in turn, one 1 MB request each per iteration, so that a change of load on
+// the machine hits all alike: velmora-server on a thread of this process and as its own
+// program (as nginx runs), nginx with and without sendfile. Counters: the median microseconds
+// of one fetch from each host, and the program's median over nginx's (below 1: velmora-server
+// is faster). Medians, because one fetch delayed by another program on the machine would
+// move a mean by more than the difference being measured.
 void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
   if (testing::NginxProgram().empty()) {
     state.SkipWithError("nginx is not installed");
     return;
   }
+  const std::string& root = SharedTree().folder.Path();
   ServerOptions options;
-  options.root = SharedTree().folder.Path();
+  options.root = root;
   testing::ServerThread server(options);
-  testing::NginxProcess nginx(SharedTree().folder.Path(), true);
-  testing::NginxProcess nginx_buffered(SharedTree().folder.Path(), false);
-  if (!server.Running() || !nginx.Running() || !nginx_buffered.Running()) {
+  testing::ServerProcess program(VELMORA_SERVER_PROGRAM,
+                                 {"--root", root, "--bind", "127.0.0.1", "--port", "0"});
+  testing::NginxProcess nginx(root, true);
+  testing::NginxProcess nginx_buffered(root, false);
+  const std::string path = PathFor(kArchiveBytes);
+  const std::string urls[] = {server.Url(path), program.Url(path), nginx.Url(path),
+                              nginx_buffered.Url(path)};
+  if (!server.Running() || urls[1].empty() || !nginx.Running() || !nginx_buffered.Running()) {
     state.SkipWithError("a host did not start");
     return;
   }
   struct Host {
     CURL* curl = nullptr;
     std::size_t received = 0;
-    double seconds = 0;
+    std::vector<double> seconds;
   };
-  Host hosts[3];
-  const std::string urls[3] = {server.Url(PathFor(kArchiveBytes)), nginx.Url(PathFor(kArchiveBytes)),
-                               nginx_buffered.Url(PathFor(kArchiveBytes))};
-  for (int i = 0; i < 3; ++i) {
+  Host hosts[std::size(urls)];
+  for (std::size_t i = 0; i < std::size(urls); ++i) {
     hosts[i].curl = curl_easy_init();
     curl_easy_setopt(hosts[i].curl, CURLOPT_URL, urls[i].c_str());
     curl_easy_setopt(hosts[i].curl, CURLOPT_NOSIGNAL, 1L);
@@ -147,7 +154,8 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
       host.received = 0;
       const auto start = std::chrono::steady_clock::now();
       const bool ok = curl_easy_perform(host.curl) == CURLE_OK && host.received == kArchiveBytes;
-      host.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      host.seconds.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       failed = failed || !ok;
     }
     if (failed) {
@@ -155,14 +163,21 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
       break;
     }
   }
-  for (Host& host : hosts) curl_easy_cleanup(host.curl);
-  const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.counters["velmora_us"] = hosts[0].seconds / iterations * 1e6;
-  state.counters["nginx_us"] = hosts[1].seconds / iterations * 1e6;
-  state.counters["nginx_without_sendfile_us"] = hosts[2].seconds / iterations * 1e6;
-  state.counters["ratio_sendfile"] = hosts[1].seconds > 0 ? hosts[0].seconds / hosts[1].seconds : 0;
-  state.counters["ratio_without_sendfile"] =
-      hosts[2].seconds > 0 ? hosts[0].seconds / hosts[2].seconds : 0;
+  double medians[std::size(urls)] = {};
+  for (std::size_t i = 0; i < std::size(urls); ++i) {
+    curl_easy_cleanup(hosts[i].curl);
+    std::vector<double>& seconds = hosts[i].seconds;
+    if (seconds.empty()) continue;
+    std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+    medians[i] = seconds[seconds.size() / 2];
+  }
+  state.counters["velmora_us"] = medians[0] * 1e6;
+  state.counters["velmora_program_us"] = medians[1] * 1e6;
+  state.counters["nginx_us"] = medians[2] * 1e6;
+  state.counters["nginx_without_sendfile_us"] = medians[3] * 1e6;
+  state.counters["ratio_sendfile"] = medians[2] > 0 ? medians[1] / medians[2] : 0;
+  state.counters["ratio_without_sendfile"] = medians[3] > 0 ? medians[1] / medians[3] : 0;
+  state.counters["ratio_in_process"] = medians[2] > 0 ? medians[0] / medians[2] : 0;
 }
 BENCHMARK(BM_AlternatingVelmoraAndNginx)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 

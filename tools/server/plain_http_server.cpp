@@ -2,8 +2,6 @@
 
 #include <netdb.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 
@@ -59,37 +57,11 @@ void NumericAddress(int fd, bool peer, std::string& ip, int& port) {
   port = std::atoi(service.data());
 }
 
-// sendfile raises SIGPIPE when the client has gone (it takes no MSG_NOSIGNAL). The signal is
-// held for the connection's thread while it serves and a pending one is discarded before the
-// thread's own mask comes back, so a client hanging up never ends the process.
-class PipeSignalHeld {
- public:
-  PipeSignalHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-  }
-  ~PipeSignalHeld() {
-    sigset_t pending;
-    sigemptyset(&pending);
-    if (::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
-      const timespec no_wait{0, 0};
-      while (::sigtimedwait(&pipe_, nullptr, &no_wait) == SIGPIPE) {
-      }
-    }
-    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  PipeSignalHeld(const PipeSignalHeld&) = delete;
-  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
-
- private:
-  sigset_t pipe_{};
-  sigset_t previous_{};
-};
-
 // One accepted connection: the library's view of it (a Stream) and the handlers' (an Answer).
 // Read and write time-outs are the socket's own (SO_RCVTIMEO, SO_SNDTIMEO), so that send and
-// sendfile give up alike when a client stops reading.
+// sendfile give up alike when a client stops reading. sendfile takes no MSG_NOSIGNAL: a send
+// to a client that has gone raises SIGPIPE, which the library ignores for the whole process
+// as soon as a server is made.
 class Connection final : public httplib::Stream, public PlainHttpServer::Answer {
  public:
   Connection(int fd, int read_timeout_ms, int write_timeout_ms)
@@ -121,7 +93,8 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
   // `headers_written` is false when the library could not answer; the body is then dropped.
   // False when the connection cannot carry another answer.
   bool Complete(bool headers_written, const std::atomic<socket_t>& listening) {
-    bool sent = headers_written;
+    // The library does not check the write of its headers; this connection does.
+    bool sent = headers_written && !write_failed_;
     if (body_ && sent) sent = SendBody(listening);
     body_.reset();
     std::vector<std::function<void()>> actions;
@@ -160,7 +133,10 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
     while (sent < size) {
       const ssize_t count = ::send(fd_, ptr + sent, size - sent, flags);
       if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) return -1;
+      if (count <= 0) {
+        write_failed_ = true;
+        return -1;
+      }
       sent += static_cast<std::size_t>(count);
     }
     return static_cast<ssize_t>(sent);
@@ -229,6 +205,7 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
   std::size_t start_ = 0;
   std::size_t buffered_ = 0;
   std::optional<Body> body_;
+  bool write_failed_ = false;  // the connection cannot carry another byte
   std::vector<std::function<void()>> when_sent_;
 };
 
@@ -241,7 +218,6 @@ PlainHttpServer::Answer* PlainHttpServer::Answering() { return answering; }
 bool PlainHttpServer::process_and_close_socket(socket_t sock) {
   bool served = false;
   {
-    const PipeSignalHeld held;
     Connection connection(sock, Milliseconds(read_timeout_sec_, read_timeout_usec_),
                           Milliseconds(write_timeout_sec_, write_timeout_usec_));
     const int keep_alive_ms = static_cast<int>(keep_alive_timeout_sec_ * 1000);

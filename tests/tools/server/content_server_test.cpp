@@ -6,8 +6,11 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +220,131 @@ TEST_F(ContentTree, ParallelDownloadsGetTheirOwnBytes) {
   }
   for (std::thread& client : clients) client.join();
   for (int i = 0; i < kClients; ++i) EXPECT_EQ(right[static_cast<std::size_t>(i)], 3) << "client " << i;
+}
+
+// One answer read off the front of `bytes`: status line, headers and, unless the request was a
+// HEAD, a body of Content-Length bytes. Consumes what it read; status 0 when nothing parses.
+struct RawAnswer {
+  int status = 0;
+  std::string content_length;
+  std::string content_range;
+  std::string body;
+};
+RawAnswer TakeAnswer(std::string& bytes, bool head) {
+  RawAnswer answer;
+  const std::size_t end = bytes.find("\r\n\r\n");
+  if (bytes.compare(0, 9, "HTTP/1.1 ") != 0 || end == std::string::npos) return answer;
+  const std::string headers = bytes.substr(0, end + 2);
+  answer.status = std::atoi(headers.substr(9, 3).c_str());
+  const auto value = [&](const std::string& name) {
+    const std::size_t at = headers.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = at + name.size() + 4;
+    return headers.substr(start, headers.find("\r\n", start) - start);
+  };
+  answer.content_length = value("Content-Length");
+  answer.content_range = value("Content-Range");
+  const std::size_t length = head ? 0 : std::strtoull(answer.content_length.c_str(), nullptr, 10);
+  answer.body = bytes.substr(end + 4, length);
+  bytes.erase(0, std::min(bytes.size(), end + 4 + length));
+  return answer;
+}
+
+TEST_F(ContentTree, KeptAliveConnectionAnswersPipelinedRequestsInOrder) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  // All requests leave in one write, so several wait in the server's read buffer while the
+  // archive's body goes out from the file.
+  const std::string host = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  std::string answers = testing::RawExchange(
+      server.Port(), "GET " + std::string(kArchiveUrl) + host + "\r\n" +
+                         "HEAD " + kArchiveUrl + host + "\r\n" +
+                         "GET " + kArchiveUrl + host + "Range: bytes=262140-262149\r\n\r\n" +
+                         "GET /missing.zip" + host + "\r\n" +
+                         "GET /AppVersion_Linux.txt" + host + "Connection: close\r\n\r\n");
+  const RawAnswer whole = TakeAnswer(answers, false);
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_TRUE(whole.body == archive) << whole.body.size() << " bytes";
+  const RawAnswer head = TakeAnswer(answers, true);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.content_length, std::to_string(archive.size()));
+  const RawAnswer range = TakeAnswer(answers, false);
+  EXPECT_EQ(range.status, 206);
+  EXPECT_EQ(range.content_range, "bytes 262140-262149/" + std::to_string(archive.size()));
+  EXPECT_EQ(range.body, archive.substr(262140, 10));
+  const RawAnswer missing = TakeAnswer(answers, false);
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.content_length, std::to_string(missing.body.size()));
+  const RawAnswer last = TakeAnswer(answers, false);
+  EXPECT_EQ(last.status, 200);
+  EXPECT_EQ(last.body, "1.25\n");
+  EXPECT_TRUE(answers.empty()) << answers.size() << " bytes after the last answer";
+  // The log holds each request once its answer has gone out, in order.
+  const std::string log = server.LogOfLines(5);
+  const std::size_t first = log.find("\"GET " + std::string(kArchiveUrl) + "\" 200 700000\n");
+  const std::size_t after = log.find("\"HEAD " + std::string(kArchiveUrl) + "\" 200 0\n");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_NE(after, std::string::npos) << log;
+  EXPECT_LT(first, after) << log;
+}
+
+TEST_F(ContentTree, ClientsHangingUpLeaveTheServerServing) {
+  tree.Write("big.zip", testing::PatternBytes(16 * 1000 * 1000));
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  // Connections reset (closed with unread bytes and no linger) while the body is on its way,
+  // and right after the request, before or while the headers go out. Each answer ends with
+  // its connection; none keeps a worker or ends this process.
+  constexpr int kClients = 40;
+  for (int client = 0; client < kClients; ++client) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const std::string request = "GET /big.zip HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    if (client % 2 == 0) {
+      char buffer[4096];
+      ASSERT_GT(::recv(fd, buffer, sizeof(buffer), 0), 0);
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(50 * (client % 7)));
+    }
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    ::close(fd);
+  }
+  EXPECT_EQ(Fetch(server.Url("/AppVersion_Linux.txt")).body, "1.25\n");
+  EXPECT_NE(server.LogOfLines(kClients / 2 + 1).find("\"GET /big.zip\" 200 16000000"),
+            std::string::npos);
+}
+
+TEST_F(ContentTree, StopDoesNotWaitForIdleKeptAliveConnections) {
+  auto server = std::make_unique<ServerThread>(Options());
+  ASSERT_TRUE(server->Running()) << server->Error();
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(server->Port()));
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  const std::string request = "GET /AppVersion_Linux.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size()));
+  char buffer[4096];
+  ASSERT_GT(::recv(fd, buffer, sizeof(buffer), 0), 0);
+  // The connection now idles inside its two-second keep-alive time; give the server a moment
+  // to be waiting for the next request.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  server.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(::recv(fd, buffer, sizeof(buffer), 0), 0);  // closed by the server
+  ::close(fd);
 }
 
 TEST_F(ContentTree, FileCutShortWhileSentEndsThatAnswerOnly) {

@@ -1,13 +1,15 @@
 #pragma once
 
 // Helpers shared by the content server's tests and benchmark: a throw-away folder, the
-// server on a thread of its own, a libcurl fetch, a raw-socket request for targets that no
+// server on a thread of its own or as the velmora-server program, a libcurl fetch, a raw-socket request for targets that no
 // URL library would send as they stand, and nginx as a reference host. All traffic goes to
 // 127.0.0.1; every wait is bounded.
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -121,6 +123,94 @@ class ServerThread {
   std::string log_;
   std::string error_;
   std::string warning_;
+};
+
+// The velmora-server program (`program`) started with `arguments`: its standard output is read
+// for the "listening on URL" line, its standard error goes to `stderr_path`. Stopped with
+// SIGTERM when the object dies, if it still runs.
+class ServerProcess {
+ public:
+  ServerProcess(const std::string& program, std::vector<std::string> arguments,
+                const std::string& stderr_path = "/dev/null") {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    stdout_fd_ = pipe_fds[0];
+  }
+  ~ServerProcess() {
+    if (pid_ > 0) Stop(SIGTERM);
+    if (stdout_fd_ >= 0) ::close(stdout_fd_);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+
+  // The first line the program prints, newline included; waits five seconds at most.
+  const std::string& FirstLine() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (first_line_.find('\n') == std::string::npos && stdout_fd_ >= 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{stdout_fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char c = 0;
+      if (::read(stdout_fd_, &c, 1) != 1) break;
+      first_line_.push_back(c);
+    }
+    return first_line_;
+  }
+
+  // The address from "listening on URL", empty when the program printed none.
+  std::string Url(const std::string& path) {
+    const std::string prefix = "listening on ";
+    const std::string& line = FirstLine();
+    if (line.rfind(prefix, 0) != 0 || line.back() != '\n') return {};
+    return line.substr(prefix.size(), line.size() - prefix.size() - 1) + path;
+  }
+
+  // The exit status, waiting five seconds at most; -1 when it has not ended by then.
+  int Wait() {
+    for (int i = 0; i < 500 && pid_ > 0; ++i) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
+  // Exit status after `signal`, or -1 when the program did not end within five seconds (it
+  // is then killed).
+  int Stop(int signal) {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, signal);
+    const int status = Wait();
+    if (status < 0 && pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = 0;
+    }
+    return status;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int stdout_fd_ = -1;
+  std::string first_line_;
 };
 
 struct FetchResult {
