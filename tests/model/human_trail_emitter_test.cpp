@@ -222,6 +222,8 @@ TEST_F(HumanTrailEmitterTest, RecordedTrailShowsSectionsLaidDownStrictlyBeforeTh
       {-1.0f, {true, true, true}},
       {std::numeric_limits<float>::quiet_NaN(), {true, true, true}},
   };
+  // Showing and hiding only switch the ribbons' objects on and off.
+  const std::size_t objects = world.Object_count();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
     emitter->HideTrailWithArray();
@@ -230,6 +232,8 @@ TEST_F(HumanTrailEmitterTest, RecordedTrailShowsSectionsLaidDownStrictlyBeforeTh
   }
   emitter->Action_hide_trail();
   EXPECT_EQ(Shown(emitter->Trail_sections()), (std::vector<bool>{false, false, false}));
+  emitter->UpdateTrailLocation();
+  EXPECT_EQ(world.Object_count(), objects);
 }
 
 TEST_F(HumanTrailEmitterTest, InitializedRibbonsShareOneMaterialOnTheTrailLayer) {
