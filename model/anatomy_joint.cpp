@@ -102,11 +102,15 @@ void AnatomyJoint::Initialize() {
     collider->SetEnabled(use_trigger);
   }
 
+  // The sphere starts hidden, as the joint is (Show brings it out), so that a
+  // joint outside every anatomy part does not stand in the scene for good; an
+  // adjusting-only sphere is out while the anatomy is being adjusted.
+  bool shown = false;
   if (adjusting_only) {
     const AnatomyProcessLink* process = World().FindObjectOfType<AnatomyProcessLink>(true);
-    const ProcessType type = process ? process->Process_type() : ProcessType::Default;
-    if (type != ProcessType::Adjusting) sphere->SetActive(false);
+    shown = process && process->Process_type() == ProcessType::Adjusting;
   }
+  sphere->SetActive(shown);
 }
 
 void AnatomyJoint::Show(bool include_adjusted) {

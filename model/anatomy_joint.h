@@ -6,9 +6,10 @@
 // The sphere (AnatomyJointVisualization) is made when the joint is created: a
 // copy of the joint template that models control offers (AnatomyJointTemplateLink),
 // or, without one, a small lit sphere made here with a trigger sphere collider, on
-// the anatomy layer. A joint marked adjusting_only shows its sphere only while
-// the application adjusts the anatomy (AnatomyProcessLink says so); otherwise
-// the sphere is deactivated at once and Show leaves it hidden.
+// the anatomy layer. The sphere starts hidden, like the joint, until Show. A
+// joint marked adjusting_only shows its sphere only while the application
+// adjusts the anatomy (AnatomyProcessLink says so): then it is out from the
+// start; otherwise Show leaves it hidden.
 
 #include <string>
 #include <string_view>

@@ -44,6 +44,11 @@ class FakeColors : public engine::Component, public ModelColorsLink {
   std::vector<engine::Vec4> palette{{1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
 };
 
+class AdjustingProcess : public engine::Component, public AnatomyProcessLink {
+ public:
+  ProcessType Process_type() const override { return ProcessType::Adjusting; }
+};
+
 class AnatomyPartTest : public ::testing::Test {
  protected:
   AnatomyJoint* Joint(const char* name, BodyPart part, engine::Vec3 position) {
@@ -177,9 +182,11 @@ TEST_F(AnatomyPartTest, JointSphereIsATriggerNamedAfterItsJointAndShownUnlessAdj
   EXPECT_TRUE(sphere->Joint_collider()->Is_trigger());
   EXPECT_TRUE(sphere->Joint_collider()->Enabled());
   EXPECT_FALSE(joint->Is_visible());
+  EXPECT_FALSE(sphere->Object().Active_self()) << "hidden like its joint until shown";
 
   joint->Show();
   EXPECT_TRUE(joint->Is_visible());
+  EXPECT_TRUE(sphere->Object().Active_self());
   joint->Hide();
   EXPECT_FALSE(sphere->Object().Active_self());
   joint->SetSize(0.07f);
@@ -190,6 +197,11 @@ TEST_F(AnatomyPartTest, JointSphereIsATriggerNamedAfterItsJointAndShownUnlessAdj
   EXPECT_FALSE(quiet->Joint_sphere()->Object().Active_self());
   quiet->Show();
   EXPECT_FALSE(quiet->Joint_sphere()->Object().Active_self());
+
+  // While the application adjusts the anatomy the adjusting-only sphere is out.
+  world.CreateObject("Application")->AddComponent<AdjustingProcess>();
+  auto* adjusted = world.CreateObject("Hip_R")->AddComponent<AnatomyJoint>(BodyPart::RHip, false, true);
+  EXPECT_TRUE(adjusted->Joint_sphere()->Object().Active_self());
 }
 
 }  // namespace
