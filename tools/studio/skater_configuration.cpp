@@ -129,9 +129,11 @@ json ModelJson(const SkaterConfigurationInput& input) {
   for (const RecordedTrail& trail : input.trails) {
     tracked.push_back(input.avatar->skeleton.joints[static_cast<size_t>(trail.joint)].name);
     if (!animated) continue;
-    // The span in which the body part draws: its recorded trail, or the whole clip.
+    // The span in which the body part draws: its recorded trail (none for a free leg
+    // that never touches the ice), or the whole clip when trails are recorded at run time.
+    const bool recorded = input.kind == BundleKind::Element;
     const float from = trail.sections.empty() ? 0.0f : trail.sections.front().time;
-    const float to = trail.sections.empty() ? input.duration : trail.sections.back().time;
+    const float to = !trail.sections.empty() ? trail.sections.back().time : recorded ? 0.0f : input.duration;
     const bool ankle = IsAnkle(trail.body_part);
     intervals.push_back(
         {{"body_part", Int(trail.body_part)},

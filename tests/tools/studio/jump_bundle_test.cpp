@@ -505,6 +505,15 @@ TEST_P(RecordedTrailTest, SectionsFollowTheJointsAndTheIce) {
     if (!sections.empty()) {
       EXPECT_EQ(sections.back().state, 2);
     }
+    // The body part's time interval spans its recorded trail.
+    int intervals = 0;
+    for (const json& interval : Configuration(glb)["model"]["trail_time_intervals"]) {
+      if (interval["body_part"] != emitter["body_part"]) continue;
+      ++intervals;
+      EXPECT_FLOAT_EQ(interval["time_interval"][0].get<float>(), sections.empty() ? 0.0f : sections.front().time);
+      EXPECT_FLOAT_EQ(interval["time_interval"][1].get<float>(), sections.empty() ? 0.0f : sections.back().time);
+    }
+    EXPECT_EQ(intervals, 1);
 
     std::map<size_t, const Section*> by_frame;
     for (const Section& s : sections) {
