@@ -139,10 +139,8 @@ class ConfigurationReader {
   std::vector<std::string>& errors_;
 };
 
-// glTF space to the scene's: x mirrored.
-engine::Vec3 MirrorPosition(engine::Vec3 v) { return {-v.x, v.y, v.z}; }
-// Euler angles under the same mirror: a turn about x stays, turns about y and z reverse.
-engine::Vec3 MirrorAngles(engine::Vec3 v) { return {v.x, -v.y, -v.z}; }
+// glTF space to the scene's, as the engine reads the nodes.
+engine::Vec3 FromFilePosition(engine::Vec3 v) { return engine::gltf::FromGltfPosition(v); }
 
 void AddAnatomyJoints(ConfigurationReader& reader, const ExtrasValue& velmora) {
   const ExtrasValue* joints = reader.Array(velmora, "anatomy_joints", "velmora");
@@ -466,10 +464,11 @@ ModelFigureSkater* AddSkaterModelFromConfiguration(
   configured.min_axles_altitude = reader.Real(*model, "min_axles_altitude", 0.05f, "model");
   configured.max_axles_altitude = reader.Real(*model, "max_axles_altitude", 1.85f, "model");
   if (auto offset = reader.Vector(*model, "spotlight_offset", "model")) {
-    configured.spotlight_offset = MirrorPosition(*offset);
+    configured.spotlight_offset = FromFilePosition(*offset);
   }
   if (auto angles = reader.Vector(*model, "spotlight_angles", "model")) {
-    configured.spotlight_angles = MirrorAngles(*angles);
+    // The spotlight's angles are the application's own (degrees, its Euler order).
+    configured.spotlight_angles = *angles;
   }
   ReadTracking(reader, *model, configured, trail_emitters);
   configured.anatomy_parts = ReadAnatomyParts(reader, velmora);

@@ -6,9 +6,9 @@
 // renderers, tracked joints, trail intervals, anatomy parts and quality
 // standards, and the version record.
 //
-// Positions in the extras are in glTF space (x on the skater's left) and are
-// mirrored into the scene's space as the nodes are (x negated; turns about y
-// and z change sign). The quality standards name materials by their index in
+// Positions in the extras are in glTF space and are read into the scene's space
+// as the engine reads the nodes (engine::gltf::FromGltfPosition); the spotlight's
+// angles are the application's own. The quality standards name materials by their index in
 // the bundle's material list: the instance holds only the materials its meshes
 // draw with, so the caller passes the list (MakeBundleMaterials) when the
 // bundle carries standards.

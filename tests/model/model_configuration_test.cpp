@@ -63,7 +63,7 @@ ExtrasValue* Member(ExtrasValue& object, const std::string& key) {
 }
 
 // A configuration as the studio writes it for a man's triple axel, with glTF
-// positions (x on the skater's left).
+// positions (z towards the viewer).
 ExtrasValue Configuration() {
   return Obj({
       {"format", N(1)},
@@ -179,8 +179,8 @@ TEST(ModelConfiguration, BuildsTheSkaterFromTheExtras) {
   EXPECT_EQ(model->starting_outlook_mode, OutlookMode::Front);
   EXPECT_EQ(model->animation_trigger_name, "Man-Axel-3");
   EXPECT_FLOAT_EQ(model->max_axles_altitude, 1.7f);
-  EXPECT_EQ(model->Spotlight_offset(), engine::Vec3(-1, 3, -2));
-  EXPECT_EQ(model->Spotlight_angles(), engine::Vec3(30, -10, -5));
+  EXPECT_EQ(model->Spotlight_offset(), engine::Vec3(1, 3, 2));  // z mirrored, as the nodes
+  EXPECT_EQ(model->Spotlight_angles(), engine::Vec3(30, 10, 5));  // the application's own angles
 
   // Joints with their flags, tracked in order, emitters matched by body part.
   ASSERT_EQ(model->anatomy_joints.size(), 2u);
