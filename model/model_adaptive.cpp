@@ -8,6 +8,7 @@
 #include "core/settings_layers.h"
 #include "engine/core/world.h"
 #include "model/anatomy_camera_control.h"
+#include "model/human_trail_emitter.h"
 #include "model/model_content_links.h"
 #include "model/models_control.h"
 
@@ -31,16 +32,6 @@ std::string Upper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper;
-}
-
-// The emitter the content manager made, as the model's emitter. Its object is the
-// newest trail emitter whose whole object lies at that address.
-ModelTrailEmitter* FindMadeEmitter(engine::World& world, const void* made) {
-  const std::vector<ModelTrailEmitter*> emitters = world.FindObjectsOfType<ModelTrailEmitter>(true);
-  for (auto it = emitters.rbegin(); it != emitters.rend(); ++it) {
-    if (dynamic_cast<const void*>(*it) == made) return *it;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -382,10 +373,7 @@ void ModelAdaptive::ChangeAxleAltitude(AxleType axle_type, float vertical_offset
 ModelTrailEmitter* ModelAdaptive::CreateEmitter(BodyPart body_part) {
   ModelContentLink* content = World().FindObjectOfType<ModelContentLink>(true);
   if (!content) return nullptr;
-  HumanTrailEmitter* made =
-      content->CreateTrailEmitter(World(), avatar_type, body_part, Content_option());
-  if (!made) return nullptr;
-  return FindMadeEmitter(World(), static_cast<const void*>(made));
+  return content->CreateTrailEmitter(World(), avatar_type, body_part, Content_option());
 }
 
 }  // namespace orvant::velmora
