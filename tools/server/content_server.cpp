@@ -1,6 +1,5 @@
 #include "tools/server/content_server.h"
 
-#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -106,7 +105,9 @@ struct ContentServer::State {
   explicit State(ContentRoot content_root) : root(std::move(content_root)) {}
 
   void Handle(const Request& request, Response& response);
-  void ServeFile(const Request& request, Response& response, const std::string& real_path);
+  // `name` is the requested path, relative to the root; its extension gives the type.
+  void ServeFile(const Request& request, Response& response, const std::string& name,
+                 ContentRoot::File opened);
   void Log(const Request& request, const Response& response);
   void Emit(const std::string& line);
 };
@@ -131,24 +132,18 @@ void ContentServer::State::Handle(const Request& request, Response& response) {
     SetText(response, 400, "bad request\n");
     return;
   }
-  const std::optional<std::string> real_path = root.Resolve(*relative);
-  if (!real_path) {
+  std::optional<ContentRoot::File> file = root.OpenRegularFile(*relative);
+  if (!file) {
     SetText(response, 404, "not found\n");
     return;
   }
-  ServeFile(request, response, *real_path);
+  ServeFile(request, response, *relative, std::move(*file));
 }
 
 void ContentServer::State::ServeFile(const Request& request, Response& response,
-                                     const std::string& real_path) {
-  const int fd = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  struct stat status {};
-  if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    SetText(response, 404, "not found\n");
-    return;
-  }
-  auto file = std::make_shared<OpenFile>(fd);
+                                     const std::string& name, ContentRoot::File opened) {
+  std::shared_ptr<OpenFile> file = std::move(opened.file);
+  const struct stat& status = opened.status;
   const auto length = static_cast<std::uint64_t>(status.st_size);
   response.set_header("Accept-Ranges", "bytes");
   response.set_header("Last-Modified", HttpDate(status.st_mtime));
@@ -168,7 +163,7 @@ void ContentServer::State::ServeFile(const Request& request, Response& response,
                                              std::to_string(range.first + range.length - 1) +
                                              "/" + std::to_string(length));
   }
-  const std::string type = ContentTypeFor(real_path);
+  const std::string type = ContentTypeFor(name);
   if (range.length == 0) {
     response.set_content("", type);
     return;

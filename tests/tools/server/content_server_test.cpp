@@ -5,6 +5,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -46,6 +47,12 @@ class ContentTree : public ::testing::Test {
     std::filesystem::create_symlink(outside / "secret.txt", tree / "escape.txt");
     std::filesystem::create_symlink(outside.Path(), tree / "escape_dir");
     std::filesystem::create_symlink(tree / "AppVersion_Linux.txt", tree / "inside_link.txt");
+    // The same kinds of links written relative to where they lie.
+    const std::string outside_name = std::filesystem::path(outside.Path()).filename().string();
+    std::filesystem::create_symlink("../" + outside_name + "/secret.txt", tree / "relative_escape.txt");
+    std::filesystem::create_symlink("../../AppVersion_Linux.txt",
+                                    tree / "AssetBundles/Linux/relative_link.txt");
+    ::mkfifo((tree / "AssetBundles/Linux/pipe.zip").c_str(), 0644);
   }
 
   ServerOptions Options() const {
@@ -74,6 +81,7 @@ TEST_F(ContentTree, ServesFilesWithLengthAndType) {
       {kArchiveUrl, archive, "application/zip"},
       {"/empty.bin", "", "application/octet-stream"},
       {"/inside_link.txt", "1.25\n", "text/plain; charset=utf-8"},  // a link kept inside
+      {"/AssetBundles/Linux/relative_link.txt", "1.25\n", "text/plain; charset=utf-8"},
       {"/AppVersion_Linux.txt?cache=1", "1.25\n", "text/plain; charset=utf-8"},
   };
   for (const Case& c : cases) {
@@ -187,6 +195,8 @@ TEST_F(ContentTree, PathsOutsideTheRootAreRefused) {
       {"/" + outside_absolute, 404},         // absolute paths are read inside the root
       {"//" + outside_absolute, 404},
       {"/escape.txt", 404},                  // a link inside pointing out
+      {"/relative_escape.txt", 404},         // the same link written as "../…"
+      {"/AssetBundles/Linux/pipe.zip", 404}, // not a regular file: never opened
       {"/escape_dir/secret.txt", 404},       // a folder link pointing out
       {"/escape_dir/", 404},
   };
