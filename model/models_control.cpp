@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "model/model_adaptive.h"
 #include "model/models_control_links.h"
 #include "ui/debug_manager.h"
 
@@ -109,8 +110,11 @@ void ModelsControl::OnEnabled() {
   model->Animation_wrap_mode(current_animation_wrap_mode);
   model->Pause_after_animation_finish(pause_after_animation_finish);
   if (!model->Object().Active_self()) model->Object().SetActive(true);
-  // Not built yet: the adaptive model takes the settings' graphics quality here
-  // (its materials for the Model visibility, without a shader update).
+  if (auto* adaptive = dynamic_cast<ModelAdaptive*>(model)) {
+    const SettingsControl* settings = SettingsControl::Instance(World());
+    adaptive->SetQuality(settings ? settings->Graphics_quality() : GraphicsQualityLevel::High,
+                         VisibilityType::Model, false);
+  }
   if (use_altitude_stabilizer) EnableModelAltitudeCorrection();
 }
 

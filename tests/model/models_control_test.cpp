@@ -19,6 +19,7 @@
 #include "engine/render/render_system.h"
 #include "model/marked_area.h"
 #include "model/model.h"
+#include "model/model_adaptive.h"
 #include "model/model_altitude_control.h"
 #include "model/models_control_links.h"
 
@@ -399,6 +400,22 @@ TEST_F(ModelsControlModels, DisablingPutsTheCurrentModelAwayAndEnablingConfigure
   EXPECT_TRUE(next->Object().Active_self());
   EXPECT_EQ(next->Animation_wrap_mode(), AnimationWrapMode::Once);
   EXPECT_FLOAT_EQ(next->Pause_after_animation_finish(), 0.25f);
+}
+
+// Enabling models control shows its current adaptive model's skin again at the
+// settings' quality, whatever visibility it was left in.
+TEST_F(ModelsControlModels, EnablingGivesTheAdaptiveModelItsSkinAtTheSettingsQuality) {
+  control_->model_extras_handler = [](engine::SceneObject& object, const bundle::ExtrasValue&) {
+    object.AddComponent<ModelAdaptive>();
+  };
+  control_->SetEnabled(false);
+  const bundle::Template source = SkaterTemplate("Adaptive");
+  auto* model = dynamic_cast<ModelAdaptive*>(Instantiate(source));
+  ASSERT_NE(model, nullptr);
+  model->SetQuality(GraphicsQualityLevel::Low, VisibilityType::Anatomy, false);
+  ASSERT_EQ(model->Current_visibility(), VisibilityType::Anatomy);
+  control_->SetEnabled(true);
+  EXPECT_EQ(model->Current_visibility(), VisibilityType::Model);
 }
 
 TEST_F(ModelsControlModels, CallbacksDriveThePlayerScreensSliders) {
