@@ -17,6 +17,7 @@
 #include "model/model_adaptive.h"
 #include "model/models_control.h"
 #include "ui/canvas_fade.h"
+#include "ui/ui_building.h"
 #include "ui/ui_style.h"
 
 namespace orvant::velmora {
@@ -170,6 +171,13 @@ void CanvasAnatomy::OnPelvisWidthSliderChanged() {
 
 namespace {
 
+using ui_building::AddImage;
+using ui_building::Box;
+using ui_building::ButtonTints;
+using ui_building::MakeCanvasObject;
+using ui_building::Rect;
+using ui_building::Stretch;
+
 constexpr float kPanelWidth = 820.0f;
 constexpr float kRowHeight = 190.0f;
 constexpr float kRowsTop = 170.0f;
@@ -177,34 +185,8 @@ constexpr float kLabelSize = 46.0f;
 constexpr float kValueSize = 40.0f;
 constexpr float kIconButtonSize = 120.0f;
 
-eui::RectTransform& Rect(SceneObject* object) { return eui::RequireRectTransform(*object); }
 
-SceneObject* Box(engine::World& world, const char* name, SceneObject* parent, Vec2 anchor, Vec2 size,
-                 Vec2 position = Vec2(0.0f)) {
-  SceneObject* object = world.CreateObject(name, parent);
-  eui::RectTransform& rect = Rect(object);
-  rect.Anchor_min(anchor);
-  rect.Anchor_max(anchor);
-  rect.Pivot(anchor);
-  rect.Size_delta(size);
-  rect.Anchored_position(position);
-  return object;
-}
 
-SceneObject* Stretch(engine::World& world, const char* name, SceneObject* parent, float inset = 0.0f) {
-  SceneObject* object = world.CreateObject(name, parent);
-  eui::RectTransform& rect = Rect(object);
-  rect.StretchToParent();
-  rect.Size_delta(Vec2(-2.0f * inset));
-  return object;
-}
-
-eui::Image* AddImage(SceneObject* object, Vec4 color, bool raycast) {
-  auto* image = object->AddComponent<eui::Image>();
-  image->Color(color);
-  image->Raycast_target(raycast);
-  return image;
-}
 
 eui::Text* AddText(SceneObject* object, const std::string& content, float size, Vec4 color,
                    eui::TextAnchor alignment = eui::TextAnchor::Middle_center) {
@@ -218,15 +200,6 @@ eui::Text* AddText(SceneObject* object, const std::string& content, float size, 
   return text;
 }
 
-eui::ColorBlock Tints() {
-  eui::ColorBlock block;
-  block.normal_color = style::kTintNormal;
-  block.highlighted_color = style::kTintHighlighted;
-  block.pressed_color = style::kTintPressed;
-  block.selected_color = style::kTintNormal;
-  block.disabled_color = style::kTintDisabled;
-  return block;
-}
 
 // A round-cornered square button with a Material icon, bound to `handler`.
 eui::Button* IconButton(engine::World& world, const char* name, SceneObject* parent, Vec2 anchor,
@@ -234,7 +207,7 @@ eui::Button* IconButton(engine::World& world, const char* name, SceneObject* par
   SceneObject* frame = Box(world, name, parent, anchor, Vec2(kIconButtonSize), position);
   auto* image = AddImage(frame, face, true);
   auto* button = frame->AddComponent<eui::Button>();
-  button->colors = Tints();
+  button->colors = ButtonTints();
   button->Target_graphic(image);
   SceneObject* icon_object = Stretch(world, "Icon", frame, 18.0f);
   auto* icon = icon_object->AddComponent<eui::Icon>();
@@ -254,7 +227,7 @@ eui::Button* TextButton(engine::World& world, const char* name, SceneObject* par
       Box(world, name, parent, Vec2(0.5f), Vec2(style::kButtonWidth * 0.7f, style::kButtonsHeight), position);
   auto* image = AddImage(frame, face, true);
   auto* button = frame->AddComponent<eui::Button>();
-  button->colors = Tints();
+  button->colors = ButtonTints();
   button->Target_graphic(image);
   AddText(Stretch(world, "Caption", frame, 12.0f), caption, style::kButtonCaptionSize, style::kButtonText);
   return button;
@@ -299,7 +272,7 @@ SliderRow AddSliderRow(engine::World& world, SceneObject* panel, const char* nam
   auto* handle_image = AddImage(handle, style::kButtonText, false);
 
   auto* slider = slider_object->AddComponent<eui::Slider>();
-  slider->colors = Tints();
+  slider->colors = ButtonTints();
   slider->Target_graphic(handle_image);
   slider->fill_rect = &Rect(fill);
   slider->handle_rect = &Rect(handle);
@@ -319,15 +292,7 @@ SliderRow AddSliderRow(engine::World& world, SceneObject* panel, const char* nam
 }  // namespace
 
 CanvasAnatomy* BuildAnatomyCanvas(engine::World& world) {
-  SceneObject* object = world.CreateObject("Canvas Anatomy");
-  object->SetActive(false);  // the canvas's creation waits for the finished tree
-  auto* canvas = object->AddComponent<eui::Canvas>();
-  canvas->Sorting_order(10);
-  auto* scaler = object->AddComponent<eui::CanvasScaler>();
-  scaler->scale_mode = eui::ScaleMode::Scale_with_screen_size;
-  scaler->reference_resolution = style::kReferenceResolution;
-  scaler->match_width_or_height = style::kMatchWidthOrHeight;
-  eui::RequireRectTransform(*object);
+  SceneObject* object = MakeCanvasObject(world, "Canvas Anatomy", 10);
 
   // The control panel down the right edge.
   SceneObject* control = world.CreateObject("Panel Control", object);

@@ -36,6 +36,7 @@
 #include "ui/canvas_fade.h"
 #include "ui/canvas_progress.h"
 #include "ui/overlay_builder.h"
+#include "ui/ui_building.h"
 #include "ui/ui_style.h"
 
 namespace orvant::velmora::scenes {
@@ -47,6 +48,15 @@ using engine::Vec4;
 using modules::generic::LocalizationManager;
 namespace eui = ::velmora::engine::ui;
 namespace style = ui_style;
+using ui_building::AddImage;
+using ui_building::MakeCanvasObject;
+using ui_building::Rect;
+using ui_building::Stretch;
+
+// A child of `size` centred in its parent, moved by `position`.
+SceneObject* Centered(engine::World& world, const char* name, SceneObject* parent, Vec2 size, Vec2 position) {
+  return ui_building::Box(world, name, parent, Vec2(0.5f), size, position);
+}
 
 // Pixel size of the rasterised marks; drawn at about half of it on a 1080-unit screen.
 constexpr int kMarkPixels = 512;
@@ -84,42 +94,9 @@ StartRecord& Record(engine::World& world) {
   return holder->record;
 }
 
-eui::RectTransform& Rect(SceneObject* object) { return eui::RequireRectTransform(*object); }
 
-SceneObject* Stretch(engine::World& world, const char* name, SceneObject* parent) {
-  SceneObject* object = world.CreateObject(name, parent);
-  Rect(object).StretchToParent();
-  return object;
-}
 
-SceneObject* Centered(engine::World& world, const char* name, SceneObject* parent, Vec2 size, Vec2 position) {
-  SceneObject* object = world.CreateObject(name, parent);
-  eui::RectTransform& rect = Rect(object);
-  rect.Anchor_min(Vec2(0.5f));
-  rect.Anchor_max(Vec2(0.5f));
-  rect.Pivot(Vec2(0.5f));
-  rect.Size_delta(size);
-  rect.Anchored_position(position);
-  return object;
-}
 
-SceneObject* MakeCanvasObject(engine::World& world, const char* name, int sorting_order) {
-  SceneObject* object = world.CreateObject(name);
-  object->SetActive(false);  // canvas components are created on the finished tree
-  object->AddComponent<eui::Canvas>()->Sorting_order(sorting_order);
-  auto* scaler = object->AddComponent<eui::CanvasScaler>();
-  scaler->scale_mode = eui::ScaleMode::Scale_with_screen_size;
-  scaler->reference_resolution = style::kReferenceResolution;
-  scaler->match_width_or_height = style::kMatchWidthOrHeight;
-  Rect(object);
-  return object;
-}
-
-void AddImage(SceneObject* object, Vec4 color, bool raycast) {
-  auto* image = object->AddComponent<eui::Image>();
-  image->Color(color);
-  image->Raycast_target(raycast);
-}
 
 void AddText(SceneObject* object, std::string content, float size, Vec4 color, eui::FontWeight weight) {
   auto* text = object->AddComponent<eui::Text>();

@@ -20,6 +20,7 @@
 #include "ui/canvas_lock_screen.h"
 #include "ui/canvas_progress.h"
 #include "ui/localized_caption.h"
+#include "ui/ui_building.h"
 #include "ui/ui_style.h"
 
 namespace orvant::velmora {
@@ -32,50 +33,14 @@ using engine::Vec4;
 namespace eui = ::velmora::engine::ui;
 namespace style = ui_style;
 
+using ui_building::AddImage;
+using ui_building::Box;
+using ui_building::ButtonTints;
+using ui_building::MakeCanvasObject;
+using ui_building::Rect;
+using ui_building::Stretch;
+
 constexpr const char* kCirclesClip = "Waiting circles";
-
-SceneObject* MakeCanvasObject(engine::World& world, const char* name, int sorting_order) {
-  SceneObject* object = world.CreateObject(name);
-  object->SetActive(false);  // the canvas component's creation waits for the finished tree
-  auto* canvas = object->AddComponent<eui::Canvas>();
-  canvas->Sorting_order(sorting_order);
-  auto* scaler = object->AddComponent<eui::CanvasScaler>();
-  scaler->scale_mode = eui::ScaleMode::Scale_with_screen_size;
-  scaler->reference_resolution = style::kReferenceResolution;
-  scaler->match_width_or_height = style::kMatchWidthOrHeight;
-  eui::RequireRectTransform(*object);
-  return object;
-}
-
-eui::RectTransform& Rect(SceneObject* object) { return eui::RequireRectTransform(*object); }
-
-SceneObject* Stretch(engine::World& world, const char* name, SceneObject* parent, float inset = 0.0f) {
-  SceneObject* object = world.CreateObject(name, parent);
-  eui::RectTransform& rect = Rect(object);
-  rect.StretchToParent();
-  rect.Size_delta(Vec2(-2.0f * inset));
-  return object;
-}
-
-// Anchored at `anchor` of the parent with the pivot there too.
-SceneObject* Box(engine::World& world, const char* name, SceneObject* parent, Vec2 anchor, Vec2 size,
-                 Vec2 position = Vec2(0.0f)) {
-  SceneObject* object = world.CreateObject(name, parent);
-  eui::RectTransform& rect = Rect(object);
-  rect.Anchor_min(anchor);
-  rect.Anchor_max(anchor);
-  rect.Pivot(anchor);
-  rect.Size_delta(size);
-  rect.Anchored_position(position);
-  return object;
-}
-
-eui::Image* AddImage(SceneObject* object, Vec4 color, bool raycast) {
-  auto* image = object->AddComponent<eui::Image>();
-  image->Color(color);
-  image->Raycast_target(raycast);
-  return image;
-}
 
 eui::Text* AddText(SceneObject* object, float size, Vec4 color, eui::FontWeight weight = eui::FontWeight::Regular) {
   auto* text = object->AddComponent<eui::Text>();
@@ -90,15 +55,6 @@ eui::Text* AddText(SceneObject* object, float size, Vec4 color, eui::FontWeight 
   return text;
 }
 
-eui::ColorBlock ButtonTints() {
-  eui::ColorBlock block;
-  block.normal_color = style::kTintNormal;
-  block.highlighted_color = style::kTintHighlighted;
-  block.pressed_color = style::kTintPressed;
-  block.selected_color = style::kTintNormal;
-  block.disabled_color = style::kTintDisabled;
-  return block;
-}
 
 // A button frame: a soft shadow under a coloured face with a centred caption
 // that follows the language.
