@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "ui/canvas_debug.h"
 #include "ui/debug_manager.h"
+#include "ui/ui_building.h"
 #include "ui/ui_style.h"
 
 namespace orvant::velmora {
@@ -80,15 +81,7 @@ SceneObject* TouchMarker(engine::World& world, const char* name, SceneObject* pa
 
 DebugManager* BuildDebugManager(engine::World& world,
                                 const engine::platform::EnvironmentLookup& environment) {
-  SceneObject* object = world.CreateObject("Canvas Debug");
-  object->SetActive(false);  // components are created once the tree is complete
-  auto* canvas = object->AddComponent<eui::Canvas>();
-  canvas->Sorting_order(kSortingDebug);
-  auto* scaler = object->AddComponent<eui::CanvasScaler>();
-  scaler->scale_mode = eui::ScaleMode::Scale_with_screen_size;
-  scaler->reference_resolution = style::kReferenceResolution;
-  scaler->match_width_or_height = style::kMatchWidthOrHeight;
-  eui::RequireRectTransform(*object);
+  SceneObject* object = ui_building::MakeCanvasObject(world, "Canvas Debug", kSortingDebug);
 
   SceneObject* panel = Anchored(world, "Panel Debug", object, Vec2(0.0f, 1.0f), kConsoleSize,
                                 Vec2(kConsoleMargin, -kConsoleMargin));
