@@ -524,8 +524,12 @@ void Model::DestroyAllTrailEmitters() {
   for (const engine::WeakRef<ModelTrailEmitter>& slot : trail_emitters) {
     ModelTrailEmitter* emitter = slot.Get();
     if (!emitter) continue;
-    // An emitter configured on a bone goes alone: the skeleton stays.
-    if (emitter->Object().GetComponent<AnatomyJoint>()) {
+    // An emitter configured on its bone (or above it) goes alone: the skeleton
+    // stays. One made for the model sits on an object of its own.
+    const AnatomyJoint* joint = emitter->Anatomy_joint();
+    const bool on_skeleton = emitter->Object().GetComponent<AnatomyJoint>() ||
+                             (joint && joint->Joint_transform()->IsChildOf(emitter->Transform()));
+    if (on_skeleton) {
       World().Destroy(emitter);
     } else {
       World().Destroy(&emitter->Object());

@@ -677,6 +677,30 @@ TEST_F(ModelTest, EnablingImmediatelySwitchesOnEveryTrackedEmitter) {
   EXPECT_FALSE(gone);
 }
 
+// Destroying the emitters keeps the skeleton: an emitter configured on a bone
+// above its joint goes alone, an emitter made for the model goes with its object.
+TEST_F(ModelTest, DestroyingEmittersKeepsTheBonesTheyWereConfiguredOn) {
+  auto* model = MakeSkater<ModelWithTrails>({.with_joints = true});
+  engine::WeakRef<engine::SceneObject> made_object = &model->Hand_left_trail_emitter()->Object();
+  model->DestroyAllTrailEmitters();
+  Frames(1);
+  EXPECT_FALSE(made_object);
+
+  // On the base, which carries no joint of its own but every bone.
+  auto* configured = base->AddComponent<RecordingEmitter>();
+  configured->body_part = BodyPart::LWrist;
+  configured->Anatomy_joint(wrist->GetComponent<AnatomyJoint>());
+  model->trail_emitters = {configured};
+  engine::WeakRef<RecordingEmitter> emitter = configured;
+  engine::WeakRef<engine::SceneObject> base_object = base;
+  engine::WeakRef<engine::SceneObject> wrist_bone = wrist;
+  model->DestroyAllTrailEmitters();
+  Frames(1);
+  EXPECT_FALSE(emitter);
+  EXPECT_TRUE(base_object);
+  EXPECT_TRUE(wrist_bone);
+}
+
 TEST_F(ModelTest, SliderFrameIndexCountsOnlyWhileRecording) {
   Model* model = MakeSkater();
   model->IncreaseCurrentSliderFrameIndex(ModelAnimationState::Playing);
