@@ -113,7 +113,9 @@ BENCHMARK(BM_ArchiveFromNginxWithoutSendfile)->Arg(kArchiveBytes)->Arg(kSmallByt
 // program (as nginx runs), nginx with and without sendfile. Counters: the median microseconds
 // of one fetch from each host, and the program's median over nginx's (below 1: velmora-server
 // is faster). Medians, because one fetch delayed by another program on the machine would
-// move a mean by more than the difference being measured.
+// move a mean by more than the difference being measured. The argument is the client's
+// receive buffer: libcurl's default 16 KB, and the 100 KB the curl program uses, with which
+// the client drains the socket faster and the server's own time per request weighs more.
 void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
   if (testing::NginxProgram().empty()) {
     state.SkipWithError("nginx is not installed");
@@ -147,6 +149,7 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
     curl_easy_setopt(hosts[i].curl, CURLOPT_TIMEOUT_MS, 10000L);
     curl_easy_setopt(hosts[i].curl, CURLOPT_WRITEFUNCTION, &CountBytes);
     curl_easy_setopt(hosts[i].curl, CURLOPT_WRITEDATA, &hosts[i].received);
+    curl_easy_setopt(hosts[i].curl, CURLOPT_BUFFERSIZE, static_cast<long>(state.range(0)));
   }
   bool failed = false;
   for (auto _ : state) {
@@ -179,7 +182,7 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
   state.counters["ratio_without_sendfile"] = medians[3] > 0 ? medians[1] / medians[3] : 0;
   state.counters["ratio_in_process"] = medians[2] > 0 ? medians[0] / medians[2] : 0;
 }
-BENCHMARK(BM_AlternatingVelmoraAndNginx)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_AlternatingVelmoraAndNginx)->Arg(16 * 1024)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
