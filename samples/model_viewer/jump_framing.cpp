@@ -57,18 +57,23 @@ JumpFraming FrameJump(const JumpFramingInput& input) {
   framing.bounds_min = lo + framing.offset;
   framing.bounds_max = hi + framing.offset;
 
+  VELMORA_CHECK(input.elevation_degrees >= 0.0f && input.elevation_degrees < 90.0f);
   const Vec3 extent = framing.bounds_max - framing.bounds_min;
+  const float pitch = glm::radians(input.elevation_degrees);
+  // Seen from above the depth of the bounds adds to their height in the view.
+  const float seen_height = extent.y * std::cos(pitch) + extent.z * std::sin(pitch);
+  const float seen_depth = extent.z * std::cos(pitch) + extent.y * std::sin(pitch);
   const float half_width = 0.5f * extent.x * (1.0f + 2.0f * input.margin);
-  const float half_height = 0.5f * extent.y * (1.0f + 2.0f * input.margin);
+  const float half_height = 0.5f * seen_height * (1.0f + 2.0f * input.margin);
   const float tan_half = std::tan(glm::radians(0.5f * input.vertical_fov_degrees));
   const float distance_for_height = half_height / tan_half;
   const float distance_for_width = half_width / (tan_half * input.aspect);
   // Measured from the centre plane; the near face of the bounds is closer by half the depth.
-  const float distance = std::max(distance_for_height, distance_for_width) + 0.5f * extent.z;
+  const float distance = std::max(distance_for_height, distance_for_width) + 0.5f * seen_depth;
 
   const float centre_y = 0.5f * (framing.bounds_min.y + framing.bounds_max.y);
   framing.target = Vec3(0.0f, centre_y, 0.0f);
-  framing.eye = Vec3(0.0f, centre_y, -distance);
+  framing.eye = framing.target + distance * Vec3(0.0f, std::sin(pitch), -std::cos(pitch));
   return framing;
 }
 

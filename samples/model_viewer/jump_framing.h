@@ -6,7 +6,8 @@
 // path and the body's joint positions over the whole clip. The output turns the
 // skater so the hips travel along +X, centres the path on the origin (the
 // floor stays at y = 0), and places a camera on -Z looking along +Z that holds
-// every sampled point inside its view with a margin. Because the camera and the
+// every sampled point inside its view with a margin, raised by the elevation
+// (so that what lies flat on the ice shows its width). Because the camera and the
 // origin lie in the plane x = 0, a mirror across that plane (negative x scale
 // on a parent at the origin) gives exactly the horizontally mirrored picture.
 
@@ -22,6 +23,7 @@ struct JumpFramingInput {
   float vertical_fov_degrees = 30.0f;
   float aspect = 16.0f / 9.0f;        // width / height of the view
   float margin = 0.12f;               // fraction of the framed extent added on each side
+  float elevation_degrees = 0.0f;     // the camera looks down on the jump by this angle, in [0, 90)
 };
 
 struct JumpFraming {
@@ -45,7 +47,7 @@ struct SampleWindow {
 // sample lifts off) the whole clip. Contract: `lowest_foot_heights` not empty.
 SampleWindow FindJumpWindow(std::span<const float> lowest_foot_heights, float lift, int margin);
 
-// Contract: hips_path is not empty, fov in (0, 180), aspect > 0.
+// Contract: hips_path is not empty, fov in (0, 180), aspect > 0, elevation in [0, 90).
 JumpFraming FrameJump(const JumpFramingInput& input);
 
 // The skater-space point `p` placed by `framing` (turn, then offset).

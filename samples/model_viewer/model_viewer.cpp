@@ -7,62 +7,57 @@
 #include <utility>
 #include <vector>
 
+#include "content/assets_manager.h"
+#include "content/assets_properties.h"
+#include "core/graphics_quality.h"
+#include "core/settings_configuration.h"
+#include "core/settings_control.h"
 #include "engine/animation/animator.h"
 #include "engine/bundle/bundle_file.h"
 #include "engine/bundle/instantiate.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/render_system.h"
-#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "model/anatomy_camera_control.h"
+#include "model/human_trail_emitter.h"
+#include "model/model_figure_skater.h"
+#include "model/models_control.h"
+#include "model/skater_bundle.h"
 #include "samples/model_viewer/jump_framing.h"
 
 namespace velmora::engine::samples {
 namespace {
 
-// Clip samples a second for the framing and the trails.
+namespace app = ::orvant::velmora;
+
+// Clip samples a second for the framing.
 constexpr float kSamplesPerSecond = 60.0f;
 // Side of the ice plane and of one grid cell, metres.
 constexpr float kIceSize = 80.0f;
 constexpr int kGridCellPixels = 64;
 constexpr float kCameraFov = 30.0f;
-constexpr float kJointRadius = 0.035f;
+// Degrees the side camera looks down, so the skates' trails on the ice show their width.
+constexpr float kCameraElevation = 12.0f;
 // Metres the lowest foot must rise above the ice to count as flight.
 constexpr float kLiftOff = 0.04f;
 // Seconds framed before the take-off and after the landing.
 constexpr float kFramedSecondsAround = 0.3f;
-
-const Vec4 kLeftColor(0.25f, 0.62f, 1.0f, 1.0f);
-const Vec4 kRightColor(1.0f, 0.50f, 0.18f, 1.0f);
-const Vec4 kCentreColor(0.96f, 0.96f, 0.90f, 1.0f);
-
-enum class Side { Left, Right, Centre };
-
-Side SideOf(std::string_view joint_name) {
-  if (joint_name.ends_with("_L")) return Side::Left;
-  if (joint_name.ends_with("_R")) return Side::Right;
-  return Side::Centre;
-}
-
-// Colours name the skater's own sides: a mirrored skater's left is the
-// original's right, so the sides swap with the mirror.
-Vec4 SideColor(Side side, bool mirrored) {
-  if (mirrored && side != Side::Centre) side = side == Side::Left ? Side::Right : Side::Left;
-  switch (side) {
-    case Side::Left: return kLeftColor;
-    case Side::Right: return kRightColor;
-    case Side::Centre: break;
-  }
-  return kCentreColor;
-}
+// Height of the surface the skates' trails are drawn on, over the ice.
+constexpr float kDrawingSurfaceHeight = 0.005f;
+// Trail palette entries of the left and the right side (green, orange).
+constexpr int32_t kLeftTrailColorIndex = 4;
+constexpr int32_t kRightTrailColorIndex = 1;
+// The graphics quality the viewer shows its skater at.
+constexpr app::GraphicsQualityLevel kViewerQuality = app::GraphicsQualityLevel::High;
 
 // Meshes and textures made for the viewer, given back to the renderer with the level.
 class ViewerResources : public Component {
@@ -94,6 +89,22 @@ class ViewerResources : public Component {
   std::vector<render::TextureId> textures_;
 };
 
+// The ice the skates touch and the surface their trails are drawn on.
+class IceEnvironment : public Component, public app::TrailEnvironmentLink {
+ public:
+  IceEnvironment(WeakRef<physics::Collider> collider, WeakRef<SceneObject> surface)
+      : collider_(std::move(collider)), surface_(std::move(surface)) {}
+  physics::Collider* Ice_surface_collider() const override { return collider_.Get(); }
+  engine::Transform* Drawing_surface_transform() const override {
+    SceneObject* surface = surface_.Get();
+    return surface != nullptr ? &surface->Transform() : nullptr;
+  }
+
+ private:
+  WeakRef<physics::Collider> collider_;
+  WeakRef<SceneObject> surface_;
+};
+
 std::shared_ptr<render::Material> MakeMaterial(std::string_view shader, Vec4 color, float gloss) {
   std::shared_ptr<render::Material> material = render::Material::Create(shader).material;
   material->Color(color);
@@ -115,22 +126,39 @@ std::vector<render::Rgba8> GridCellPixels() {
   return pixels;
 }
 
-// Joint positions of the clip in the skater root's space, one row a sample time.
+// The graphics records of the viewer: every level names its trail and anatomy
+// materials (the skater's trails and anatomy parts take copies or colour them).
+app::SettingsConfiguration ViewerSettings() {
+  app::SettingsConfiguration configuration;
+  for (const app::GraphicsQualityLevel level :
+       {app::GraphicsQualityLevel::Low, app::GraphicsQualityLevel::Medium, app::GraphicsQualityLevel::High}) {
+    app::GraphicsQuality record;
+    record.Quality = level;
+    record.Trail_hands_material = render::Material::Create("Transparent").material;
+    record.Trail_skates_material = render::Material::Create("Transparent").material;
+    record.Study_trails_material = render::Material::Create("Transparent").material;
+    record.Anatomy_axle_material = render::Material::Create("Unlit").material;
+    record.Anatomy_side_left_material = render::Material::Create("Unlit").material;
+    record.Anatomy_side_right_material = render::Material::Create("Unlit").material;
+    configuration.graphics_levels.push_back(std::move(record));
+  }
+  return configuration;
+}
+
+// Joint positions of the clip in world space (the skater's base stands at the
+// origin), one row a sample time.
 struct ClipSamples {
-  float step_seconds = 0.0f;  // between rows
   int joint_count = 0;
   std::vector<Vec3> positions;  // row-major: sample * joint_count + joint
-  Vec3 At(int sample, int joint) const {
-    return positions[static_cast<size_t>(sample * joint_count + joint)];
-  }
+  Vec3 At(int sample, int joint) const { return positions[static_cast<size_t>(sample * joint_count + joint)]; }
   int Sample_count() const { return joint_count == 0 ? 0 : static_cast<int>(positions.size()) / joint_count; }
 };
 
-ClipSamples SampleClip(animation::Animator& animator, SceneObject& root) {
+ClipSamples SampleClip(animation::Animator& animator) {
   ClipSamples samples;
   const float length = animator.Length();
   const int count = std::max(2, static_cast<int>(std::ceil(length * kSamplesPerSecond)) + 1);
-  samples.step_seconds = length / static_cast<float>(count - 1);
+  animator.Rebind();
   const std::span<const WeakRef<SceneObject>> bones = animator.Bones();
   samples.joint_count = static_cast<int>(bones.size());
   samples.positions.reserve(static_cast<size_t>(count) * bones.size());
@@ -138,201 +166,228 @@ ClipSamples SampleClip(animation::Animator& animator, SceneObject& root) {
     animator.Sample(static_cast<float>(i) / static_cast<float>(count - 1));
     for (const WeakRef<SceneObject>& bone : bones) {
       const SceneObject* object = bone.Get();
-      samples.positions.push_back(object != nullptr
-                                      ? root.Transform().InverseTransformPoint(object->Transform().Position())
-                                      : Vec3(0.0f));
+      samples.positions.push_back(object != nullptr ? object->Transform().Position() : Vec3(0.0f));
     }
   }
   return samples;
 }
 
-// Normalized time of the animator's current state within its pass, in [0, 1].
-float WrappedNormalized(const animation::Animator& animator) {
-  const float length = animator.Length();
-  if (length <= 0.0f) return 0.0f;
-  return std::clamp(animator.Clip_time() / length, 0.0f, 1.0f);
+// Where the fixed camera and the light stand for the unmirrored skater; the
+// mirrored skater is seen from these mirrored across the plane x = 0.
+struct ViewerPlacement {
+  Vec3 eye{0.0f, 1.0f, -5.0f};
+  Vec3 target{0.0f, 1.0f, 0.0f};
+  Vec3 light{0.0f, 6.0f, -4.0f};
+  Vec3 light_target{0.0f, 0.8f, 0.0f};
+};
+
+Vec3 MirrorX(Vec3 p, bool mirror) { return mirror ? Vec3(-p.x, p.y, p.z) : p; }
+
+// The visibility names of the status line and the dumped state.
+const char* VisibilityName(app::VisibilityType visibility) {
+  switch (visibility) {
+    case app::VisibilityType::Anatomy: return "anatomy";
+    case app::VisibilityType::Complex: return "complex";
+    default: break;
+  }
+  return "model";
 }
 
 struct ViewerFlags {
-  bool playing = true;
   int speed_step = 0;
   bool mirror = false;
   bool trails = true;
-  bool anatomy = false;
+  app::VisibilityType visibility = app::VisibilityType::Model;
 };
 
-// A fading ribbon behind one joint, from the recorded clip samples up to the
-// animator's current clip time. On a child of the skater root, in its space.
-class JointTrail : public Component {
- public:
-  JointTrail(std::shared_ptr<const ClipSamples> samples, int joint, WeakRef<SceneObject> bone, Side side,
-             std::shared_ptr<const ViewerFlags> flags)
-      : samples_(std::move(samples)), joint_(joint), bone_(std::move(bone)), side_(side),
-        flags_(std::move(flags)) {}
-
-  void OnLateUpdate() override {
-    auto* line = Object().GetComponent<render::LineRenderer>();
-    auto* animator = Object().GetComponentInParent<animation::Animator>();
-    if (line == nullptr || animator == nullptr) return;
-    const float now = animator->Clip_time();
-    const int last = samples_->step_seconds > 0.0f
-                         ? std::min(static_cast<int>(now / samples_->step_seconds), samples_->Sample_count() - 1)
-                         : 0;
-    const int first = std::max(0, last - static_cast<int>(kTrailSeconds / std::max(samples_->step_seconds, 1e-3f)));
-    points_.clear();
-    for (int i = first; i <= last; ++i) points_.push_back(samples_->At(i, joint_));
-    if (const SceneObject* bone = bone_.Get()) {
-      points_.push_back(Transform().InverseTransformPoint(bone->Transform().Position()));
-    }
-    const bool show = flags_->trails && points_.size() >= 2;
-    line->SetEnabled(show);
-    if (!show) return;
-    const size_t n = points_.size();
-    const Vec4 color = SideColor(side_, flags_->mirror);
-    colors_.resize(n);
-    widths_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      const float fresh = static_cast<float>(i) / static_cast<float>(n - 1);  // 0 at the tail, 1 at the joint
-      colors_[i] = Vec4(color.r, color.g, color.b, fresh * fresh * 0.9f);
-      widths_[i] = glm::mix(0.01f, 0.05f, fresh);
-    }
-    line->Positions(points_);
-    line->Colors(colors_);
-    line->Widths(widths_);
-  }
-
- private:
-  std::shared_ptr<const ClipSamples> samples_;
-  int joint_;
-  WeakRef<SceneObject> bone_;
-  Side side_;
-  std::shared_ptr<const ViewerFlags> flags_;
-  std::vector<Vec3> points_;
-  std::vector<Vec4> colors_;
-  std::vector<float> widths_;
-};
-
-// Body lines between the joints of one chain, in world space, after animation.
-class BodyLine : public Component {
- public:
-  BodyLine(std::vector<WeakRef<SceneObject>> joints, Side start, Side end, std::shared_ptr<const ViewerFlags> flags)
-      : joints_(std::move(joints)), start_(start), end_(end), flags_(std::move(flags)) {}
-  void OnLateUpdate() override {
-    auto* line = Object().GetComponent<render::LineRenderer>();
-    if (line == nullptr) return;
-    points_.clear();
-    for (const WeakRef<SceneObject>& joint : joints_) {
-      if (const SceneObject* object = joint.Get()) points_.push_back(object->Transform().Position());
-    }
-    line->SetEnabled(flags_->anatomy && points_.size() >= 2);
-    line->Positions(points_);
-    line->Start_color(SideColor(start_, flags_->mirror));
-    line->End_color(SideColor(end_, flags_->mirror));
-  }
-
- private:
-  std::vector<WeakRef<SceneObject>> joints_;
-  Side start_;
-  Side end_;
-  std::shared_ptr<const ViewerFlags> flags_;
-  std::vector<Vec3> points_;
-};
-
-// Colours a joint sphere by the side it stands for.
-class JointColor : public Component {
- public:
-  JointColor(Side side, std::shared_ptr<const ViewerFlags> flags) : side_(side), flags_(std::move(flags)) {}
-  void OnLateUpdate() override {
-    if (auto* renderer = Object().GetComponent<render::MeshRenderer>(); renderer && renderer->Material()) {
-      renderer->Material()->Color(SideColor(side_, flags_->mirror));
-    }
-  }
-
- private:
-  Side side_;
-  std::shared_ptr<const ViewerFlags> flags_;
-};
-
-// Keys, the speed and pause state, the mirror, the visibility and the overlay
-// text. On the skater root, next to its Animator.
+// Keys, the mirror, the visibility and the overlay text, all through the
+// skater model's own operations.
 class ViewerControl : public Component {
  public:
-  ViewerControl(host::Host& host, std::shared_ptr<ViewerFlags> flags, WeakRef<SceneObject> mirror,
-                std::vector<WeakRef<Component>> skin, std::vector<WeakRef<SceneObject>> anatomy,
-                WeakRef<ui::Text> status, std::string element)
-      : flags_(std::move(flags)), mirror_(std::move(mirror)), skin_(std::move(skin)),
-        anatomy_(std::move(anatomy)), status_(std::move(status)), element_(std::move(element)) {
+  ViewerControl(host::Host& host, WeakRef<app::ModelFigureSkater> skater, WeakRef<app::ModelsControl> models,
+                WeakRef<SceneObject> camera, WeakRef<SceneObject> light, ViewerPlacement placement,
+                WeakRef<ui::Text> status, std::string element, ViewerFlags flags)
+      : skater_(std::move(skater)), models_(std::move(models)), camera_(std::move(camera)),
+        light_(std::move(light)), placement_(placement), status_(std::move(status)), element_(std::move(element)),
+        flags_(flags) {
     host::StateRegistry& state = host.State();
     fields_.push_back(state.AddStateField("viewer.element", [this] { return host::JsonString(element_); }));
     fields_.push_back(state.AddStateField("viewer.normalized_time", [this] {
-      const auto* animator = Object().GetComponent<animation::Animator>();
-      return host::JsonNumber(animator != nullptr ? WrappedNormalized(*animator) : 0.0);
+      const app::ModelFigureSkater* skater = skater_.Get();
+      return host::JsonNumber(skater != nullptr ? skater->Normalized_animation_time() : 0.0);
     }));
-    fields_.push_back(state.AddStateField("viewer.playing", [this] { return host::JsonBool(flags_->playing); }));
-    fields_.push_back(state.AddStateField(
-        "viewer.speed", [this] { return host::JsonNumber(kSpeedSteps[static_cast<size_t>(flags_->speed_step)]); }));
-    fields_.push_back(state.AddStateField("viewer.mirror", [this] { return host::JsonBool(flags_->mirror); }));
-    fields_.push_back(state.AddStateField("viewer.trails", [this] { return host::JsonBool(flags_->trails); }));
-    fields_.push_back(state.AddStateField(
-        "viewer.visibility", [this] { return host::JsonString(flags_->anatomy ? "anatomy" : "skin"); }));
+    fields_.push_back(state.AddStateField("viewer.playing", [this] {
+      const app::ModelFigureSkater* skater = skater_.Get();
+      return host::JsonBool(skater != nullptr && skater->Is_playing());
+    }));
+    fields_.push_back(state.AddStateField("viewer.speed", [this] {
+      const app::ModelFigureSkater* skater = skater_.Get();
+      return host::JsonNumber(skater != nullptr ? skater->Current_animation_speed() : 0.0);
+    }));
+    fields_.push_back(state.AddStateField("viewer.mirror", [this] { return host::JsonBool(Mirrored()); }));
+    fields_.push_back(state.AddStateField("viewer.trails", [this] { return host::JsonBool(flags_.trails); }));
+    fields_.push_back(state.AddStateField("viewer.trails_shown", [this] { return host::JsonNumber(ShownSections()); }));
+    fields_.push_back(state.AddStateField("viewer.visibility",
+                                          [this] { return host::JsonString(VisibilityName(flags_.visibility)); }));
+    fields_.push_back(state.AddStateField("viewer.anatomy", [this] {
+      const app::ModelFigureSkater* skater = skater_.Get();
+      return host::JsonBool(skater != nullptr && skater->Anatomy_is_visible());
+    }));
   }
 
-  void Apply() {
-    auto* animator = Object().GetComponent<animation::Animator>();
-    if (animator != nullptr) {
-      animator->Speed(flags_->playing ? kSpeedSteps[static_cast<size_t>(flags_->speed_step)] : 0.0f);
+  // The clockwise spin: the base's x scale negative, as the application makes
+  // the model; the recorded trails follow the base's mirror. The camera and the
+  // light are mirrored with it, so the picture is the mirror image.
+  void SetMirror(bool mirror) {
+    app::ModelFigureSkater* skater = skater_.Get();
+    if (skater == nullptr) return;
+    engine::Transform& base = *skater->Model_base_transform();
+    const Vec3 scale = glm::abs(base.Local_scale());
+    base.Local_scale(Vec3(mirror ? -scale.x : scale.x, scale.y, scale.z));
+    skater->UpdateTrialsLocations();
+    if (SceneObject* camera = camera_.Get()) {
+      const Vec3 eye = MirrorX(placement_.eye, mirror);
+      camera->Transform().Position(eye);
+      camera->Transform().Rotation(LookRotation(MirrorX(placement_.target, mirror) - eye));
     }
-    if (SceneObject* mirror = mirror_.Get()) {
-      mirror->Transform().Local_scale(Vec3(flags_->mirror ? -1.0f : 1.0f, 1.0f, 1.0f));
+    if (SceneObject* light = light_.Get()) {
+      const Vec3 at = MirrorX(placement_.light, mirror);
+      light->Transform().Position(at);
+      light->Transform().Rotation(LookRotation(MirrorX(placement_.light_target, mirror) - at));
     }
-    for (const WeakRef<Component>& part : skin_) {
-      if (Component* c = part.Get()) c->SetEnabled(!flags_->anatomy);
+  }
+
+  // Model: the skin; Anatomy: the overlay alone; Complex: both.
+  void SetVisibility(app::VisibilityType visibility) {
+    flags_.visibility = visibility;
+    app::ModelFigureSkater* skater = skater_.Get();
+    if (skater == nullptr) return;
+    const bool anatomy = visibility != app::VisibilityType::Model;
+    if (app::ModelsControl* models = models_.Get()) models->Show_anatomy(anatomy);
+    skater->SetQuality(kViewerQuality, visibility, false);
+    if (anatomy) {
+      skater->ShowAnatomy();
+    } else {
+      skater->HideAnatomy();
     }
-    for (const WeakRef<SceneObject>& sphere : anatomy_) {
-      if (SceneObject* object = sphere.Get()) object->SetActive(flags_->anatomy);
+    // An element's bundle draws with its own materials and has no quality
+    // standard to say which renderers the anatomy hides: the skin is switched here.
+    if (skater->Current_quality_standard() == nullptr) {
+      for (const WeakRef<render::MeshRenderer>& slot : skater->renderers) {
+        if (render::MeshRenderer* renderer = slot.Get()) {
+          renderer->SetEnabled(visibility != app::VisibilityType::Anatomy);
+        }
+      }
+    }
+  }
+
+  // The trails as the player screen switches them: both pairs' visibility in
+  // models control, the emitters on or off, then each shown up to the current
+  // time or hidden.
+  void SetTrails(bool shown) {
+    flags_.trails = shown;
+    app::ModelFigureSkater* skater = skater_.Get();
+    if (skater == nullptr) return;
+    if (app::ModelsControl* models = models_.Get()) {
+      models->Show_hand_trails(shown);
+      models->Show_foot_trails(shown);
+    }
+    for (app::ModelTrailEmitter* emitter : Emitters()) {
+      emitter->SetEnabled(shown);
+      if (shown && emitter->Action_show_trail) emitter->Action_show_trail(skater->Real_animation_time());
+      if (!shown && emitter->Action_hide_trail) emitter->Action_hide_trail();
     }
   }
 
   void OnUpdate() override {
+    app::ModelFigureSkater* skater = skater_.Get();
+    if (skater == nullptr) return;
     const Input& input = World().Input();
-    auto* animator = Object().GetComponent<animation::Animator>();
-    if (input.Pressed(Key::Space)) flags_->playing = !flags_->playing;
-    const int last_step = static_cast<int>(kSpeedSteps.size()) - 1;
-    if (input.Pressed(Key::Up)) flags_->speed_step = std::max(0, flags_->speed_step - 1);
-    if (input.Pressed(Key::Down)) flags_->speed_step = std::min(last_step, flags_->speed_step + 1);
-    if (input.Pressed(Key::M)) flags_->mirror = !flags_->mirror;
-    if (input.Pressed(Key::V)) flags_->anatomy = !flags_->anatomy;
-    if (input.Pressed(Key::T)) flags_->trails = !flags_->trails;
-    const int seek = (input.Pressed(Key::Right) ? 1 : 0) - (input.Pressed(Key::Left) ? 1 : 0);
-    if (seek != 0 && animator != nullptr && animator->Current_state() != nullptr) {
-      float target = WrappedNormalized(*animator) + static_cast<float>(seek) * kSeekStep;
-      target -= std::floor(target);
-      animator->Play(animator->Current_state()->name, target);
+    if (input.Pressed(Key::Space)) {
+      if (skater->Is_playing()) {
+        skater->Pause();
+      } else {
+        skater->Play();
+      }
     }
-    Apply();
+    const int last_step = static_cast<int>(kSpeedSteps.size()) - 1;
+    const int step = std::clamp(
+        flags_.speed_step + (input.Pressed(Key::Down) ? 1 : 0) - (input.Pressed(Key::Up) ? 1 : 0), 0, last_step);
+    if (step != flags_.speed_step) {
+      flags_.speed_step = step;
+      skater->SetAnimationSpeed(kSpeedSteps[static_cast<size_t>(step)]);
+    }
+    const int seek = (input.Pressed(Key::Right) ? 1 : 0) - (input.Pressed(Key::Left) ? 1 : 0);
+    if (seek != 0) {
+      float target = skater->Normalized_animation_time() + static_cast<float>(seek) * kSeekStep;
+      target -= std::floor(target);
+      skater->GoToAnimationNormalizedTime(target, skater->Is_playing() ? app::ModelAnimationState::Playing
+                                                                        : app::ModelAnimationState::Paused);
+    }
+    if (input.Pressed(Key::M)) SetMirror(!Mirrored());
+    if (input.Pressed(Key::T)) SetTrails(!flags_.trails);
+    if (input.Pressed(Key::V)) {
+      switch (flags_.visibility) {
+        case app::VisibilityType::Model: SetVisibility(app::VisibilityType::Anatomy); break;
+        case app::VisibilityType::Anatomy: SetVisibility(app::VisibilityType::Complex); break;
+        default: SetVisibility(app::VisibilityType::Model); break;
+      }
+    }
   }
 
   void OnLateUpdate() override {
     ui::Text* status = status_.Get();
-    const auto* animator = Object().GetComponent<animation::Animator>();
-    if (status == nullptr || animator == nullptr) return;
+    const app::ModelFigureSkater* skater = skater_.Get();
+    if (status == nullptr || skater == nullptr) return;
     char buffer[256];
     std::snprintf(buffer, sizeof buffer,
                   "%s   %.2f s / %.2f s   speed \xc3\x97%.2g   %s   %s spin   trails %s   %s", element_.c_str(),
-                  animator->Clip_time(), animator->Length(),
-                  kSpeedSteps[static_cast<size_t>(flags_->speed_step)], flags_->playing ? "playing" : "paused",
-                  flags_->mirror ? "clockwise" : "counterclockwise", flags_->trails ? "on" : "off",
-                  flags_->anatomy ? "anatomy" : "skin");
+                  skater->Real_animation_time(), skater->Total_animation_time(), skater->Current_animation_speed(),
+                  skater->Is_playing() ? "playing" : "paused", Mirrored() ? "clockwise" : "counterclockwise",
+                  flags_.trails ? "on" : "off", VisibilityName(flags_.visibility));
     status->Content(buffer);
   }
 
  private:
-  std::shared_ptr<ViewerFlags> flags_;
-  WeakRef<SceneObject> mirror_;
-  std::vector<WeakRef<Component>> skin_;
-  std::vector<WeakRef<SceneObject>> anatomy_;
+  bool Mirrored() const {
+    const app::ModelFigureSkater* skater = skater_.Get();
+    return skater != nullptr && skater->Model_base_transform()->Local_scale().x < 0.0f;
+  }
+
+  std::vector<app::ModelTrailEmitter*> Emitters() const {
+    std::vector<app::ModelTrailEmitter*> emitters;
+    if (const app::ModelFigureSkater* skater = skater_.Get()) {
+      for (app::ModelTrailEmitter* emitter :
+           {skater->Hand_left_trail_emitter(), skater->Hand_right_trail_emitter(), skater->Foot_left_trail_emitter(),
+            skater->Foot_right_trail_emitter()}) {
+        if (emitter != nullptr) emitters.push_back(emitter);
+      }
+    }
+    return emitters;
+  }
+
+  // Recorded trail sections shown now, over all four emitters.
+  int ShownSections() const {
+    int shown = 0;
+    for (app::ModelTrailEmitter* emitter : Emitters()) {
+      const auto* human = dynamic_cast<const app::HumanTrailEmitter*>(emitter);
+      if (human == nullptr) continue;
+      for (const app::TrailSection& section : human->Trail_sections()) {
+        const render::LineRenderer* line = section.Line_renderer();
+        if (line != nullptr && line->Object().Active_in_hierarchy()) ++shown;
+      }
+    }
+    return shown;
+  }
+
+  WeakRef<app::ModelFigureSkater> skater_;
+  WeakRef<app::ModelsControl> models_;
+  WeakRef<SceneObject> camera_;
+  WeakRef<SceneObject> light_;
+  ViewerPlacement placement_;
   WeakRef<ui::Text> status_;
   std::string element_;
+  ViewerFlags flags_;
   std::vector<host::StateField> fields_;
 };
 
@@ -352,29 +407,14 @@ ui::Text* OverlayLine(World& world, SceneObject* canvas, const char* name, float
   return text;
 }
 
-// False when the instance has no playable clip (its Animator refused every state).
-bool BuildScene(World& world, host::Host& host, const bundle::Template& source, ViewerStart start) {
-  render::Renderer& renderer = host.Renderer();
-  if (auto* system = world.Instances().Get<render::RenderSystem>()) {
-    system->Settings().ambient_color = Vec3(0.48f, 0.51f, 0.57f);
-  }
-  SceneObject* resources_object = world.CreateObject("Viewer Resources");
-  auto* resources = resources_object->AddComponent<ViewerResources>(renderer);
-
-  // The skater: Mirror (at the origin, the camera's plane) > Stage (framing) > root.
-  SceneObject* mirror = world.CreateObject("Mirror");
-  SceneObject* stage = world.CreateObject("Stage", mirror);
-  SceneObject* root = bundle::Instantiate(source, world, stage, renderer);
-  auto* animator = root->GetComponent<animation::Animator>();
-  if (animator == nullptr || animator->State_count() == 0 || animator->Bound_skeleton() == nullptr) return false;
-  const std::string element = animator->State(0).name;
-  animator->Rebind();
-  animator->Play(0, 0.0f);
-  auto samples = std::make_shared<ClipSamples>(SampleClip(*animator, *root));
-  const animation::Skeleton& skeleton = *animator->Bound_skeleton();
-
-  // Frame the jump itself (take-off to landing and a little either side), told
-  // by the feet leaving the ice; the approach and the exit may leave the picture.
+// The camera and light placement that frame the jump itself (take-off to
+// landing and a little either side), told by the feet leaving the ice; the
+// approach and the exit may leave the picture. The skater stays where the
+// application puts it (base at the origin) and the camera comes to it.
+ViewerPlacement FrameSkater(host::Host& host, animation::Animator& animator) {
+  const ClipSamples samples = SampleClip(animator);
+  if (samples.Sample_count() == 0) return {};
+  const animation::Skeleton& skeleton = *animator.Bound_skeleton();
   int hips = skeleton.FindJoint("Hips");
   if (hips < 0) hips = 0;
   std::vector<int> feet;
@@ -385,60 +425,75 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
     for (int j = 0; j < skeleton.Joint_count(); ++j) feet.push_back(j);
   }
   std::vector<float> foot_heights;
-  for (int i = 0; i < samples->Sample_count(); ++i) {
+  for (int i = 0; i < samples.Sample_count(); ++i) {
     float lowest = std::numeric_limits<float>::max();
-    for (const int j : feet) lowest = std::min(lowest, samples->At(i, j).y);
+    for (const int j : feet) lowest = std::min(lowest, samples.At(i, j).y);
     foot_heights.push_back(lowest);
   }
   const SampleWindow window =
       FindJumpWindow(foot_heights, kLiftOff, static_cast<int>(kFramedSecondsAround * kSamplesPerSecond));
   std::vector<Vec3> hips_path;
-  for (int i = window.first; i <= window.last; ++i) hips_path.push_back(samples->At(i, hips));
+  for (int i = window.first; i <= window.last; ++i) hips_path.push_back(samples.At(i, hips));
   const std::span<const Vec3> body_points(
-      samples->positions.data() + static_cast<size_t>(window.first * samples->joint_count),
-      static_cast<size_t>((window.last - window.first + 1) * samples->joint_count));
+      samples.positions.data() + static_cast<size_t>(window.first * samples.joint_count),
+      static_cast<size_t>((window.last - window.first + 1) * samples.joint_count));
   const IVec2 size = host.Framebuffer_size();
-  JumpFramingInput framing_input;
-  framing_input.hips_path = hips_path;
-  framing_input.body_points = body_points;
-  framing_input.vertical_fov_degrees = kCameraFov;
-  framing_input.aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 16.0f / 9.0f;
-  const JumpFraming framing = FrameJump(framing_input);
-  stage->Transform().Local_rotation(AngleAxis(framing.yaw_degrees, axis::kUp));
-  stage->Transform().Local_position(framing.offset);
+  JumpFramingInput input;
+  input.hips_path = hips_path;
+  input.body_points = body_points;
+  input.vertical_fov_degrees = kCameraFov;
+  input.elevation_degrees = kCameraElevation;
+  input.aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 16.0f / 9.0f;
+  const JumpFraming framing = FrameJump(input);
 
-  // Start pose: playing from the start, or paused at the given moment.
-  auto flags = std::make_shared<ViewerFlags>();
-  flags->mirror = start.mirror;
-  flags->trails = start.trails;
-  flags->playing = !start.seek.has_value();
-  animator->Play(0, start.seek.value_or(0.0f));
-
-  SceneObject* camera_object = world.CreateObject("Camera");
-  auto* camera = camera_object->AddComponent<render::Camera>();
-  camera->Field_of_view(kCameraFov);
-  camera->Near_clip_plane(0.1f);
-  camera->Far_clip_plane(120.0f);
-  camera->Clear_mode(render::ClearMode::Solid_color);
-  camera->Background_color(Vec4(kSkyColor[0], kSkyColor[1], kSkyColor[2], 1.0f));
-  camera_object->Transform().Position(framing.eye);
-  camera_object->Transform().Rotation(LookRotation(framing.target - framing.eye));
-
-  // The light stays in the mirror plane too, so a mirrored skater is lit as the mirror image.
+  // The framing turns and moves the skater; the viewer moves the camera the
+  // other way instead.
+  const Quat unturn = AngleAxis(-framing.yaw_degrees, axis::kUp);
+  const auto to_world = [&](Vec3 framed) { return unturn * (framed - framing.offset); };
+  ViewerPlacement placement;
+  placement.eye = to_world(framing.eye);
+  placement.target = to_world(framing.target);
   const Vec3 extent = framing.bounds_max - framing.bounds_min;
-  SceneObject* light_object = world.CreateObject("Spot Light");
-  auto* light = light_object->AddComponent<render::Light>();
-  light->Type(render::LightType::Spot);
-  light->Color(Vec3(1.0f, 0.97f, 0.92f));
-  light->Intensity(0.8f);
   const float light_height = 6.0f + 0.5f * extent.x;
-  const Vec3 light_position(0.0f, light_height, framing.eye.z * 0.8f);
-  light->Range(3.0f * light_height);
-  light->Spot_angle(std::min(130.0f, 2.0f * glm::degrees(std::atan2(0.9f * extent.x + 3.0f, light_height))));
-  light->Shadows(true);
-  light_object->Transform().Position(light_position);
-  light_object->Transform().Rotation(LookRotation(Vec3(0.0f, 0.8f, 0.0f) - light_position));
+  placement.light = to_world(Vec3(0.0f, light_height, framing.eye.z * 0.8f));
+  placement.light_target = to_world(Vec3(0.0f, 0.8f, 0.0f));
+  return placement;
+}
 
+// What the bundle's skater configuration made, or null when it made no skater.
+app::ModelFigureSkater* MakeSkater(World& world, const bundle::Template& source, bool trails) {
+  world.CreateObject("Settings")->AddComponent<app::SettingsControl>(ViewerSettings())->Graphics_quality(
+      kViewerQuality);
+  auto* properties = world.CreateObject("Assets Properties")->AddComponent<app::AssetsProperties>();
+  // The trails in side colours, as a user picks them: the left side green, the right orange.
+  for (const app::BodyPart part : {app::BodyPart::LWrist, app::BodyPart::LAnkle}) {
+    properties->SetTrailColor(part, kLeftTrailColorIndex);
+  }
+  for (const app::BodyPart part : {app::BodyPart::RWrist, app::BodyPart::RAnkle}) {
+    properties->SetTrailColor(part, kRightTrailColorIndex);
+  }
+  world.CreateObject("Assets Manager")->AddComponent<app::AssetsManager>();
+  auto* models = world.CreateObject("Models Control")->AddComponent<app::ModelsControl>();
+  models->Show_hand_trails(trails);
+  models->Show_foot_trails(trails);
+  models->Show_anatomy(false);
+  models->model_extras_handler = app::SkaterExtrasHandler(source);
+  SceneObject* object = models->InstantiateModel(&source);
+  // The handler reads the template, which goes with the bundle file.
+  models->model_extras_handler = nullptr;
+  return object != nullptr ? object->GetComponent<app::ModelFigureSkater>() : nullptr;
+}
+
+// False when the bundle makes no playable skater.
+bool BuildScene(World& world, host::Host& host, const bundle::Template& source, ViewerStart start) {
+  render::Renderer& renderer = host.Renderer();
+  if (auto* system = world.Instances().Get<render::RenderSystem>()) {
+    system->Settings().ambient_color = Vec3(0.48f, 0.51f, 0.57f);
+  }
+  SceneObject* resources_object = world.CreateObject("Viewer Resources");
+  auto* resources = resources_object->AddComponent<ViewerResources>(renderer);
+
+  // The ice: a plane to see, a slab the skates touch and the trails' drawing surface.
   render::SamplerOptions grid_sampler;
   grid_sampler.repeat = true;
   grid_sampler.mipmaps = true;
@@ -449,73 +504,76 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
   auto* ice_renderer = ice->AddComponent<render::MeshRenderer>(resources->AddMesh(render::MakePlane(kIceSize)),
                                                                 std::move(ice_material));
   ice_renderer->Cast_shadows(false);
+  auto* ice_collider = ice->AddComponent<physics::BoxCollider>();
+  ice_collider->Size(Vec3(kIceSize, 0.1f, kIceSize));
+  ice_collider->Center(Vec3(0.0f, -0.05f, 0.0f));
+  SceneObject* surface = world.CreateObject("Drawing Surface", ice);
+  surface->Transform().Local_position(Vec3(0.0f, kDrawingSurfaceHeight, 0.0f));
+  ice->AddComponent<IceEnvironment>(ice_collider->Weak<physics::Collider>(), surface->Weak());
 
-  // What V hides: the bundle's own renderers, collected before the overlay adds its own.
-  std::vector<WeakRef<Component>> skin;
-  for (auto* r : root->GetComponentsInChildren<render::SkinnedMeshRenderer>(true)) skin.push_back(r->Weak<Component>());
-  for (auto* r : root->GetComponentsInChildren<render::MeshRenderer>(true)) skin.push_back(r->Weak<Component>());
+  app::ModelFigureSkater* skater = MakeSkater(world, source, start.trails);
+  if (skater == nullptr || skater->Animator() == nullptr || skater->Animator()->Bound_skeleton() == nullptr ||
+      skater->Total_animation_time() <= 0.0f) {
+    return false;
+  }
+  const std::string element = !skater->animation_trigger_name.empty() ? skater->animation_trigger_name : source.name;
+  const ViewerPlacement placement = FrameSkater(host, *skater->Animator());
 
-  // Anatomy: a sphere on every joint, lines along the body's chains.
-  const std::span<const WeakRef<SceneObject>> bones = animator->Bones();
-  const render::MeshId sphere_mesh = resources->AddMesh(render::MakeSphere(kJointRadius, 12, 8));
-  std::vector<WeakRef<SceneObject>> anatomy;
-  for (int j = 0; j < skeleton.Joint_count(); ++j) {
-    SceneObject* bone = bones[static_cast<size_t>(j)].Get();
-    if (bone == nullptr || bone == root) continue;
-    SceneObject* sphere = world.CreateObject("Joint " + skeleton.Joint_name(j), bone);
-    auto* sphere_renderer = sphere->AddComponent<render::MeshRenderer>(
-        sphere_mesh, MakeMaterial("Lit", SideColor(SideOf(skeleton.Joint_name(j)), false), 0.3f));
-    sphere_renderer->Cast_shadows(false);
-    sphere->AddComponent<JointColor>(SideOf(skeleton.Joint_name(j)), flags);
-    sphere->SetActive(false);
-    anatomy.push_back(sphere->Weak());
+  SceneObject* camera_object = world.CreateObject("Camera");
+  auto* camera = camera_object->AddComponent<render::Camera>();
+  camera->Field_of_view(kCameraFov);
+  camera->Near_clip_plane(0.1f);
+  camera->Far_clip_plane(120.0f);
+  camera->Clear_mode(render::ClearMode::Solid_color);
+  camera->Background_color(Vec4(kSkyColor[0], kSkyColor[1], kSkyColor[2], 1.0f));
+  // The anatomy is drawn by its own camera over the scene.
+  if (const auto* settings = app::SettingsControl::Instance(world)) {
+    const int anatomy_layer = settings->Anatomy_layer_ID();
+    if (anatomy_layer >= 0 && anatomy_layer < 32) camera->Culling_mask(camera->Culling_mask() & ~(1u << anatomy_layer));
   }
-  static constexpr std::array<std::array<const char*, 5>, 5> kChains = {{
-      {"Hips", "Spine", "Chest", "Neck", "Head"},
-      {"Chest", "Shoulder_L", "Elbow_L", "Wrist_L", "Hand_L"},
-      {"Chest", "Shoulder_R", "Elbow_R", "Wrist_R", "Hand_R"},
-      {"Hips", "Hip_L", "Knee_L", "Ankle_L", "Toe_L"},
-      {"Hips", "Hip_R", "Knee_R", "Ankle_R", "Toe_R"},
-  }};
-  for (const auto& chain : kChains) {
-    std::vector<WeakRef<SceneObject>> joints;
-    for (const char* name : chain) {
-      const int j = skeleton.FindJoint(name);
-      if (j >= 0 && bones[static_cast<size_t>(j)].Get() != nullptr) joints.push_back(bones[static_cast<size_t>(j)]);
-    }
-    if (joints.size() < 2) continue;  // a skeleton without this chain draws no line for it
-    SceneObject* line_object = world.CreateObject(std::string("Body Line ") + chain[1]);
-    auto* line = line_object->AddComponent<render::LineRenderer>();
-    line->Use_world_space(true);
-    line->Alignment(render::LineAlignment::View);
-    line->Start_width(0.02f);
-    line->End_width(0.02f);
-    line_object->AddComponent<BodyLine>(std::move(joints), SideOf(chain[1]), SideOf(chain[4]), flags);
-  }
+  app::BuildAnatomyCamera(world, *camera);
 
-  // Trails behind both wrists and both ankles; a skeleton without one skips it.
-  for (const char* name : {"Wrist_L", "Wrist_R", "Ankle_L", "Ankle_R"}) {
-    const int j = skeleton.FindJoint(name);
-    if (j < 0) continue;
-    SceneObject* trail = world.CreateObject(std::string("Trail ") + name, root);
-    auto* line = trail->AddComponent<render::LineRenderer>();
-    line->Use_world_space(false);
-    line->Alignment(render::LineAlignment::View);
-    trail->AddComponent<JointTrail>(samples, j, bones[static_cast<size_t>(j)], SideOf(name), flags);
-  }
+  SceneObject* light_object = world.CreateObject("Spot Light");
+  auto* light = light_object->AddComponent<render::Light>();
+  light->Type(render::LightType::Spot);
+  light->Color(Vec3(1.0f, 0.97f, 0.92f));
+  light->Intensity(0.8f);
+  const float light_height = placement.light.y;
+  light->Range(3.0f * light_height);
+  const float reach = std::max(3.0f, 2.0f * (light_height - 6.0f));  // the framed width, from the height
+  light->Spot_angle(std::min(130.0f, 2.0f * glm::degrees(std::atan2(0.9f * reach + 3.0f, light_height))));
+  light->Shadows(true);
 
   // The overlay: element, time, speed and state, and the keys.
   SceneObject* systems = world.CreateObject("UI Systems");
   systems->AddComponent<ui::UiSystem>()->SetRenderer(&renderer);
   SceneObject* canvas = world.CreateObject("Overlay Canvas");
   canvas->AddComponent<ui::Canvas>()->Sorting_order(0);
-  ui::Text* status = OverlayLine(world, canvas, "Status", 12.0f, 18.0f, Vec4(0.95f, 0.97f, 1.0f, 1.0f));
-  ui::Text* keys = OverlayLine(world, canvas, "Keys", 42.0f, 13.0f, Vec4(0.70f, 0.76f, 0.84f, 1.0f));
-  keys->Content("Space play/pause   Up/Down speed   Left/Right seek   M mirror   V skin/anatomy   T trails");
+  // A narrow window takes smaller text, so that each line stays on one row.
+  const float text_scale = std::clamp(static_cast<float>(host.Framebuffer_size().x) / 960.0f, 0.5f, 1.0f);
+  ui::Text* status =
+      OverlayLine(world, canvas, "Status", 12.0f * text_scale, 18.0f * text_scale, Vec4(0.95f, 0.97f, 1.0f, 1.0f));
+  ui::Text* keys =
+      OverlayLine(world, canvas, "Keys", 42.0f * text_scale, 13.0f * text_scale, Vec4(0.70f, 0.76f, 0.84f, 1.0f));
+  keys->Content("Space play/pause   Up/Down speed   Left/Right seek   M mirror   V model/anatomy/complex   T trails");
 
-  auto* control = root->AddComponent<ViewerControl>(host, flags, mirror->Weak(), std::move(skin),
-                                                    std::move(anatomy), status->Weak<ui::Text>(), element);
-  control->Apply();
+  ViewerFlags flags;
+  flags.trails = start.trails;
+  auto* control = world.CreateObject("Viewer Control")
+                      ->AddComponent<ViewerControl>(host, skater->Weak<app::ModelFigureSkater>(),
+                                                    app::ModelsControl::Instance(world)->Weak<app::ModelsControl>(),
+                                                    camera_object->Weak(), light_object->Weak(), placement,
+                                                    status->Weak<ui::Text>(), element, flags);
+  control->SetMirror(start.mirror);
+  control->SetVisibility(app::VisibilityType::Model);
+
+  // Start pose: playing from the start, or paused at the given moment.
+  if (start.seek.has_value()) {
+    skater->GoToAnimationNormalizedTime(*start.seek, app::ModelAnimationState::Paused);
+  } else {
+    skater->GoToAnimationNormalizedTime(0.0f, app::ModelAnimationState::Paused);
+    skater->Play();
+  }
   return true;
 }
 
@@ -525,6 +583,13 @@ std::string CheckViewerBundle(const bundle::BundleFile& file) {
   const bundle::Template* source = file.Default_template();
   if (source == nullptr) return "the bundle has no scene";
   if (source->clips.empty() || source->skeleton == nullptr) return "the bundle has no animation clip";
+  // The skater model is what the configuration on the root node says it is.
+  const auto root = std::find_if(source->nodes.begin(), source->nodes.end(),
+                                 [](const bundle::TemplateNode& node) { return node.parent < 0; });
+  const bundle::ExtrasValue* configuration =
+      root != source->nodes.end() && root->extras != nullptr ? root->extras->Find("velmora") : nullptr;
+  const bundle::ExtrasValue* model = configuration != nullptr ? configuration->Find("model") : nullptr;
+  if (model == nullptr || !model->Is_object()) return "the bundle has no skater configuration";
   return {};
 }
 
@@ -550,7 +615,7 @@ bool BuildModelViewer(host::Host& host, std::shared_ptr<bundle::BundleFile> file
     return false;
   }
   if (!*built_flag) {
-    if (error != nullptr) *error = "the bundle's animation clip cannot be played";
+    if (error != nullptr) *error = "the bundle's skater model cannot be made from it";
     return false;
   }
   return true;

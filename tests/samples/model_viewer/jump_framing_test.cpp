@@ -1,6 +1,7 @@
 #include "samples/model_viewer/jump_framing.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,8 +51,10 @@ TEST(JumpFraming, TravelRunsAlongXCentredOnTheOriginAndEverythingIsSeen) {
     body.push_back(h + Vec3(0.6f, 0.3f, 0.2f));   // a hand out
     body.push_back(Vec3(h.x, 0.0f, h.z));         // feet on the ice
   }
-  for (const float aspect : {16.0f / 9.0f, 0.5f}) {
+  for (const auto& [aspect, elevation] : {std::pair{16.0f / 9.0f, 0.0f}, std::pair{0.5f, 0.0f},
+                                         std::pair{16.0f / 9.0f, 20.0f}, std::pair{0.5f, 40.0f}}) {
     JumpFramingInput input;
+    input.elevation_degrees = elevation;
     input.hips_path = hips;
     input.body_points = body;
     input.vertical_fov_degrees = 30.0f;
@@ -69,8 +72,11 @@ TEST(JumpFraming, TravelRunsAlongXCentredOnTheOriginAndEverythingIsSeen) {
     EXPECT_FLOAT_EQ(f.eye.x, 0.0f);
     EXPECT_FLOAT_EQ(f.target.x, 0.0f);
     EXPECT_LT(f.eye.z, f.bounds_min.z);
-    for (const Vec3& p : body) EXPECT_TRUE(InView(f, ApplyFraming(f, p), 30.0f, aspect)) << aspect;
-    for (const Vec3& p : hips) EXPECT_TRUE(InView(f, ApplyFraming(f, p), 30.0f, aspect)) << aspect;
+    for (const Vec3& p : body) EXPECT_TRUE(InView(f, ApplyFraming(f, p), 30.0f, aspect)) << aspect << " " << elevation;
+    for (const Vec3& p : hips) EXPECT_TRUE(InView(f, ApplyFraming(f, p), 30.0f, aspect)) << aspect << " " << elevation;
+    // Raised, the camera looks down on the jump by the elevation.
+    const Vec3 view = glm::normalize(f.target - f.eye);
+    EXPECT_NEAR(glm::degrees(std::asin(-view.y)), elevation, 1e-3f);
   }
 }
 
