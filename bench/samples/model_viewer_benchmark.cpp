@@ -1,8 +1,10 @@
 // Frames per second of the model viewer rendered headless at 1280x720 on this
 // machine's GL (software rendering on a machine without a GPU): the studio's
-// Man-Axel-2 playing in a loop with its four trails and the shadowing spot
-// light. Each iteration is one whole frame — animation, skinning palettes,
-// trails, shadow pass, scene and overlay — finished on the GPU.
+// Man-Axel-2 made into the application's skater model, playing in a loop with
+// its four recorded trails and the anatomy overlay over the skin (the complex
+// visibility), under the shadowing spot light. Each iteration is one whole
+// frame — animation, skinning palettes, trails shown up to the time, anatomy
+// lines, shadow pass, scene, anatomy camera and overlay — finished on the GPU.
 //
 // VELMORA_BENCH_BUNDLE names another bundle file to play instead.
 
@@ -51,7 +53,9 @@ void BM_ModelViewerFrame(benchmark::State& state) {
   std::string error;
   std::unique_ptr<host::HeadlessHost> viewer = host::HeadlessHost::Create(options, &error);
   std::shared_ptr<bundle::BundleFile> file = std::move(loaded.file);
-  if (viewer == nullptr || !viewer->Load(velmora::engine::samples::ModelViewerSetup(file, {}), &error)) {
+  velmora::engine::samples::ViewerStart start;
+  start.visibility = velmora::engine::samples::ViewerVisibility::Complex;
+  if (viewer == nullptr || !viewer->Load(velmora::engine::samples::ModelViewerSetup(file, start), &error)) {
     state.SkipWithError(error.c_str());
     return;
   }

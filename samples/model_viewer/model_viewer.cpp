@@ -565,7 +565,11 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
                                                     camera_object->Weak(), light_object->Weak(), placement,
                                                     status->Weak<ui::Text>(), element, flags);
   control->SetMirror(start.mirror);
-  control->SetVisibility(app::VisibilityType::Model);
+  switch (start.visibility) {
+    case ViewerVisibility::Model: control->SetVisibility(app::VisibilityType::Model); break;
+    case ViewerVisibility::Anatomy: control->SetVisibility(app::VisibilityType::Anatomy); break;
+    case ViewerVisibility::Complex: control->SetVisibility(app::VisibilityType::Complex); break;
+  }
 
   // Start pose: playing from the start, or paused at the given moment.
   if (start.seek.has_value()) {

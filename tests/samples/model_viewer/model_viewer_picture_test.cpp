@@ -91,6 +91,33 @@ Box Bounds(const Mask& mask) {
   return box;
 }
 
+// The trails' side colours as the viewer picks them (green left, orange right)
+// and the anatomy's side colours (yellow left, red right).
+bool TrailPixel(const uint8_t* p) {
+  const bool orange = p[0] > 170 && p[1] > 80 && p[1] < 170 && p[2] < 60;
+  const bool green = p[1] > 110 && p[0] < 90 && p[2] < 60;
+  return orange || green;
+}
+bool AnatomySidePixel(const uint8_t* p) { return p[0] > 200 && p[2] < 80 && (p[1] > 200 || p[1] < 60); }
+
+// Pixels below the overlay text that pass `test`, and their bounds.
+template <class Test>
+Box CountPixels(const velmora::engine::platform::Image& image, Test test, int* count) {
+  Box box;
+  *count = 0;
+  for (int y = 70; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (!test(&image.pixels[static_cast<size_t>((y * image.width + x) * image.channels)])) continue;
+      ++*count;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
 class ModelViewerPicture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -124,20 +151,27 @@ class ModelViewerPicture : public ::testing::Test {
     if (!bundle_problem_.empty()) GTEST_SKIP() << bundle_problem_;
   }
 
-  // The skater at normalized time `seek`, 640×360, no trails.
-  static velmora::engine::platform::Image Shot(float seek, bool mirror) {
-    char name[64];
-    std::snprintf(name, sizeof name, "shot_%.3f_%d.png", seek, mirror ? 1 : 0);
-    const fs::path png = folder_ / name;
+  // The skater at normalized time `seek`, 640×360, no trails unless `extra`
+  // (more viewer options, a script) says otherwise.
+  static velmora::engine::platform::Image Shot(float seek, bool mirror, const std::string& extra = "--no-trails") {
+    static int shots = 0;
+    const fs::path png = folder_ / ("shot_" + std::to_string(++shots) + ".png");
     std::ostringstream command;
-    command << VELMORA_MODEL_VIEWER << " " << Quote(bundle_) << " --headless --size 640x360 --frames 2"
-            << " --fixed-dt 0.0166 --no-trails --seek " << seek << (mirror ? " --mirror" : "")
+    command << VELMORA_MODEL_VIEWER << " " << Quote(bundle_) << " --headless --size 640x360 --frames 3"
+            << " --fixed-dt 0.0166 --seek " << seek << (mirror ? " --mirror " : " ") << extra
             << " --screenshot " << Quote(png);
     const RunResult run = RunCommand(command.str());
     EXPECT_EQ(run.exit_code, 0) << run.output;
     auto decoded = velmora::engine::platform::DecodePngFile(png);
     EXPECT_TRUE(decoded.ok) << decoded.error;
     return decoded.image;
+  }
+
+  // A script file of `lines` for --script.
+  static std::string Script(const std::string& name, const std::string& lines) {
+    const fs::path script = folder_ / name;
+    std::ofstream(script) << lines;
+    return "--script " + Quote(script);
   }
 
   static inline fs::path folder_;
@@ -196,11 +230,12 @@ TEST_F(ModelViewerPicture, KeysPlaySeekStepTheSpeedMirrorAndSwitchTrailsAndVisib
   const fs::path script = folder_ / "keys.txt";
   const fs::path state = folder_ / "state.json";
   // Paused at 0.5: Right seeks 1/30 on; Up stays at the fastest step; Down twice
-  // gives x0.5; M, T and V flip their switches. Space stays off, so the time holds.
+  // gives x0.5; M and T flip their switches; V twice goes from the skin to the
+  // anatomy and on to both. Space stays off, so the time holds.
   std::ofstream(script) << "1f key right\n2f key up\n3f key down\n4f key down\n5f key m\n6f key t\n"
-                           "7f key v\n";
+                           "7f key v\n8f key v\n";
   const RunResult run = RunCommand(std::string(VELMORA_MODEL_VIEWER) + " " + Quote(bundle_) +
-                                   " --headless --size 320x180 --frames 9 --fixed-dt 0.0166 --seek 0.5 --script " +
+                                   " --headless --size 320x180 --frames 10 --fixed-dt 0.0166 --seek 0.5 --script " +
                                    Quote(script) + " --dump-state " + Quote(state));
   ASSERT_EQ(run.exit_code, 0) << run.output;
   std::ifstream in(state);
@@ -210,29 +245,103 @@ TEST_F(ModelViewerPicture, KeysPlaySeekStepTheSpeedMirrorAndSwitchTrailsAndVisib
   EXPECT_NE(json.find("\"viewer.speed\": 0.5"), std::string::npos) << json;
   EXPECT_NE(json.find("\"viewer.mirror\": true"), std::string::npos) << json;
   EXPECT_NE(json.find("\"viewer.trails\": false"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"viewer.visibility\": \"anatomy\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"viewer.trails_shown\": 0"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"viewer.visibility\": \"complex\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"viewer.anatomy\": true"), std::string::npos) << json;
   const size_t at = json.find("\"viewer.normalized_time\": ");
   ASSERT_NE(at, std::string::npos) << json;
   const double normalized = std::strtod(json.c_str() + at + 26, nullptr);
   EXPECT_NEAR(normalized, 0.5 + 1.0 / 30.0, 1e-3);
 }
 
+// The recorded trails are drawn up to the time shown: fewer of them early in
+// the clip than late, and none once T hides them.
+TEST_F(ModelViewerPicture, TrailsGrowWithTheTimeAndTHidesThem) {
+  const auto early = Shot(0.30f, false, "");
+  const auto late = Shot(0.60f, false, "");
+  const auto hidden = Shot(0.60f, false, Script("hide_trails.txt", "1f key t\n"));
+  const auto never = Shot(0.60f, false, "--no-trails");
+  if (!early.Valid() || !late.Valid() || !hidden.Valid() || !never.Valid()) return;
+  int early_count = 0, late_count = 0, hidden_count = 0, never_count = 0;
+  CountPixels(early, TrailPixel, &early_count);
+  CountPixels(late, TrailPixel, &late_count);
+  CountPixels(hidden, TrailPixel, &hidden_count);
+  CountPixels(never, TrailPixel, &never_count);
+  EXPECT_GT(early_count, 50);
+  EXPECT_GT(late_count, early_count * 3 / 2);
+  EXPECT_EQ(hidden_count, 0);
+  EXPECT_EQ(never_count, 0);
+}
+
+// V: the anatomy overlay takes the skin's place, its joints and lines on the
+// body the skin showed.
+TEST_F(ModelViewerPicture, AnatomyOverlayIsDrawnWhereTheSkinWas) {
+  for (const bool mirror : {false, true}) {
+    const auto skin = Shot(0.51f, mirror);
+    const auto anatomy = Shot(0.51f, mirror, "--no-trails " + Script("anatomy.txt", "1f key v\n"));
+    if (!skin.Valid() || !anatomy.Valid()) continue;
+    const Mask body = SkaterMask(skin);
+    const Box body_box = Bounds(body);
+    int lines = 0;
+    const Box lines_box = CountPixels(anatomy, AnatomySidePixel, &lines);
+    EXPECT_GT(lines, 150) << mirror;
+    EXPECT_GE(lines_box.left, body_box.left - 6) << mirror;
+    EXPECT_LE(lines_box.right, body_box.right + 6) << mirror;
+    EXPECT_GE(lines_box.top, body_box.top - 6) << mirror;
+    EXPECT_LE(lines_box.bottom, body_box.bottom + 6) << mirror;
+    // The skin itself is gone: what is left of the skater's colours is the overlay.
+    int skin_left = 0;
+    const Mask after = SkaterMask(anatomy);
+    for (int y = 70; y < anatomy.height; ++y) {
+      for (int x = 0; x < anatomy.width; ++x) {
+        const uint8_t* p = &anatomy.pixels[static_cast<size_t>((y * anatomy.width + x) * anatomy.channels)];
+        skin_left += after.At(x, y) && !AnatomySidePixel(p) ? 1 : 0;
+      }
+    }
+    EXPECT_LT(skin_left, body.Count() / 5) << mirror;
+  }
+}
+
 TEST(ModelViewerProgram, BundleItCannotShowGivesExitOneAndAMessage) {
   const fs::path folder = fs::temp_directory_path() / ("velmora_model_viewer_bad_" + std::to_string(getpid()));
   fs::create_directories(folder);
   std::ofstream(folder / "garbage.glb") << "this is not a bundle";
-  {
-    // A well-formed bundle of one still node: nothing to play.
-    std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"Still"}]})";
+  // A glTF binary of `json` and an optional binary chunk.
+  const auto write_glb = [](const fs::path& path, std::string json, std::string bin) {
     while (json.size() % 4 != 0) json += ' ';
+    while (bin.size() % 4 != 0) bin += '\0';
     const auto word = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    std::ofstream out(folder / "still.glb", std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
     word(out, 0x46546C67u);  // "glTF"
     word(out, 2);
-    word(out, static_cast<uint32_t>(12 + 8 + json.size()));
+    word(out, static_cast<uint32_t>(12 + 8 + json.size() + (bin.empty() ? 0 : 8 + bin.size())));
     word(out, static_cast<uint32_t>(json.size()));
     word(out, 0x4E4F534Au);  // "JSON"
     out << json;
+    if (!bin.empty()) {
+      word(out, static_cast<uint32_t>(bin.size()));
+      word(out, 0x004E4942u);  // "BIN"
+      out.write(bin.data(), static_cast<std::streamsize>(bin.size()));
+    }
+  };
+  // One still node: nothing to play.
+  write_glb(folder / "still.glb",
+            R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"Still"}]})", "");
+  // A node that moves for a second, without the skater configuration a skater
+  // bundle carries on its root: a clip the engine plays, but no skater model.
+  {
+    const float data[] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};  // two times, two positions
+    std::string bin(reinterpret_cast<const char*>(data), sizeof data);
+    write_glb(folder / "plain.glb",
+              R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
+              R"("nodes":[{"name":"Box","extras":{"note":"no skater here"}}],)"
+              R"("buffers":[{"byteLength":32}],)"
+              R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":8},{"buffer":0,"byteOffset":8,"byteLength":24}],)"
+              R"("accessors":[{"bufferView":0,"componentType":5126,"count":2,"type":"SCALAR","min":[0],"max":[1]},)"
+              R"({"bufferView":1,"componentType":5126,"count":2,"type":"VEC3"}],)"
+              R"("animations":[{"name":"Slide","samplers":[{"input":0,"output":1}],)"
+              R"("channels":[{"sampler":0,"target":{"node":0,"path":"translation"}}]}]})",
+              bin);
   }
   struct Case {
     fs::path file;
@@ -241,7 +350,8 @@ TEST(ModelViewerProgram, BundleItCannotShowGivesExitOneAndAMessage) {
   };
   for (const Case& c : {Case{folder / "missing.glb", "cannot open bundle", "cannot read file"},
                         Case{folder / "garbage.glb", "cannot open bundle", "not a glTF binary file"},
-                        Case{folder / "still.glb", "cannot show bundle", "the bundle has no animation clip"}}) {
+                        Case{folder / "still.glb", "cannot show bundle", "the bundle has no animation clip"},
+                        Case{folder / "plain.glb", "cannot show bundle", "the bundle has no skater configuration"}}) {
     const RunResult run = RunCommand(std::string(VELMORA_MODEL_VIEWER) + " " + Quote(c.file) + " --headless --frames 1");
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_NE(run.output.find(c.stage), std::string::npos) << run.output;
