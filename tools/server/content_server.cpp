@@ -117,6 +117,19 @@ void ContentServer::State::Handle(const Request& request, Response& response) {
   // checking it against the file's length and even to error bodies; ranges are handled here.
   const_cast<Request&>(request).ranges.clear();
 
+  // Request bodies are never read: after a request that carries one, the connection would
+  // take the body's bytes for the next request. Such a connection ends with its answer.
+  PlainHttpServer::Answer* answer = PlainHttpServer::Answering();
+  const bool carries_body =
+      request.has_header("Transfer-Encoding") ||
+      (request.has_header("Content-Length") && request.get_header_value("Content-Length") != "0");
+  if (answer != nullptr && carries_body) {
+    auto& headers = const_cast<Request&>(request).headers;
+    headers.erase("Connection");
+    headers.emplace("Connection", "close");  // the library then answers "Connection: close"
+    answer->CloseAfterAnswer();
+  }
+
   if (request.method != "GET" && request.method != "HEAD") {
     SetText(response, 405, "method not allowed\n");
     response.set_header("Allow", "GET, HEAD");

@@ -92,7 +92,7 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
 
   // Sends the body a handler queued, if any, and runs the actions waiting for the answer.
   // `headers_written` is false when the library could not answer; the body is then dropped.
-  // False when the connection cannot carry another answer.
+  // False when the connection cannot or must not carry another answer.
   bool Complete(bool headers_written, const std::atomic<socket_t>& listening) {
     // The library does not check the write of its headers; this connection does.
     bool sent = headers_written && !write_failed_;
@@ -101,7 +101,7 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
     std::vector<std::function<void()>> actions;
     actions.swap(when_sent_);
     for (const auto& action : actions) action();
-    return sent;
+    return sent && !close_after_answer_;
   }
 
   // httplib::Stream
@@ -161,6 +161,7 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
   void WhenSent(std::function<void()> action) override {
     when_sent_.push_back(std::move(action));
   }
+  void CloseAfterAnswer() override { close_after_answer_ = true; }
 
  private:
   struct Body {
@@ -207,6 +208,7 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
   std::size_t buffered_ = 0;
   std::optional<Body> body_;
   bool write_failed_ = false;  // the connection cannot carry another byte
+  bool close_after_answer_ = false;
   std::vector<std::function<void()>> when_sent_;
 };
 

@@ -31,6 +31,8 @@ class PlainHttpServer : public httplib::Server {
                                       std::uint64_t length) = 0;
     // Runs `action` once the answer is complete: its body sent, or the attempt given up.
     virtual void WhenSent(std::function<void()> action) = 0;
+    // Ends the connection once this answer is complete, whatever the request asked for.
+    virtual void CloseAfterAnswer() = 0;
 
    protected:
     ~Answer() = default;

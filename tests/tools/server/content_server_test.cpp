@@ -298,6 +298,24 @@ TEST_F(ContentTree, KeptAliveConnectionAnswersPipelinedRequestsInOrder) {
   EXPECT_LT(first, after) << log;
 }
 
+TEST_F(ContentTree, ARequestBodyIsNeverTakenForTheNextRequest) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  // The body is itself a request; answering it would answer something the client never asked
+  // as a request. The connection ends after the answer to the request that carried it.
+  const std::string inner = "GET /AppVersion_Linux.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  for (const std::string& framing :
+       {"Content-Length: " + std::to_string(inner.size()) + "\r\n",
+        std::string("Transfer-Encoding: chunked\r\n")}) {
+    std::string answers = testing::RawExchange(
+        server.Port(), "POST /AppVersion_Linux.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n" + framing +
+                           "\r\n" + inner);
+    EXPECT_NE(answers.find("Connection: close\r\n"), std::string::npos) << framing;
+    EXPECT_EQ(TakeAnswer(answers, false).status, 405) << framing;
+    EXPECT_TRUE(answers.empty()) << framing << answers;
+  }
+}
+
 TEST_F(ContentTree, ClientsHangingUpLeaveTheServerServing) {
   tree.Write("big.zip", testing::PatternBytes(16 * 1000 * 1000));
   ServerThread server(Options());
