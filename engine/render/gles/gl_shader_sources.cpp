@@ -125,6 +125,7 @@ void main() {
     } else {
       to_light = -u_light_direction[i].xyz;
     }
+    if (attenuation <= 0.0) continue;  // outside the cone or the range: no light, no shadow lookups
     if (i == u_shadow_light) attenuation *= ShadowFactor();
     float diffuse = max(dot(n, to_light), 0.0);
     light += u_light_color[i].rgb * diffuse * attenuation;
