@@ -45,14 +45,7 @@ constexpr float kTouchMarkerSize = 90.0f;
 
 SceneObject* Anchored(engine::World& world, const char* name, SceneObject* parent, Vec2 anchor,
                       Vec2 size, Vec2 position) {
-  SceneObject* object = world.CreateObject(name, parent);
-  eui::RectTransform& rect = eui::RequireRectTransform(*object);
-  rect.Anchor_min(anchor);
-  rect.Anchor_max(anchor);
-  rect.Pivot(anchor);
-  rect.Size_delta(size);
-  rect.Anchored_position(position);
-  return object;
+  return ui_building::Box(world, name, parent, anchor, size, position);
 }
 
 eui::Text* ConsoleText(SceneObject* object, Vec4 color, eui::TextAnchor alignment) {

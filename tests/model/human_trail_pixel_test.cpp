@@ -22,6 +22,7 @@
 #include "model/human_trail_emitter.h"
 #include "model/model.h"
 #include "model/model_links.h"
+#include "tests/support/headless_gl_test.h"
 
 namespace orvant::velmora {
 namespace {
@@ -50,20 +51,11 @@ int Count(const render::Image& image, Test test) {
   return count;
 }
 
-class HumanTrailPixelTest : public ::testing::Test {
+class HumanTrailPixelTest : public ::velmora::test::HeadlessGlTest {
  protected:
-  static void SetUpTestSuite() { context_ = render::CreateHeadlessGlContext(&context_error_).release(); }
-  static void TearDownTestSuite() {
-    delete context_;
-    context_ = nullptr;
-  }
-
   void SetUp() override {
-    if (context_ == nullptr) GTEST_SKIP() << "no headless GL: " << context_error_;
-    ASSERT_TRUE(context_->MakeCurrent());
-    std::string error;
-    renderer_ = render::GlesRenderer::Create({.offscreen_window = true}, &error);
-    ASSERT_NE(renderer_, nullptr) << error;
+    HeadlessGlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     world_ = std::make_unique<engine::World>();
     scope_ = std::make_unique<engine::World::Scope>(*world_);
     system_ = world_->CreateObject("Render System")->AddComponent<render::RenderSystem>(*renderer_);
@@ -135,9 +127,6 @@ class HumanTrailPixelTest : public ::testing::Test {
     return image;
   }
 
-  static render::GlContext* context_;
-  static std::string context_error_;
-  std::unique_ptr<render::GlesRenderer> renderer_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::World::Scope> scope_;
   render::RenderSystem* system_ = nullptr;
@@ -145,9 +134,6 @@ class HumanTrailPixelTest : public ::testing::Test {
   HumanTrailEmitter* wrist_ = nullptr;
   HumanTrailEmitter* ankle_ = nullptr;
 };
-
-render::GlContext* HumanTrailPixelTest::context_ = nullptr;
-std::string HumanTrailPixelTest::context_error_;
 
 TEST_F(HumanTrailPixelTest, TrailGrowsWithTheTimeShown) {
   const Vec3 eye(0.0f, 1.6f, -3.5f);

@@ -18,6 +18,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "tests/engine/bundle/glb_builder.h"
+#include "tests/support/headless_gl_test.h"
 
 namespace velmora::engine::bundle {
 namespace {
@@ -191,21 +192,11 @@ TEST_F(InstantiateTest, UnknownShaderDrawsWithTheErrorMaterial) {
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-class BundlePixelTest : public ::testing::Test {
+class BundlePixelTest : public test::HeadlessGlTest {
  protected:
-  static void SetUpTestSuite() {
-    context_ = render::CreateHeadlessGlContext(&context_error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete context_;
-    context_ = nullptr;
-  }
   void SetUp() override {
-    if (context_ == nullptr) GTEST_SKIP() << "no headless GL: " << context_error_;
-    ASSERT_TRUE(context_->MakeCurrent());
-    std::string error;
-    renderer_ = render::GlesRenderer::Create({.offscreen_window = true}, &error);
-    ASSERT_NE(renderer_, nullptr) << error;
+    HeadlessGlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     world_ = std::make_unique<World>();
     SceneObject* system = world_->CreateObject("Render System");
     system_ = system->AddComponent<render::RenderSystem>(*renderer_);
@@ -272,9 +263,6 @@ class BundlePixelTest : public ::testing::Test {
     return {std::move(a), std::move(b)};
   }
 
-  static inline render::GlContext* context_ = nullptr;
-  static inline std::string context_error_;
-  std::unique_ptr<render::GlesRenderer> renderer_;
   std::unique_ptr<World> world_;
   render::RenderSystem* system_ = nullptr;
   render::Camera* camera_ = nullptr;

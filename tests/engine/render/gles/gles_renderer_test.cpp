@@ -9,6 +9,7 @@
 
 #include "engine/render/gles/gl_context.h"
 #include "engine/render/primitive_meshes.h"
+#include "tests/support/headless_gl_test.h"
 
 namespace velmora::engine::render {
 namespace {
@@ -16,22 +17,8 @@ namespace {
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-class GlesRendererTest : public ::testing::Test {
+class GlesRendererTest : public test::HeadlessGlTest {
  protected:
-  static void SetUpTestSuite() {
-    context_ = CreateHeadlessGlContext(&context_error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete context_;
-    context_ = nullptr;
-  }
-  void SetUp() override {
-    if (context_ == nullptr) GTEST_SKIP() << "no headless GL: " << context_error_;
-    ASSERT_TRUE(context_->MakeCurrent());
-    std::string error;
-    renderer_ = GlesRenderer::Create({.offscreen_window = true}, &error);
-    ASSERT_NE(renderer_, nullptr) << error;
-  }
   void TearDown() override { renderer_.reset(); }
 
   // Camera at `position` looking at `target`, 60 degrees vertical field of view.
@@ -93,9 +80,6 @@ class GlesRendererTest : public ::testing::Test {
             static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight)};
   }
 
-  static inline GlContext* context_ = nullptr;
-  static inline std::string context_error_;
-  std::unique_ptr<GlesRenderer> renderer_;
 };
 
 TEST_F(GlesRendererTest, GlBoundaryPutsWorldAxesWhereAPersonExpects) {
