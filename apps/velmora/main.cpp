@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/host/headless_host.h"
 #include "engine/host/host_options.h"
-#include "engine/host/window_host.h"
+#include "engine/host/run_chosen_host.h"
 #include "samples/engine_tour/engine_tour.h"
 #include "apps/velmora/velmora_setup.h"
 #include "ui/debug_manager.h"
@@ -101,6 +100,5 @@ int main(int argc, char** argv) {
       return orvant::velmora::scenes::BuildVelmora(h, configuration, error);
     };
   }
-  return parsed.options.headless ? host::HeadlessHost::Run(parsed.options, level)
-                                 : host::WindowHost::Run(parsed.options, level);
+  return host::RunOnChosenHost(parsed.options, level);
 }

@@ -4,9 +4,8 @@
 #include <memory>
 
 #include "engine/core/diagnostics.h"
-#include "engine/host/headless_host.h"
 #include "engine/host/host_options.h"
-#include "engine/host/window_host.h"
+#include "engine/host/run_chosen_host.h"
 #include "samples/engine_tour/engine_tour.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +24,5 @@ int main(int argc, char** argv) {
   if (parsed.options.debug) debug_sink = std::make_unique<velmora::engine::StderrSink>();
 
   const host::LevelSetup level = velmora::engine::samples::EngineTourSetup();
-  return parsed.options.headless ? host::HeadlessHost::Run(parsed.options, level)
-                                 : host::WindowHost::Run(parsed.options, level);
+  return host::RunOnChosenHost(parsed.options, level);
 }

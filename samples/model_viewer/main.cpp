@@ -8,9 +8,8 @@
 
 #include "engine/bundle/bundle_loader.h"
 #include "engine/core/diagnostics.h"
-#include "engine/host/headless_host.h"
 #include "engine/host/host_options.h"
-#include "engine/host/window_host.h"
+#include "engine/host/run_chosen_host.h"
 #include "samples/model_viewer/model_viewer.h"
 #include "samples/model_viewer/viewer_arguments.h"
 
@@ -51,6 +50,5 @@ int main(int argc, char** argv) {
   }
   std::shared_ptr<velmora::engine::bundle::BundleFile> file = std::move(loaded.file);
   const host::LevelSetup level = samples::ModelViewerSetup(file, {viewer.seek, viewer.mirror, viewer.trails});
-  return parsed.options.headless ? host::HeadlessHost::Run(parsed.options, level)
-                                 : host::WindowHost::Run(parsed.options, level);
+  return host::RunOnChosenHost(parsed.options, level);
 }
