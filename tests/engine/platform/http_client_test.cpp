@@ -1,10 +1,6 @@
 #include "engine/platform/http_client.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +12,7 @@
 #include "engine/platform/crypto.h"
 #include "tests/engine/platform/test_folder.h"
 #include "tests/engine/platform/test_http_server.h"
+#include "tests/support/self_signed_certificate.h"
 
 namespace velmora::engine::platform {
 namespace {
@@ -552,52 +549,12 @@ TEST(HttpClient, CallbacksMayReleaseAndStartRequests) {
   EXPECT_EQ(client.Body_text(follow_up), "a");
 }
 
-// A self-signed certificate for 127.0.0.1, written as PEM for the client's CA file.
-struct SelfSignedCertificate {
-  EVP_PKEY* key = nullptr;
-  X509* cert = nullptr;
-  SelfSignedCertificate() {
-    key = EVP_EC_gen("P-256");
-    cert = X509_new();
-    if (key == nullptr || cert == nullptr) return;
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-    for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
-                                     std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-      X509_add_ext(cert, extension, -1);
-      X509_EXTENSION_free(extension);
-    }
-    X509_sign(cert, key, EVP_sha256());
-  }
-  ~SelfSignedCertificate() {
-    X509_free(cert);
-    EVP_PKEY_free(key);
-  }
-  bool WritePem(const fs::path& path) const {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) return false;
-    const bool ok = PEM_write_X509(file, cert) == 1;
-    return std::fclose(file) == 0 && ok;
-  }
-};
-
 TEST(HttpClient, TlsRequiresTrustedCertificate) {
-  SelfSignedCertificate certificate;
+  test::SelfSignedCertificate certificate;
   ASSERT_NE(certificate.cert, nullptr);
   TestFolder folder;
   const fs::path ca_file = folder / "ca.pem";
-  ASSERT_TRUE(certificate.WritePem(ca_file));
+  ASSERT_TRUE(certificate.WriteCertificatePem(ca_file));
   TestHttpServer server(std::make_unique<httplib::SSLServer>(certificate.cert, certificate.key),
                         "https");
   ASSERT_TRUE(server.Server().is_valid());

@@ -1,10 +1,6 @@
 #include "tools/server/content_server.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -16,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/self_signed_certificate.h"
 #include "tests/tools/server/server_test_support.h"
 
 namespace velmora::server {
@@ -532,45 +529,11 @@ TEST(ContentServer, RefusesToStartOnBadConfiguration) {
   EXPECT_EQ(second.error, "cannot listen on the given address and port");
 }
 
-// A self-signed certificate for 127.0.0.1 (subjectAltName IP) and its EC key, as PEM files.
-bool WriteSelfSignedCertificate(const std::string& cert_path, const std::string& key_path) {
-  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
-  X509* cert = X509_new();
-  bool ok = key != nullptr && cert != nullptr;
-  if (ok) {
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
-    ok = san != nullptr && X509_add_ext(cert, san, -1) == 1;
-    X509_EXTENSION_free(san);
-    ok = ok && X509_sign(cert, key, EVP_sha256()) > 0;
-  }
-  if (ok) {
-    FILE* cert_file = std::fopen(cert_path.c_str(), "wb");
-    FILE* key_file = std::fopen(key_path.c_str(), "wb");
-    ok = cert_file != nullptr && key_file != nullptr && PEM_write_X509(cert_file, cert) == 1 &&
-         PEM_write_PrivateKey(key_file, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-    if (cert_file != nullptr) std::fclose(cert_file);
-    if (key_file != nullptr) std::fclose(key_file);
-  }
-  X509_free(cert);
-  EVP_PKEY_free(key);
-  return ok;
-}
-
 TEST_F(ContentTree, ServesOverTlsWithAuthentication) {
   TempFolder keys;
-  ASSERT_TRUE(WriteSelfSignedCertificate(keys / "cert.pem", keys / "key.pem"));
+  const test::SelfSignedCertificate certificate;
+  ASSERT_TRUE(certificate.WriteCertificatePem(keys / "cert.pem"));
+  ASSERT_TRUE(certificate.WriteKeyPem(keys / "key.pem"));
   keys.Write("users", "coach:ice\n", 0600);
   ServerOptions options = Options();
   options.tls_cert = keys / "cert.pem";
