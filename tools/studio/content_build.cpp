@@ -8,6 +8,7 @@
 #include <span>
 #include <thread>
 
+#include "core/target_platform_feature.h"
 #include "engine/core/check.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/crypto.h"
@@ -25,10 +26,17 @@ namespace platform = ::velmora::engine::platform;
 
 const std::vector<ContentPlatform>& ContentPlatforms() {
   static const std::vector<ContentPlatform> platforms = [] {
+    // The application's own table: one row a folder, in the table's order.
     std::vector<ContentPlatform> rows;
-    for (const char* folder : {"Android", "iOS", "Windows", "macOS", "Linux"}) {
-      rows.push_back({folder, std::string("AppVersion_") + folder,
-                      std::string("AssetBundlesList_") + folder});
+    for (const orvant::velmora::TargetPlatformFeature& feature :
+         orvant::velmora::DefaultTargetPlatformFeatures()) {
+      const bool known = std::any_of(rows.begin(), rows.end(), [&](const ContentPlatform& row) {
+        return row.runtime_folder == feature.Runtime_folder;
+      });
+      if (!known) {
+        rows.push_back({feature.Runtime_folder, feature.Version_filename,
+                        feature.Asset_bundles_json_filename});
+      }
     }
     return rows;
   }();

@@ -37,7 +37,7 @@ struct ContentPlatform {
 };
 
 // Android, iOS, Windows, macOS, Linux: one row per distinct folder of the application's
-// platform table.
+// platform table (core/target_platform_feature.h), in its order.
 const std::vector<ContentPlatform>& ContentPlatforms();
 
 // The bundle name of an element: "Woman AXEL 2 Turns", "Woman AXEL 2 Turns Study"; in
