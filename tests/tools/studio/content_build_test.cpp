@@ -144,69 +144,16 @@ TEST(BundleNaming, FollowsGenerationRules) {
   for (const Case& c : cases) EXPECT_EQ(BundleName(c.element, *c.generation), c.name);
 }
 
-TEST(ContentEnumerations, StudioValuesMatchTheApplication) {
+// The element identity, body parts, anatomy measures, qualities and outlooks are the
+// application's own enumerations; the trail quality of the skater configuration is
+// still the studio's copy and must keep the application's numbers.
+TEST(ContentEnumerations, StudioTrailQualityMatchesTheApplication) {
   namespace app = ::orvant::velmora;
-  const auto same = [](auto studio, auto application) {
-    EXPECT_EQ(static_cast<int>(studio), static_cast<int>(application));
-  };
-  same(AvatarType::Auto, app::AvatarType::Auto);
-  same(AvatarType::Dummy, app::AvatarType::Dummy);
-  same(AvatarType::Man, app::AvatarType::Man);
-  same(AvatarType::Woman, app::AvatarType::Woman);
-  same(AvatarType::Boy, app::AvatarType::Boy);
-  same(AvatarType::Girl, app::AvatarType::Girl);
-  same(FigureSkatingAction::None, app::FigureSkatingAction::None);
-  same(FigureSkatingAction::Idle, app::FigureSkatingAction::Idle);
-  same(FigureSkatingAction::Lutz, app::FigureSkatingAction::Lutz);
-  same(FigureSkatingAction::ToeLoop, app::FigureSkatingAction::ToeLoop);
-  same(FigureSkatingAction::Flip, app::FigureSkatingAction::Flip);
-  same(FigureSkatingAction::Salchow, app::FigureSkatingAction::Salchow);
-  same(FigureSkatingAction::Loop, app::FigureSkatingAction::Loop);
-  same(FigureSkatingAction::Axel, app::FigureSkatingAction::Axel);
-  same(FigureSkatingAction::Walk, app::FigureSkatingAction::Walk);
-  same(FigureSkatingFeature::None, app::FigureSkatingFeature::None);
-  same(FigureSkatingFeature::Jump_1_Turn, app::FigureSkatingFeature::Jump_1_Turn);
-  same(FigureSkatingFeature::Jump_2_Turns, app::FigureSkatingFeature::Jump_2_Turns);
-  same(FigureSkatingFeature::Jump_3_Turns, app::FigureSkatingFeature::Jump_3_Turns);
-  same(FigureSkatingFeature::Jump_4_Turns, app::FigureSkatingFeature::Jump_4_Turns);
-  same(FigureSkatingFeature::Waltz_jump, app::FigureSkatingFeature::Waltz_jump);
-  same(FigureSkatingFeature::Standard, app::FigureSkatingFeature::Standard);
-  same(FigureSkatingOption::None, app::FigureSkatingOption::None);
-  same(FigureSkatingOption::Study, app::FigureSkatingOption::Study);
-  same(FigureSkatingOption::Muscles, app::FigureSkatingOption::Muscles);
-  same(FigureSkatingSpin::None, app::FigureSkatingSpin::None);
-  same(FigureSkatingSpin::Counterclockwise, app::FigureSkatingSpin::Counterclockwise);
-  same(FigureSkatingSpin::Clockwise, app::FigureSkatingSpin::Clockwise);
-  // The skater configuration's enumerations.
-#define VELMORA_SAME_BODY_PART(member) same(BodyPart::member, app::BodyPart::member)
-  VELMORA_SAME_BODY_PART(Head); VELMORA_SAME_BODY_PART(Nose); VELMORA_SAME_BODY_PART(Neck); VELMORA_SAME_BODY_PART(Chest); VELMORA_SAME_BODY_PART(Spine); VELMORA_SAME_BODY_PART(LEye);
-  VELMORA_SAME_BODY_PART(LEar); VELMORA_SAME_BODY_PART(LShoulder); VELMORA_SAME_BODY_PART(LElbow); VELMORA_SAME_BODY_PART(LWrist); VELMORA_SAME_BODY_PART(LHip); VELMORA_SAME_BODY_PART(LKnee);
-  VELMORA_SAME_BODY_PART(LAnkle); VELMORA_SAME_BODY_PART(REye); VELMORA_SAME_BODY_PART(REar); VELMORA_SAME_BODY_PART(RShoulder); VELMORA_SAME_BODY_PART(RElbow); VELMORA_SAME_BODY_PART(RWrist);
-  VELMORA_SAME_BODY_PART(RHip); VELMORA_SAME_BODY_PART(RKnee); VELMORA_SAME_BODY_PART(RAnkle); VELMORA_SAME_BODY_PART(Body);
-#undef VELMORA_SAME_BODY_PART
-  same(BodySide::Right_side, app::BodySide::Right_side);
-  same(EmissionPoint::Toe, app::EmissionPoint::Toe);
-  same(EmissionPoint::Wrist, app::EmissionPoint::Wrist);
-  same(TrailQuality::Default, app::TrailQuality::Default);
-  same(TrailQuality::Blade_section, app::TrailQuality::Blade_section);
-  same(TrailQuality::Physical_contact, app::TrailQuality::Physical_contact);
-  for (auto [studio, application] :
-       {std::pair{HumanAnatomyPart::Shoulders_width, app::HumanAnatomyPart::Shoulders_width},
-        std::pair{HumanAnatomyPart::Pelvis_width, app::HumanAnatomyPart::Pelvis_width},
-        std::pair{HumanAnatomyPart::Neck_length, app::HumanAnatomyPart::Neck_length},
-        std::pair{HumanAnatomyPart::Spine_length, app::HumanAnatomyPart::Spine_length},
-        std::pair{HumanAnatomyPart::Femur_length, app::HumanAnatomyPart::Femur_length},
-        std::pair{HumanAnatomyPart::Tibia_length, app::HumanAnatomyPart::Tibia_length},
-        std::pair{HumanAnatomyPart::Upperarm_length, app::HumanAnatomyPart::Upperarm_length},
-        std::pair{HumanAnatomyPart::Forearm_length, app::HumanAnatomyPart::Forearm_length}}) {
-    same(studio, application);
-  }
-  same(GraphicsQualityLevel::Low, app::GraphicsQualityLevel::Low);
-  same(GraphicsQualityLevel::Medium, app::GraphicsQualityLevel::Medium);
-  same(GraphicsQualityLevel::High, app::GraphicsQualityLevel::High);
-  same(ModelAnimationType::None, app::ModelAnimationType::None);
-  same(ModelAnimationType::Animated, app::ModelAnimationType::Animated);
-  same(OutlookMode::Left, app::OutlookMode::Left);
+  EXPECT_EQ(static_cast<int>(TrailQuality::Default), static_cast<int>(app::TrailQuality::Default));
+  EXPECT_EQ(static_cast<int>(TrailQuality::Blade_section),
+            static_cast<int>(app::TrailQuality::Blade_section));
+  EXPECT_EQ(static_cast<int>(TrailQuality::Physical_contact),
+            static_cast<int>(app::TrailQuality::Physical_contact));
 }
 
 TEST_F(ContentBuildTree, WritesEveryPlatformFolder) {
