@@ -430,6 +430,17 @@ void GlesRenderer::State::BuildDynamic(const ViewDesc& view, const DrawList& dra
     BuildRibbon(line, camera_position, dynamic);
     const uint32_t count = static_cast<uint32_t>(dynamic.indices.size()) - first;
     if (count == 0) continue;
+    // Lines that follow one another with the same material and shadows are drawn
+    // together: a trail of many short sections costs one draw, not one a section.
+    if (!dynamic_ranges.empty()) {
+      DynamicRange& last = dynamic_ranges.back();
+      if (last.material == line.material && last.texture == 0 &&
+          last.receive_shadows == line.receive_shadows &&
+          last.first_index + last.index_count == first) {
+        last.index_count += count;
+        continue;
+      }
+    }
     dynamic_ranges.push_back({first, count, line.material, 0, line.receive_shadows});
   }
   for (const SpriteItem& sprite : draws.sprites) {
