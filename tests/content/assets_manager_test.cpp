@@ -13,6 +13,7 @@
 #include "model/anatomy_joint.h"
 #include "model/human_trail_emitter.h"
 #include "model/model_figure_skater.h"
+#include "tests/content/color_expectations.h"
 
 namespace orvant::velmora {
 namespace {
@@ -21,16 +22,8 @@ namespace engine = ::velmora::engine;
 
 using engine::Vec4;
 
-Vec4 Rgb(int red, int green, int blue) {
-  return Vec4(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);
-}
-
-void ExpectColor(Vec4 actual, Vec4 expected) {
-  EXPECT_NEAR(actual.r, expected.r, 1e-6f);
-  EXPECT_NEAR(actual.g, expected.g, 1e-6f);
-  EXPECT_NEAR(actual.b, expected.b, 1e-6f);
-  EXPECT_NEAR(actual.a, expected.a, 1e-6f);
-}
+using testing_colors::ExpectColor;
+using testing_colors::Rgb;
 
 // A kit template: an emitter of `part` on an object of its own.
 TrailEmitterFactory EmitterOf(BodyPart part, TrailVisualizationMode mode) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "tests/content/color_expectations.h"
 
 namespace orvant::velmora {
 namespace {
@@ -14,16 +15,8 @@ namespace engine = ::velmora::engine;
 
 using engine::Vec4;
 
-Vec4 Rgb(int red, int green, int blue) {
-  return Vec4(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);
-}
-
-void ExpectColor(Vec4 actual, Vec4 expected) {
-  EXPECT_NEAR(actual.r, expected.r, 1e-6f);
-  EXPECT_NEAR(actual.g, expected.g, 1e-6f);
-  EXPECT_NEAR(actual.b, expected.b, 1e-6f);
-  EXPECT_NEAR(actual.a, expected.a, 1e-6f);
-}
+using testing_colors::ExpectColor;
+using testing_colors::Rgb;
 
 class AssetsPropertiesTest : public ::testing::Test {
  protected:
