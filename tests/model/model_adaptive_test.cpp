@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "model/anatomy_camera_control.h"
+#include "model/human_trail_emitter.h"
 #include "model/model_content_links.h"
 #include "model/model_figure_skater.h"
 #include "model/model_links.h"
@@ -46,29 +47,16 @@ class FakeContent : public engine::Component, public ModelContentLink {
     asked.push_back(body_part);
     options.push_back(option);
     if (body_part != emitted_part) return nullptr;
-    auto* emitter = world.CreateObject("Trail Emitter")->AddComponent<StandInEmitter>();
-    emitter->body_part = body_part;
+    auto* emitter = world.CreateObject("Trail Emitter")->AddComponent<HumanTrailEmitter>(body_part);
     made = emitter;
-    // The manager hands out its own emitter type; the stand-in takes its place.
-    return reinterpret_cast<HumanTrailEmitter*>(emitter);
+    return emitter;
   }
-
-  class StandInEmitter : public ModelTrailEmitter {
-   public:
-    void CreateTrailHolder(engine::Transform& parent, Model&, BodyPart) override {
-      Trail_holder_transform(&World().CreateObject("Holder", &parent.Object())->Transform());
-    }
-    void InitializeTrail(bool) override {}
-    void UpdateTrailLocation() override {}
-    void ShowTrailWithArray(float) override {}
-    void HideTrailWithArray() override {}
-  };
 
   std::vector<std::pair<AvatarType, engine::WeakRef<ModelAdaptive>>> standards;
   BodyPart emitted_part = BodyPart::Head;  // none of the tracked parts unless a test says so
   std::vector<BodyPart> asked;
   std::vector<FigureSkatingOption> options;
-  StandInEmitter* made = nullptr;
+  HumanTrailEmitter* made = nullptr;
 };
 
 struct SkaterOptions {
