@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/element_names.h"
+
 namespace velmora::studio {
 
 namespace {
@@ -20,19 +22,6 @@ constexpr FigureSkatingAction kJumpActions[] = {
     FigureSkatingAction::Lutz, FigureSkatingAction::Salchow, FigureSkatingAction::ToeLoop};
 
 }  // namespace
-
-BodySide GetBodySideFor(BodyPart part) {
-  switch (part) {
-    case BodyPart::LEye: case BodyPart::LEar: case BodyPart::LShoulder: case BodyPart::LElbow:
-    case BodyPart::LWrist: case BodyPart::LHip: case BodyPart::LKnee: case BodyPart::LAnkle:
-      return BodySide::Left_side;
-    case BodyPart::REye: case BodyPart::REar: case BodyPart::RShoulder: case BodyPart::RElbow:
-    case BodyPart::RWrist: case BodyPart::RHip: case BodyPart::RKnee: case BodyPart::RAnkle:
-      return BodySide::Right_side;
-    default:
-      return BodySide::Central_axle;
-  }
-}
 
 const std::vector<AvatarType>& DefaultAvatars() {
   static const std::vector<AvatarType> avatars = {AvatarType::Dummy, AvatarType::Man,
@@ -56,39 +45,15 @@ std::vector<ElementId> DefaultCatalogue(AvatarType avatar) {
 }
 
 std::string_view ActionText(FigureSkatingAction action) {
-  switch (action) {
-    case FigureSkatingAction::Lutz: return "LUTZ";
-    case FigureSkatingAction::ToeLoop: return "TOE LOOP";
-    case FigureSkatingAction::Flip: return "FLIP";
-    case FigureSkatingAction::Salchow: return "SALCHOW";
-    case FigureSkatingAction::Loop: return "LOOP";
-    case FigureSkatingAction::Axel: return "AXEL";
-    default: return "";
-  }
+  return orvant::velmora::ElementNames::ActionText(action);
 }
 
 std::string_view FeatureText(FigureSkatingFeature feature) {
-  switch (feature) {
-    case FigureSkatingFeature::Jump_1_Turn: return "1 Turn";
-    case FigureSkatingFeature::Jump_2_Turns: return "2 Turns";
-    case FigureSkatingFeature::Jump_3_Turns: return "3 Turns";
-    case FigureSkatingFeature::Jump_4_Turns: return "4 Turns";
-    case FigureSkatingFeature::Waltz_jump: return "Waltz Jump";
-    case FigureSkatingFeature::Standard: return "Standard";
-    default: return "";
-  }
+  return orvant::velmora::ElementNames::FeatureText(feature);
 }
 
 std::string_view AvatarName(AvatarType avatar) {
-  switch (avatar) {
-    case AvatarType::Auto: return "Auto";
-    case AvatarType::Dummy: return "Dummy";
-    case AvatarType::Man: return "Man";
-    case AvatarType::Woman: return "Woman";
-    case AvatarType::Boy: return "Boy";
-    case AvatarType::Girl: return "Girl";
-  }
-  return "";
+  return orvant::velmora::ElementNames::AvatarTypeName(avatar);
 }
 
 std::string_view ActionName(FigureSkatingAction action) {

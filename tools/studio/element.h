@@ -24,9 +24,6 @@ using ::orvant::velmora::FigureSkatingOption;
 using ::orvant::velmora::FigureSkatingSpin;
 inline constexpr int kBodyPartCount = 22;
 
-// Side of a body part for colouring lines; parts without a side are central.
-BodySide GetBodySideFor(BodyPart part);
-
 // The enumerations of the skater configuration a bundle carries, with the values the
 // application stores.
 using ::orvant::velmora::EmissionPoint;

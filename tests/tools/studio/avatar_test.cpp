@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "core/human_pose_description.h"
+
 namespace velmora::studio {
 
 namespace {
@@ -48,7 +50,7 @@ TEST_P(AvatarTest, SkeletonCoversEveryBodyPartWithSidedNames) {
     const int joint = avatar.skeleton.FindBodyPart(static_cast<BodyPart>(part));
     ASSERT_GE(joint, 0) << "body part " << part;
     const std::string& name = avatar.skeleton.joints[joint].name;
-    const BodySide side = GetBodySideFor(static_cast<BodyPart>(part));
+    const BodySide side = ::orvant::velmora::HumanPoseDescription::GetBodySideFor(static_cast<BodyPart>(part));
     if (side == BodySide::Left_side) {
       EXPECT_EQ(name.substr(name.size() - 2), "_L");
     } else if (side == BodySide::Right_side) {

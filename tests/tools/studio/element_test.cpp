@@ -35,14 +35,11 @@ TEST(ElementKey, RoundTripsAndRejectsUnknownNames) {
   EXPECT_FALSE(ParseElementKey("Man"));
 }
 
-TEST(ElementTexts, FixedTextsAndSides) {
+TEST(ElementTexts, FixedTexts) {
   EXPECT_EQ(ActionText(FigureSkatingAction::ToeLoop), "TOE LOOP");
   EXPECT_EQ(ActionText(FigureSkatingAction::Walk), "");
   EXPECT_EQ(FeatureText(FigureSkatingFeature::Jump_1_Turn), "1 Turn");
   EXPECT_EQ(FeatureText(FigureSkatingFeature::None), "");
-  EXPECT_EQ(GetBodySideFor(BodyPart::Body), BodySide::Central_axle);
-  EXPECT_EQ(GetBodySideFor(BodyPart::LAnkle), BodySide::Left_side);
-  EXPECT_EQ(GetBodySideFor(BodyPart::REar), BodySide::Right_side);
 }
 
 }  // namespace velmora::studio

@@ -18,6 +18,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/human_pose_description.h"
 #include "tests/tools/studio/glb_reader.h"
 #include "tools/studio/idle_synthesis.h"
 #include "tools/studio/jump_synthesis.h"
@@ -368,7 +369,7 @@ TEST_F(JumpBundleTest, AnatomyJointsAndPartsCoverTheBody) {
       found = true;
       EXPECT_EQ(part["first"], first);
       EXPECT_EQ(part["symmetric"], symmetric);
-      EXPECT_TRUE(GetBodySideFor(static_cast<BodyPart>(joints.at(part["second"]))) == BodySide::Central_axle);
+      EXPECT_TRUE(::orvant::velmora::HumanPoseDescription::GetBodySideFor(static_cast<BodyPart>(joints.at(part["second"]))) == BodySide::Central_axle);
     }
     EXPECT_TRUE(found) << type;
   }
