@@ -17,6 +17,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "presentation/localization_manager.h"
+#include "tests/support/headless_gl_test.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_progress.h"
 #include "ui/overlay_builder.h"
@@ -46,17 +47,8 @@ struct Picture {
   }
 };
 
-class OverlayPixels : public ::testing::Test {
+class OverlayPixels : public ::velmora::test::HeadlessGlTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    context_ = engine::render::CreateHeadlessGlContext(&error);
-    if (!context_) GTEST_SKIP() << "no headless GL context: " << error;
-    engine::render::GlesRendererOptions options;
-    options.offscreen_window = true;
-    renderer_ = engine::render::GlesRenderer::Create(options, &error);
-    if (!renderer_) GTEST_SKIP() << "no GLES renderer: " << error;
-  }
 
   // A World with a dark 3D view (a camera clearing to a mid grey-blue) under the overlays.
   std::unique_ptr<engine::World> MakeWorld() {
@@ -93,8 +85,6 @@ class OverlayPixels : public ::testing::Test {
     return picture;
   }
 
-  std::unique_ptr<engine::render::GlContext> context_;
-  std::unique_ptr<engine::render::GlesRenderer> renderer_;
 };
 
 TEST_F(OverlayPixels, DialogWindowStandsOutWithItsMessageAndTwoButtons) {
