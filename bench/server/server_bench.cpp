@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,9 @@ BENCHMARK(BM_ArchiveFromNginxWithoutSendfile)->Arg(kArchiveBytes)->Arg(kSmallByt
 // move a mean by more than the difference being measured. The argument is the client's
 // receive buffer: libcurl's default 16 KB, and the 100 KB the curl program uses, with which
 // the client drains the socket faster and the server's own time per request weighs more.
+// VELMORA_BENCH_BASELINE_SERVER may name another velmora-server program (an earlier build):
+// it is then fetched in turn as a fifth host, and ratio_baseline is this program's median
+// over that one's.
 void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
   if (testing::NginxProgram().empty()) {
     state.SkipWithError("nginx is not installed");
@@ -129,10 +133,19 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
                                  {"--root", root, "--bind", "127.0.0.1", "--port", "0"});
   testing::NginxProcess nginx(root, true);
   testing::NginxProcess nginx_buffered(root, false);
+  const char* baseline_program = std::getenv("VELMORA_BENCH_BASELINE_SERVER");
+  std::unique_ptr<testing::ServerProcess> baseline;
+  if (baseline_program != nullptr && *baseline_program != '\0') {
+    baseline = std::make_unique<testing::ServerProcess>(
+        baseline_program, std::vector<std::string>{"--root", root, "--bind", "127.0.0.1",
+                                                   "--port", "0"});
+  }
   const std::string path = PathFor(kArchiveBytes);
-  const std::string urls[] = {server.Url(path), program.Url(path), nginx.Url(path),
-                              nginx_buffered.Url(path)};
-  if (!server.Running() || urls[1].empty() || !nginx.Running() || !nginx_buffered.Running()) {
+  std::vector<std::string> urls = {server.Url(path), program.Url(path), nginx.Url(path),
+                                    nginx_buffered.Url(path)};
+  if (baseline) urls.push_back(baseline->Url(path));
+  if (!server.Running() || !nginx.Running() || !nginx_buffered.Running() ||
+      std::any_of(urls.begin(), urls.end(), [](const std::string& url) { return url.empty(); })) {
     state.SkipWithError("a host did not start");
     return;
   }
@@ -141,8 +154,8 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
     std::size_t received = 0;
     std::vector<double> seconds;
   };
-  Host hosts[std::size(urls)];
-  for (std::size_t i = 0; i < std::size(urls); ++i) {
+  std::vector<Host> hosts(urls.size());
+  for (std::size_t i = 0; i < urls.size(); ++i) {
     hosts[i].curl = curl_easy_init();
     curl_easy_setopt(hosts[i].curl, CURLOPT_URL, urls[i].c_str());
     curl_easy_setopt(hosts[i].curl, CURLOPT_NOSIGNAL, 1L);
@@ -166,8 +179,8 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
       break;
     }
   }
-  double medians[std::size(urls)] = {};
-  for (std::size_t i = 0; i < std::size(urls); ++i) {
+  std::vector<double> medians(urls.size(), 0.0);
+  for (std::size_t i = 0; i < urls.size(); ++i) {
     curl_easy_cleanup(hosts[i].curl);
     std::vector<double>& seconds = hosts[i].seconds;
     if (seconds.empty()) continue;
@@ -181,6 +194,10 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
   state.counters["ratio_sendfile"] = medians[2] > 0 ? medians[1] / medians[2] : 0;
   state.counters["ratio_without_sendfile"] = medians[3] > 0 ? medians[1] / medians[3] : 0;
   state.counters["ratio_in_process"] = medians[2] > 0 ? medians[0] / medians[2] : 0;
+  if (baseline) {
+    state.counters["baseline_program_us"] = medians[4] * 1e6;
+    state.counters["ratio_baseline"] = medians[4] > 0 ? medians[1] / medians[4] : 0;
+  }
 }
 BENCHMARK(BM_AlternatingVelmoraAndNginx)->Arg(16 * 1024)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 

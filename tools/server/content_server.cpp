@@ -117,19 +117,6 @@ void ContentServer::State::Handle(const Request& request, Response& response) {
   // checking it against the file's length and even to error bodies; ranges are handled here.
   const_cast<Request&>(request).ranges.clear();
 
-  // Request bodies are never read: after a request that carries one, the connection would
-  // take the body's bytes for the next request. Such a connection ends with its answer.
-  PlainHttpServer::Answer* answer = PlainHttpServer::Answering();
-  const bool carries_body =
-      request.has_header("Transfer-Encoding") ||
-      (request.has_header("Content-Length") && request.get_header_value("Content-Length") != "0");
-  if (answer != nullptr && carries_body) {
-    auto& headers = const_cast<Request&>(request).headers;
-    headers.erase("Connection");
-    headers.emplace("Connection", "close");  // the library then answers "Connection: close"
-    answer->CloseAfterAnswer();
-  }
-
   if (request.method != "GET" && request.method != "HEAD") {
     SetText(response, 405, "method not allowed\n");
     response.set_header("Allow", "GET, HEAD");
@@ -258,12 +245,17 @@ ContentServer::CreateResult ContentServer::Create(const ServerOptions& options, 
     if (!tls->is_valid()) return {nullptr, "the TLS certificate or key cannot be loaded", {}};
     state->http = std::move(tls);
     state->scheme = "https";
-  } else {
-    state->http = std::make_unique<PlainHttpServer>();
+  }
+  State* raw = state.get();
+  if (!state->http) {
+    // Plain HTTP reads its requests itself and calls the same handler and log as TLS does.
+    auto plain = std::make_unique<PlainHttpServer>();
+    plain->SetHandlers([raw](const Request& request, Response& response) {
+      raw->Handle(request, response);
+    }, [raw](const Request& request, const Response& response) { raw->Log(request, response); });
+    state->http = std::move(plain);
     state->scheme = "http";
   }
-
-  State* raw = state.get();
   // Short keep-alive and read time-outs bound how long Stop() waits for idle connections.
   state->http->set_keep_alive_timeout(2);
   state->http->set_keep_alive_max_count(1000);

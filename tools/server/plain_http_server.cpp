@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "tools/server/request_reader.h"
+
 namespace velmora::server {
 namespace {
 
-// Request bytes read from the socket at a time; the library reads request lines byte by byte.
-constexpr std::size_t kReadBufferBytes = 8 * 1024;
 // The most one sendfile call is asked for, so that a stopping server is noticed between calls
 // of a large body.
 constexpr std::uint64_t kSendfileBytes = 16 * 1024 * 1024;
@@ -58,18 +58,43 @@ void NumericAddress(int fd, bool peer, std::string& ip, int& port) {
   port = std::atoi(service.data());
 }
 
-// One accepted connection: the library's view of it (a Stream) and the handlers' (an Answer).
-// Read and write time-outs are the socket's own (SO_RCVTIMEO, SO_SNDTIMEO), so that send and
-// sendfile give up alike when a client stops reading. sendfile takes no MSG_NOSIGNAL: a send
-// to a client that has gone raises SIGPIPE, which the library ignores for the whole process
-// as soon as a server is made.
-class Connection final : public httplib::Stream, public PlainHttpServer::Answer {
+const char* ReasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 206: return "Partial Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 414: return "URI Too Long";
+    case 416: return "Range Not Satisfiable";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Status";
+  }
+}
+
+int StatusFor(ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::kTimedOut: return 408;
+    case ReadOutcome::kUriTooLong: return 414;
+    case ReadOutcome::kHeadersTooLarge: return 431;
+    case ReadOutcome::kVersionNotSupported: return 505;
+    default: return 400;
+  }
+}
+
+// One accepted connection: the request reader's source of bytes and the handlers' Answer.
+// Write time-outs are the socket's own (SO_SNDTIMEO), so that send and sendfile give up alike
+// when a client stops reading; reads wait with poll, within the reader's time limit for a
+// request head. sendfile takes no MSG_NOSIGNAL: a send to a client that has gone raises
+// SIGPIPE, which the library ignores for the whole process as soon as a server is made.
+class Connection final : public ByteSource, public PlainHttpServer::Answer {
  public:
-  Connection(int fd, int read_timeout_ms, int write_timeout_ms)
-      : fd_(fd), read_timeout_ms_(read_timeout_ms), write_timeout_ms_(write_timeout_ms) {
-    const timeval read_timeout{read_timeout_ms / 1000, (read_timeout_ms % 1000) * 1000};
+  explicit Connection(int fd, int write_timeout_ms) : fd_(fd) {
     const timeval write_timeout{write_timeout_ms / 1000, (write_timeout_ms % 1000) * 1000};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &read_timeout, sizeof(read_timeout));
     ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &write_timeout, sizeof(write_timeout));
     NumericAddress(fd_, true, remote_ip_, remote_port_);
     NumericAddress(fd_, false, local_ip_, local_port_);
@@ -78,7 +103,6 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
   // True when a request has arrived (or the client has closed, which reading then shows)
   // within `keep_alive_ms`; false when the time ran out or the server is stopping.
   bool WaitForRequest(int keep_alive_ms, const std::atomic<socket_t>& listening) const {
-    if (buffered_ > 0) return true;  // the next request came with the previous one
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(keep_alive_ms);
     while (listening != INVALID_SOCKET) {
@@ -90,12 +114,51 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
     return false;
   }
 
+  // The addresses a handler sees in the request.
+  void Describe(httplib::Request& request) const {
+    request.remote_addr = remote_ip_;
+    request.remote_port = remote_port_;
+    request.local_addr = local_ip_;
+    request.local_port = local_port_;
+  }
+
+  // Writes the status line, the headers and, unless the answer is to a HEAD or its body is a
+  // queued file, the response's body: one send, held back for the file's first bytes when a
+  // file follows. Content-Length comes from the body when the handler did not set it, and is
+  // left in the response for the log. False when the client cannot be written to.
+  bool WriteHead(httplib::Response& response, bool head_request, int minor_version) {
+    if (!response.has_header("Content-Length")) {
+      response.set_header("Content-Length", std::to_string(response.body.size()));
+    }
+    std::string out;
+    out.reserve(512 + (head_request || body_ ? 0 : response.body.size()));
+    out += "HTTP/1.1 ";
+    out += std::to_string(response.status);
+    out += ' ';
+    out += ReasonPhrase(response.status);
+    out += "\r\n";
+    for (const auto& [name, value] : response.headers) {
+      if (name == "Connection") continue;  // the connection's own decision below
+      out += name;
+      out += ": ";
+      out += value;
+      out += "\r\n";
+    }
+    if (close_after_answer_) {
+      out += "Connection: close\r\n";
+    } else if (minor_version == 0) {
+      out += "Connection: keep-alive\r\n";
+    }
+    out += "\r\n";
+    if (!head_request && !body_) out += response.body;
+    return SendAll(out.data(), out.size());
+  }
+
   // Sends the body a handler queued, if any, and runs the actions waiting for the answer.
-  // `headers_written` is false when the library could not answer; the body is then dropped.
+  // `headers_written` is false when the headers could not be sent; the body is then dropped.
   // False when the connection cannot or must not carry another answer.
   bool Complete(bool headers_written, const std::atomic<socket_t>& listening) {
-    // The library does not check the write of its headers; this connection does.
-    bool sent = headers_written && !write_failed_;
+    bool sent = headers_written;
     if (body_ && sent) sent = SendBody(listening);
     body_.reset();
     std::vector<std::function<void()>> actions;
@@ -104,54 +167,18 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
     return sent && !close_after_answer_;
   }
 
-  // httplib::Stream
-  bool is_readable() const override {
-    return buffered_ > 0 || Ready(fd_, POLLIN, read_timeout_ms_);
-  }
-  bool is_writable() const override { return Ready(fd_, POLLOUT, write_timeout_ms_); }
-
-  ssize_t read(char* ptr, size_t size) override {
-    if (buffered_ == 0) {
-      if (size >= buffer_.size()) return Receive(ptr, size);
-      const ssize_t got = Receive(buffer_.data(), buffer_.size());
-      if (got <= 0) return got;
-      start_ = 0;
-      buffered_ = static_cast<std::size_t>(got);
+  // ByteSource. A kept-alive client's request is usually there already: the first attempt
+  // does not wait.
+  ssize_t Receive(char* into, std::size_t size, int timeout_ms) override {
+    for (bool waited = false;;) {
+      const ssize_t got = ::recv(fd_, into, size, MSG_DONTWAIT);
+      if (got >= 0) return got;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+      if (waited || !Ready(fd_, POLLIN, timeout_ms)) return kTimedOut;
+      waited = true;
     }
-    const std::size_t count = std::min(size, buffered_);
-    std::memcpy(ptr, buffer_.data() + start_, count);
-    start_ += count;
-    buffered_ -= count;
-    return static_cast<ssize_t>(count);
   }
-
-  // Everything or -1: the library does not retry short writes of its headers.
-  ssize_t write(const char* ptr, size_t size) override {
-    // With a file body queued these are the headers: held back until the body's first bytes
-    // join them, so that a small answer leaves in one segment despite TCP_NODELAY.
-    const int flags = MSG_NOSIGNAL | (body_ ? MSG_MORE : 0);
-    std::size_t sent = 0;
-    while (sent < size) {
-      const ssize_t count = ::send(fd_, ptr + sent, size - sent, flags);
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) {
-        write_failed_ = true;
-        return -1;
-      }
-      sent += static_cast<std::size_t>(count);
-    }
-    return static_cast<ssize_t>(sent);
-  }
-
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = remote_ip_;
-    port = remote_port_;
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    ip = local_ip_;
-    port = local_port_;
-  }
-  socket_t socket() const override { return fd_; }
 
   // PlainHttpServer::Answer
   void SendFileAfterHeaders(std::shared_ptr<const OpenFile> file, std::uint64_t offset,
@@ -163,6 +190,9 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
   }
   void CloseAfterAnswer() override { close_after_answer_ = true; }
 
+  // Forgets a file body a failed handler queued.
+  void DropFileBody() { body_.reset(); }
+
  private:
   struct Body {
     std::shared_ptr<const OpenFile> file;
@@ -170,11 +200,17 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
     std::uint64_t length = 0;
   };
 
-  ssize_t Receive(char* into, std::size_t size) const {
-    for (;;) {
-      const ssize_t got = ::recv(fd_, into, size, 0);
-      if (got >= 0 || errno != EINTR) return got;
+  // Everything or false.
+  bool SendAll(const char* data, std::size_t size) {
+    const int flags = MSG_NOSIGNAL | (body_ ? MSG_MORE : 0);
+    std::size_t sent = 0;
+    while (sent < size) {
+      const ssize_t count = ::send(fd_, data + sent, size - sent, flags);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) return false;
+      sent += static_cast<std::size_t>(count);
     }
+    return true;
   }
 
   bool SendBody(const std::atomic<socket_t>& listening) const {
@@ -197,17 +233,11 @@ class Connection final : public httplib::Stream, public PlainHttpServer::Answer 
   }
 
   int fd_;
-  int read_timeout_ms_;
-  int write_timeout_ms_;
   std::string remote_ip_;
   int remote_port_ = -1;
   std::string local_ip_;
   int local_port_ = -1;
-  std::array<char, kReadBufferBytes> buffer_{};
-  std::size_t start_ = 0;
-  std::size_t buffered_ = 0;
   std::optional<Body> body_;
-  bool write_failed_ = false;  // the connection cannot carry another byte
   bool close_after_answer_ = false;
   std::vector<std::function<void()>> when_sent_;
 };
@@ -218,20 +248,62 @@ thread_local Connection* answering = nullptr;
 
 PlainHttpServer::Answer* PlainHttpServer::Answering() { return answering; }
 
+void PlainHttpServer::SetHandlers(Handler handle, Handler log) {
+  handle_ = std::move(handle);
+  log_ = std::move(log);
+}
+
 bool PlainHttpServer::process_and_close_socket(socket_t sock) {
   bool served = false;
   {
-    Connection connection(sock, Milliseconds(read_timeout_sec_, read_timeout_usec_),
-                          Milliseconds(write_timeout_sec_, write_timeout_usec_));
+    Connection connection(sock, Milliseconds(write_timeout_sec_, write_timeout_usec_));
+    RequestReader reader;
+    const int read_timeout_ms = Milliseconds(read_timeout_sec_, read_timeout_usec_);
     const int keep_alive_ms = static_cast<int>(keep_alive_timeout_sec_ * 1000);
     for (std::size_t left = keep_alive_max_count_;
-         left > 0 && connection.WaitForRequest(keep_alive_ms, svr_sock_); --left) {
-      bool client_closes = false;
+         left > 0 && (reader.HasBuffered() || connection.WaitForRequest(keep_alive_ms, svr_sock_));
+         --left) {
+      RequestHead head;
+      const ReadOutcome outcome = reader.Read(connection, read_timeout_ms, head);
+      // A client that closes or stays silent between requests is not answered.
+      if (outcome == ReadOutcome::kClosed) break;
+      if (outcome == ReadOutcome::kTimedOut && !reader.StartedHead()) break;
+
+      httplib::Request request;
+      httplib::Response response;
+      connection.Describe(request);
       answering = &connection;
-      const bool answered = process_request(connection, left == 1, client_closes, nullptr);
+      if (outcome != ReadOutcome::kRequest) {
+        // The rest of a malformed head cannot be told from the next request.
+        connection.CloseAfterAnswer();
+        response.status = StatusFor(outcome);
+        response.set_content(std::to_string(response.status) + "\n", "text/plain; charset=utf-8");
+      } else {
+        request.method = std::move(head.method);
+        request.target = std::move(head.target);
+        request.path = request.target.substr(0, request.target.find('?'));
+        request.version = head.minor_version == 0 ? "HTTP/1.0" : "HTTP/1.1";
+        for (auto& [name, value] : head.headers) {
+          request.headers.emplace(std::move(name), std::move(value));
+        }
+        // Request bodies are never read: the connection ends after answering one.
+        if (!head.keep_alive || head.carries_body || left == 1) connection.CloseAfterAnswer();
+        try {
+          if (handle_) handle_(request, response);
+        } catch (...) {
+          connection.DropFileBody();
+          response = httplib::Response();
+          response.status = 500;
+          response.set_content("500\n", "text/plain; charset=utf-8");
+          connection.CloseAfterAnswer();
+        }
+      }
+      const bool written = connection.WriteHead(response, request.method == "HEAD",
+                                                head.minor_version);
+      if (log_) log_(request, response);
       answering = nullptr;
-      served = connection.Complete(answered, svr_sock_);
-      if (!served || client_closes) break;
+      served = connection.Complete(written, svr_sock_);
+      if (!served) break;
     }
   }
   ::shutdown(sock, SHUT_RDWR);

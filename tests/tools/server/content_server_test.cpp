@@ -313,6 +313,38 @@ TEST_F(ContentTree, ARequestBodyIsNeverTakenForTheNextRequest) {
   }
 }
 
+TEST_F(ContentTree, MalformedAndOversizedRequestsEndTheirConnection) {
+  ServerThread server(Options());
+  ASSERT_TRUE(server.Running()) << server.Error();
+  // A request after the bad one must not be answered: the bad head's end is not to be trusted.
+  const std::string next = "GET /AppVersion_Linux.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const std::pair<std::string, int> cases[] = {
+      {"GET /AppVersion_Linux.txt\r\nHost: 127.0.0.1\r\n\r\n", 400},
+      {"GET /AppVersion_Linux.txt HTTP/1.1\r\n\r\n", 400},
+      {"GET /AppVersion_Linux.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nX: 1\r\n 2\r\n\r\n", 400},
+      {"GET /" + std::string(10000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 414},
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX: " + std::string(10000, 'a') + "\r\n\r\n", 431},
+      {"GET / HTTP/3.0\r\nHost: 127.0.0.1\r\n\r\n", 505},
+  };
+  for (const auto& [request, status] : cases) {
+    std::string answers = testing::RawExchange(server.Port(), request + next);
+    EXPECT_NE(answers.find("Connection: close\r\n"), std::string::npos) << status;
+    EXPECT_EQ(TakeAnswer(answers, false).status, status) << answers;
+    EXPECT_TRUE(answers.empty()) << status << answers;
+  }
+  // HTTP/1.0 ends the connection unless asked not to; each request is logged.
+  std::string answers = testing::RawExchange(
+      server.Port(), "GET /AppVersion_Linux.txt HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"
+                     "HEAD /AppVersion_Linux.txt HTTP/1.0\r\n\r\n" + next);
+  EXPECT_NE(answers.find("Connection: keep-alive\r\n"), std::string::npos) << answers;
+  EXPECT_EQ(TakeAnswer(answers, false).body, "1.25\n");
+  EXPECT_EQ(TakeAnswer(answers, true).status, 200);
+  EXPECT_TRUE(answers.empty()) << answers;
+  const std::string log = server.LogOfLines(8);
+  EXPECT_NE(log.find("\"HEAD /AppVersion_Linux.txt\" 200 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("\" \" 414 4"), std::string::npos) << log;
+}
+
 TEST_F(ContentTree, ClientsHangingUpLeaveTheServerServing) {
   tree.Write("big.zip", testing::PatternBytes(16 * 1000 * 1000));
   ServerThread server(Options());
