@@ -1,6 +1,8 @@
 #include "tools/server/request_reader.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace velmora::server {
 namespace {
@@ -55,6 +57,16 @@ bool HasOption(std::string_view field, std::string_view option) {
 
 }  // namespace
 
+RequestReader::RequestReader(RequestLimits limits)
+    : limits_(limits),
+      capacity_(limits.request_line_bytes + limits.header_block_bytes + 2 * kReceiveBytes),
+      data_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+
+void RequestReader::Consume(std::size_t count) {
+  std::memmove(data_.get(), data_.get() + count, size_ - count);
+  size_ -= count;
+}
+
 std::string_view RequestHead::Header(std::string_view name) const {
   for (const auto& [field, value] : headers) {
     if (SameName(field, name)) return value;
@@ -64,7 +76,7 @@ std::string_view RequestHead::Header(std::string_view name) const {
 
 ReadOutcome RequestReader::Read(ByteSource& source, int timeout_ms, RequestHead& head) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  buffer_.erase(0, start_);
+  Consume(start_);
   start_ = 0;
   started_ = false;
   std::size_t line_start = 0;  // the line being scanned
@@ -75,33 +87,33 @@ ReadOutcome RequestReader::Read(ByteSource& source, int timeout_ms, RequestHead&
     if (lines == 0) {
       // Blank lines before a request line are ignored, as clients may send one after a body.
       std::size_t skip = 0;
-      while (skip < buffer_.size() && (buffer_[skip] == '\r' || buffer_[skip] == '\n')) ++skip;
+      while (skip < size_ && (data_[skip] == '\r' || data_[skip] == '\n')) ++skip;
       if (skip > 0) {
-        buffer_.erase(0, skip);
+        Consume(skip);
         scanned = 0;
       }
     }
-    started_ = started_ || !buffer_.empty();
+    started_ = started_ || size_ > 0;
     for (;;) {
-      const std::size_t feed = buffer_.find('\n', scanned);
+      const std::size_t feed = Bytes().find('\n', scanned);
       const std::size_t limit = lines == 0 ? limits_.request_line_bytes : limits_.header_line_bytes;
       const ReadOutcome too_long =
           lines == 0 ? ReadOutcome::kUriTooLong : ReadOutcome::kHeadersTooLarge;
       if (feed == std::string::npos) {
         // A carriage return may still end the line: one byte of slack.
-        if (buffer_.size() - line_start > limit + 1) return too_long;
-        if (lines > 0 && buffer_.size() - fields_start > limits_.header_block_bytes) {
+        if (size_ - line_start > limit + 1) return too_long;
+        if (lines > 0 && size_ - fields_start > limits_.header_block_bytes) {
           return ReadOutcome::kHeadersTooLarge;
         }
-        scanned = buffer_.size();
+        scanned = size_;
         break;
       }
       std::size_t length = feed - line_start;
-      if (length > 0 && buffer_[feed - 1] == '\r') --length;
+      if (length > 0 && data_[feed - 1] == '\r') --length;
       if (length > limit) return too_long;
       if (lines > 0 && length == 0) {
         start_ = feed + 1;
-        return Parse(std::string_view(buffer_).substr(0, line_start), head);
+        return Parse(Bytes().substr(0, line_start), head);
       }
       ++lines;
       line_start = scanned = feed + 1;
@@ -115,11 +127,11 @@ ReadOutcome RequestReader::Read(ByteSource& source, int timeout_ms, RequestHead&
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return ReadOutcome::kTimedOut;
-    const std::size_t old_size = buffer_.size();
-    buffer_.resize(old_size + kReceiveBytes);
-    const ssize_t got =
-        source.Receive(buffer_.data() + old_size, kReceiveBytes, static_cast<int>(left.count()));
-    buffer_.resize(old_size + static_cast<std::size_t>(got > 0 ? got : 0));
+    // The limits above keep a head, and what came after it, well within the buffer.
+    const std::size_t room = std::min(kReceiveBytes, capacity_ - size_);
+    if (room == 0) return ReadOutcome::kHeadersTooLarge;
+    const ssize_t got = source.Receive(data_.get() + size_, room, static_cast<int>(left.count()));
+    if (got > 0) size_ += static_cast<std::size_t>(got);
     if (got == ByteSource::kTimedOut) return ReadOutcome::kTimedOut;
     if (got <= 0) return ReadOutcome::kClosed;
   }

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,14 +60,14 @@ enum class ReadOutcome {
 
 class RequestReader {
  public:
-  explicit RequestReader(RequestLimits limits = {}) : limits_(limits) {}
+  explicit RequestReader(RequestLimits limits = {});
 
   // Reads the next head; the whole head must arrive within `timeout_ms`. Any outcome but
   // kRequest leaves the connection unusable for further requests.
   ReadOutcome Read(ByteSource& source, int timeout_ms, RequestHead& head);
 
   // True when bytes of a further request already wait in the reader.
-  bool HasBuffered() const { return start_ < buffer_.size(); }
+  bool HasBuffered() const { return start_ < size_; }
   // True once some bytes of the head being read have arrived (a time-out then deserves 408).
   bool StartedHead() const { return started_; }
 
@@ -74,7 +75,13 @@ class RequestReader {
   ReadOutcome Parse(std::string_view block, RequestHead& head) const;
 
   RequestLimits limits_;
-  std::string buffer_;  // bytes received and not yet consumed start at start_
+  std::string_view Bytes() const { return {data_.get(), size_}; }
+  // Drops the first `count` bytes received.
+  void Consume(std::size_t count);
+
+  std::size_t capacity_;
+  std::unique_ptr<char[]> data_;  // size_ bytes received; those not yet consumed from start_
+  std::size_t size_ = 0;
   std::size_t start_ = 0;
   bool started_ = false;
 };
