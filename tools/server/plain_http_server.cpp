@@ -78,10 +78,10 @@ const char* ReasonPhrase(int status) {
 
 int StatusFor(ReadOutcome outcome) {
   switch (outcome) {
-    case ReadOutcome::kTimedOut: return 408;
-    case ReadOutcome::kUriTooLong: return 414;
-    case ReadOutcome::kHeadersTooLarge: return 431;
-    case ReadOutcome::kVersionNotSupported: return 505;
+    case ReadOutcome::Timed_out: return 408;
+    case ReadOutcome::Uri_too_long: return 414;
+    case ReadOutcome::Headers_too_large: return 431;
+    case ReadOutcome::Version_not_supported: return 505;
     default: return 400;
   }
 }
@@ -266,14 +266,14 @@ bool PlainHttpServer::process_and_close_socket(socket_t sock) {
       RequestHead head;
       const ReadOutcome outcome = reader.Read(connection, read_timeout_ms, head);
       // A client that closes or stays silent between requests is not answered.
-      if (outcome == ReadOutcome::kClosed) break;
-      if (outcome == ReadOutcome::kTimedOut && !reader.StartedHead()) break;
+      if (outcome == ReadOutcome::Closed) break;
+      if (outcome == ReadOutcome::Timed_out && !reader.StartedHead()) break;
 
       httplib::Request request;
       httplib::Response response;
       connection.Describe(request);
       answering = &connection;
-      if (outcome != ReadOutcome::kRequest) {
+      if (outcome != ReadOutcome::Request) {
         // The rest of a malformed head cannot be told from the next request.
         connection.CloseAfterAnswer();
         response.status = StatusFor(outcome);

@@ -98,12 +98,12 @@ ReadOutcome RequestReader::Read(ByteSource& source, int timeout_ms, RequestHead&
       const std::size_t feed = Bytes().find('\n', scanned);
       const std::size_t limit = lines == 0 ? limits_.request_line_bytes : limits_.header_line_bytes;
       const ReadOutcome too_long =
-          lines == 0 ? ReadOutcome::kUriTooLong : ReadOutcome::kHeadersTooLarge;
+          lines == 0 ? ReadOutcome::Uri_too_long : ReadOutcome::Headers_too_large;
       if (feed == std::string::npos) {
         // A carriage return may still end the line: one byte of slack.
         if (size_ - line_start > limit + 1) return too_long;
         if (lines > 0 && size_ - fields_start > limits_.header_block_bytes) {
-          return ReadOutcome::kHeadersTooLarge;
+          return ReadOutcome::Headers_too_large;
         }
         scanned = size_;
         break;
@@ -120,20 +120,20 @@ ReadOutcome RequestReader::Read(ByteSource& source, int timeout_ms, RequestHead&
       if (lines == 1) fields_start = line_start;
       if (lines - 1 > limits_.header_count ||
           line_start - fields_start > limits_.header_block_bytes) {
-        return ReadOutcome::kHeadersTooLarge;
+        return ReadOutcome::Headers_too_large;
       }
     }
 
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return ReadOutcome::kTimedOut;
+    if (left.count() <= 0) return ReadOutcome::Timed_out;
     // The limits above keep a head, and what came after it, well within the buffer.
     const std::size_t room = std::min(kReceiveBytes, capacity_ - size_);
-    if (room == 0) return ReadOutcome::kHeadersTooLarge;
+    if (room == 0) return ReadOutcome::Headers_too_large;
     const ssize_t got = source.Receive(data_.get() + size_, room, static_cast<int>(left.count()));
     if (got > 0) size_ += static_cast<std::size_t>(got);
-    if (got == ByteSource::kTimedOut) return ReadOutcome::kTimedOut;
-    if (got <= 0) return ReadOutcome::kClosed;
+    if (got == ByteSource::kTimedOut) return ReadOutcome::Timed_out;
+    if (got <= 0) return ReadOutcome::Closed;
   }
 }
 
@@ -147,7 +147,7 @@ ReadOutcome RequestReader::Parse(std::string_view block, RequestHead& head) cons
     lines.push_back(line);
     block.remove_prefix(feed == std::string_view::npos ? block.size() : feed + 1);
   }
-  if (lines.empty()) return ReadOutcome::kBadRequest;
+  if (lines.empty()) return ReadOutcome::Bad_request;
 
   // method SP request-target SP HTTP-version, single spaces.
   const std::string_view request_line = lines.front();
@@ -155,22 +155,22 @@ ReadOutcome RequestReader::Parse(std::string_view block, RequestHead& head) cons
   const std::size_t second_space = first_space == std::string_view::npos
                                        ? std::string_view::npos
                                        : request_line.find(' ', first_space + 1);
-  if (second_space == std::string_view::npos) return ReadOutcome::kBadRequest;
+  if (second_space == std::string_view::npos) return ReadOutcome::Bad_request;
   const std::string_view method = request_line.substr(0, first_space);
   const std::string_view target =
       request_line.substr(first_space + 1, second_space - first_space - 1);
   const std::string_view version = request_line.substr(second_space + 1);
-  if (!IsToken(method) || target.empty()) return ReadOutcome::kBadRequest;
+  if (!IsToken(method) || target.empty()) return ReadOutcome::Bad_request;
   for (const char c : target) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7f) return ReadOutcome::kBadRequest;
+    if (byte <= 0x20 || byte == 0x7f) return ReadOutcome::Bad_request;
   }
   const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   if (version.size() != 8 || version.substr(0, 5) != "HTTP/" || !is_digit(version[5]) ||
       version[6] != '.' || !is_digit(version[7])) {
-    return ReadOutcome::kBadRequest;
+    return ReadOutcome::Bad_request;
   }
-  if (version[5] != '1' || version[7] > '1') return ReadOutcome::kVersionNotSupported;
+  if (version[5] != '1' || version[7] > '1') return ReadOutcome::Version_not_supported;
   head.method = method;
   head.target = target;
   head.minor_version = version[7] - '0';
@@ -184,15 +184,15 @@ ReadOutcome RequestReader::Parse(std::string_view block, RequestHead& head) cons
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     // A line starting with a blank continues the previous field (obsolete folding): refused.
-    if (line.front() == ' ' || line.front() == '\t') return ReadOutcome::kBadRequest;
+    if (line.front() == ' ' || line.front() == '\t') return ReadOutcome::Bad_request;
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return ReadOutcome::kBadRequest;
+    if (colon == std::string_view::npos) return ReadOutcome::Bad_request;
     const std::string_view name = line.substr(0, colon);
     const std::string_view value = Trimmed(line.substr(colon + 1));
-    if (!IsToken(name)) return ReadOutcome::kBadRequest;
+    if (!IsToken(name)) return ReadOutcome::Bad_request;
     for (const char c : value) {
       const auto byte = static_cast<unsigned char>(c);
-      if ((byte < 0x20 && c != '\t') || byte == 0x7f) return ReadOutcome::kBadRequest;
+      if ((byte < 0x20 && c != '\t') || byte == 0x7f) return ReadOutcome::Bad_request;
     }
     if (SameName(name, "Host")) ++hosts;
     if (SameName(name, "Content-Length")) {
@@ -205,19 +205,19 @@ ReadOutcome RequestReader::Parse(std::string_view block, RequestHead& head) cons
   }
 
   // A request must name one host (HTTP/1.1), and its body must be framed one way only.
-  if (hosts > 1 || (hosts == 0 && head.minor_version == 1)) return ReadOutcome::kBadRequest;
-  if (lengths > 1 || (lengths == 1 && chunked_or_coded)) return ReadOutcome::kBadRequest;
+  if (hosts > 1 || (hosts == 0 && head.minor_version == 1)) return ReadOutcome::Bad_request;
+  if (lengths > 1 || (lengths == 1 && chunked_or_coded)) return ReadOutcome::Bad_request;
   if (lengths == 1) {
-    if (length_value.empty() || length_value.size() > 18) return ReadOutcome::kBadRequest;
+    if (length_value.empty() || length_value.size() > 18) return ReadOutcome::Bad_request;
     for (const char c : length_value) {
-      if (!is_digit(c)) return ReadOutcome::kBadRequest;
+      if (!is_digit(c)) return ReadOutcome::Bad_request;
     }
     head.carries_body = length_value.find_first_not_of('0') != std::string_view::npos;
   }
   head.carries_body = head.carries_body || chunked_or_coded;
   head.keep_alive = head.minor_version == 1 ? !HasOption(connection, "close")
                                             : HasOption(connection, "keep-alive");
-  return ReadOutcome::kRequest;
+  return ReadOutcome::Request;
 }
 
 }  // namespace velmora::server

@@ -49,13 +49,13 @@ struct RequestHead {
 };
 
 enum class ReadOutcome {
-  kRequest,              // `head` holds the next request
-  kClosed,               // the client closed (or failed) before a request began
-  kTimedOut,             // nothing, or only part of a head, came within the time limit
-  kBadRequest,           // 400
-  kUriTooLong,           // 414
-  kHeadersTooLarge,      // 431
-  kVersionNotSupported,  // 505: a well-formed version other than HTTP/1.0 or 1.1
+  Request,                // `head` holds the next request
+  Closed,                 // the client closed, or reading failed: nothing to answer
+  Timed_out,              // nothing, or only part of a head, came within the time limit
+  Bad_request,            // 400
+  Uri_too_long,           // 414
+  Headers_too_large,      // 431
+  Version_not_supported,  // 505: a well-formed version other than HTTP/1.0 or 1.1
 };
 
 class RequestReader {
@@ -63,7 +63,7 @@ class RequestReader {
   explicit RequestReader(RequestLimits limits = {});
 
   // Reads the next head; the whole head must arrive within `timeout_ms`. Any outcome but
-  // kRequest leaves the connection unusable for further requests.
+  // Request leaves the connection unusable for further requests.
   ReadOutcome Read(ByteSource& source, int timeout_ms, RequestHead& head);
 
   // True when bytes of a further request already wait in the reader.

@@ -53,54 +53,54 @@ TEST(RequestReader, WellFormedAndMalformedHeads) {
   using O = ReadOutcome;
   const std::string host = "Host: h\r\n";
   const HeadCase cases[] = {
-      {"GET /a HTTP/1.1\r\n" + host + "\r\n", O::kRequest},
-      {"GET /a HTTP/1.1\nHost: h\n\n", O::kRequest},                 // bare line feeds
-      {"\r\n\r\nGET /a HTTP/1.1\r\n" + host + "\r\n", O::kRequest},  // blank lines first
-      {"GET /a HTTP/1.0\r\n\r\n", O::kRequest, false},               // 1.0 needs no Host
-      {"GET /a HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", O::kRequest, true},
-      {"GET /a HTTP/1.1\r\n" + host + "Connection: Keep-Alive, CLOSE\r\n\r\n", O::kRequest, false},
-      {"GET /a HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n", O::kRequest},
-      {"POST /a HTTP/1.1\r\n" + host + "Content-Length: 12\r\n\r\n", O::kRequest, true, true},
-      {"POST /a HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n", O::kRequest, true,
+      {"GET /a HTTP/1.1\r\n" + host + "\r\n", O::Request},
+      {"GET /a HTTP/1.1\nHost: h\n\n", O::Request},                 // bare line feeds
+      {"\r\n\r\nGET /a HTTP/1.1\r\n" + host + "\r\n", O::Request},  // blank lines first
+      {"GET /a HTTP/1.0\r\n\r\n", O::Request, false},               // 1.0 needs no Host
+      {"GET /a HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", O::Request, true},
+      {"GET /a HTTP/1.1\r\n" + host + "Connection: Keep-Alive, CLOSE\r\n\r\n", O::Request, false},
+      {"GET /a HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n", O::Request},
+      {"POST /a HTTP/1.1\r\n" + host + "Content-Length: 12\r\n\r\n", O::Request, true, true},
+      {"POST /a HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n", O::Request, true,
        true},
-      {"GET /a HTTP/1.1\r\n" + host + "X-Blank:\r\nX-Tab: a\tb\r\n\r\n", O::kRequest},
-      {"GET /a\r\n" + host + "\r\n", O::kBadRequest},  // no version
-      {"GET\r\n" + host + "\r\n", O::kBadRequest},
-      {"GET /a HTTP/1.1 \r\n" + host + "\r\n", O::kBadRequest},  // trailing space
-      {"GET  /a HTTP/1.1\r\n" + host + "\r\n", O::kBadRequest},  // empty target
-      {"G(T /a HTTP/1.1\r\n" + host + "\r\n", O::kBadRequest},   // not a method token
-      {" GET /a HTTP/1.1\r\n" + host + "\r\n", O::kBadRequest},
-      {"GET /a\x01z HTTP/1.1\r\n" + host + "\r\n", O::kBadRequest},  // control byte
-      {"GET /a HTTQ/1.1\r\n" + host + "\r\n", O::kBadRequest},
-      {"GET /a HTTP/1.10\r\n" + host + "\r\n", O::kBadRequest},
-      {"GET /a HTTP/2.0\r\n" + host + "\r\n", O::kVersionNotSupported},
-      {"GET /a HTTP/1.2\r\n" + host + "\r\n", O::kVersionNotSupported},
-      {"GET /a HTTP/1.1\r\n\r\n", O::kBadRequest},                               // 1.1 without Host
-      {"GET /a HTTP/1.1\r\n" + host + "host: i\r\n\r\n", O::kBadRequest},        // two hosts
-      {"GET /a HTTP/1.1\r\n" + host + "X-A: 1\r\n  2\r\n\r\n", O::kBadRequest},  // folded
-      {"GET /a HTTP/1.1\r\n" + host + "X-A: 1\r\n\t2\r\n\r\n", O::kBadRequest},
-      {"GET /a HTTP/1.1\r\n" + host + "no colon here\r\n\r\n", O::kBadRequest},
-      {"GET /a HTTP/1.1\r\n" + host + "X-A : 1\r\n\r\n", O::kBadRequest},  // blank before colon
-      {"GET /a HTTP/1.1\r\n" + host + ": 1\r\n\r\n", O::kBadRequest},
-      {"GET /a HTTP/1.1\r\n" + host + std::string("X-A: a\0b\r\n\r\n", 12), O::kBadRequest},
-      {"GET /a HTTP/1.1\r\n" + host + "X-A: a\rb\r\n\r\n", O::kBadRequest},  // lone return
+      {"GET /a HTTP/1.1\r\n" + host + "X-Blank:\r\nX-Tab: a\tb\r\n\r\n", O::Request},
+      {"GET /a\r\n" + host + "\r\n", O::Bad_request},  // no version
+      {"GET\r\n" + host + "\r\n", O::Bad_request},
+      {"GET /a HTTP/1.1 \r\n" + host + "\r\n", O::Bad_request},  // trailing space
+      {"GET  /a HTTP/1.1\r\n" + host + "\r\n", O::Bad_request},  // empty target
+      {"G(T /a HTTP/1.1\r\n" + host + "\r\n", O::Bad_request},   // not a method token
+      {" GET /a HTTP/1.1\r\n" + host + "\r\n", O::Bad_request},
+      {"GET /a\x01z HTTP/1.1\r\n" + host + "\r\n", O::Bad_request},  // control byte
+      {"GET /a HTTQ/1.1\r\n" + host + "\r\n", O::Bad_request},
+      {"GET /a HTTP/1.10\r\n" + host + "\r\n", O::Bad_request},
+      {"GET /a HTTP/2.0\r\n" + host + "\r\n", O::Version_not_supported},
+      {"GET /a HTTP/1.2\r\n" + host + "\r\n", O::Version_not_supported},
+      {"GET /a HTTP/1.1\r\n\r\n", O::Bad_request},                               // 1.1 without Host
+      {"GET /a HTTP/1.1\r\n" + host + "host: i\r\n\r\n", O::Bad_request},        // two hosts
+      {"GET /a HTTP/1.1\r\n" + host + "X-A: 1\r\n  2\r\n\r\n", O::Bad_request},  // folded
+      {"GET /a HTTP/1.1\r\n" + host + "X-A: 1\r\n\t2\r\n\r\n", O::Bad_request},
+      {"GET /a HTTP/1.1\r\n" + host + "no colon here\r\n\r\n", O::Bad_request},
+      {"GET /a HTTP/1.1\r\n" + host + "X-A : 1\r\n\r\n", O::Bad_request},  // blank before colon
+      {"GET /a HTTP/1.1\r\n" + host + ": 1\r\n\r\n", O::Bad_request},
+      {"GET /a HTTP/1.1\r\n" + host + std::string("X-A: a\0b\r\n\r\n", 12), O::Bad_request},
+      {"GET /a HTTP/1.1\r\n" + host + "X-A: a\rb\r\n\r\n", O::Bad_request},  // lone return
       {"POST /a HTTP/1.1\r\n" + host + "Content-Length: 5\r\nContent-Length: 5\r\n\r\n",
-       O::kBadRequest},
+       O::Bad_request},
       {"POST /a HTTP/1.1\r\n" + host + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n",
-       O::kBadRequest},
-      {"POST /a HTTP/1.1\r\n" + host + "Content-Length: -1\r\n\r\n", O::kBadRequest},
-      {"POST /a HTTP/1.1\r\n" + host + "Content-Length: 1 2\r\n\r\n", O::kBadRequest},
+       O::Bad_request},
+      {"POST /a HTTP/1.1\r\n" + host + "Content-Length: -1\r\n\r\n", O::Bad_request},
+      {"POST /a HTTP/1.1\r\n" + host + "Content-Length: 1 2\r\n\r\n", O::Bad_request},
       {"POST /a HTTP/1.1\r\n" + host + "Content-Length: 99999999999999999999\r\n\r\n",
-       O::kBadRequest},
-      {"GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n" + host + "\r\n", O::kUriTooLong},
+       O::Bad_request},
+      {"GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n" + host + "\r\n", O::Uri_too_long},
       {"GET /a HTTP/1.1\r\n" + host + "X-A: " + std::string(9000, 'a') + "\r\n\r\n",
-       O::kHeadersTooLarge},
+       O::Headers_too_large},
   };
   for (const HeadCase& c : cases) {
     RequestHead head;
     const ReadOutcome outcome = ReadOne(c.bytes, head);
     EXPECT_EQ(static_cast<int>(outcome), static_cast<int>(c.outcome)) << c.bytes;
-    if (outcome != ReadOutcome::kRequest || c.outcome != ReadOutcome::kRequest) continue;
+    if (outcome != ReadOutcome::Request || c.outcome != ReadOutcome::Request) continue;
     EXPECT_EQ(head.target, "/a") << c.bytes;
     EXPECT_EQ(head.keep_alive, c.keep_alive) << c.bytes;
     EXPECT_EQ(head.carries_body, c.carries_body) << c.bytes;
@@ -112,7 +112,7 @@ TEST(RequestReader, FieldsKeepTheirOrderAndAreFoundInAnyCase) {
   ASSERT_EQ(ReadOne("HEAD /x?y=1 HTTP/1.1\r\nHost: a:8080\r\nrange:  bytes=0-9 \r\n"
                     "Authorization: Basic dTpw\r\n\r\n",
                     head),
-            ReadOutcome::kRequest);
+            ReadOutcome::Request);
   EXPECT_EQ(head.method, "HEAD");
   EXPECT_EQ(head.target, "/x?y=1");
   EXPECT_EQ(head.minor_version, 1);
@@ -132,11 +132,11 @@ TEST(RequestReader, LimitsAreKeptBeforeTheHeadEnds) {
   for (int i = 0; i < 5; ++i)
     big_block += "X-" + std::to_string(i) + ": " + std::string(7000, 'v') + "\r\n";
   const std::pair<std::string, ReadOutcome> cases[] = {
-      {"GET /" + std::string(9000, 'a'), ReadOutcome::kUriTooLong},
-      {start + "X-A: " + std::string(9000, 'a'), ReadOutcome::kHeadersTooLarge},
-      {many_fields, ReadOutcome::kHeadersTooLarge},
-      {big_block, ReadOutcome::kHeadersTooLarge},
-      {start + "X-A: " + std::string(8000, 'a') + "\r\n", ReadOutcome::kTimedOut},  // within limits
+      {"GET /" + std::string(9000, 'a'), ReadOutcome::Uri_too_long},
+      {start + "X-A: " + std::string(9000, 'a'), ReadOutcome::Headers_too_large},
+      {many_fields, ReadOutcome::Headers_too_large},
+      {big_block, ReadOutcome::Headers_too_large},
+      {start + "X-A: " + std::string(8000, 'a') + "\r\n", ReadOutcome::Timed_out},  // within limits
   };
   for (const auto& [bytes, expected] : cases) {
     RequestHead head;
@@ -156,22 +156,22 @@ TEST(RequestReader, PipelinedRequestsSplitAnywhereAcrossReads) {
     ChunkSource source(chunks, true);
     RequestReader reader;
     RequestHead head;
-    ASSERT_EQ(reader.Read(source, 1000, head), ReadOutcome::kRequest) << piece;
+    ASSERT_EQ(reader.Read(source, 1000, head), ReadOutcome::Request) << piece;
     EXPECT_EQ(head.target, "/1") << piece;
-    ASSERT_EQ(reader.Read(source, 1000, head), ReadOutcome::kRequest) << piece;
+    ASSERT_EQ(reader.Read(source, 1000, head), ReadOutcome::Request) << piece;
     EXPECT_EQ(head.method, "HEAD") << piece;
     EXPECT_EQ(head.Header("Range"), "bytes=1-2") << piece;
-    ASSERT_EQ(reader.Read(source, 1000, head), ReadOutcome::kRequest) << piece;
+    ASSERT_EQ(reader.Read(source, 1000, head), ReadOutcome::Request) << piece;
     EXPECT_EQ(head.target, "/3") << piece;
     EXPECT_FALSE(head.keep_alive) << piece;
     EXPECT_FALSE(reader.HasBuffered()) << piece;
-    EXPECT_EQ(reader.Read(source, 1000, head), ReadOutcome::kClosed) << piece;
+    EXPECT_EQ(reader.Read(source, 1000, head), ReadOutcome::Closed) << piece;
   }
   // Requests that came in one read are answered without reading again.
   ChunkSource source({stream});
   RequestReader reader;
   RequestHead head;
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(reader.Read(source, 1000, head), ReadOutcome::kRequest);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(reader.Read(source, 1000, head), ReadOutcome::Request);
   EXPECT_EQ(source.calls, 1);
 }
 
@@ -202,7 +202,7 @@ TEST(RequestReader, TheTimeLimitHoldsForTheWholeHead) {
   RequestReader reader;
   RequestHead head;
   const auto began = std::chrono::steady_clock::now();
-  EXPECT_EQ(reader.Read(slow, 200, head), ReadOutcome::kTimedOut);
+  EXPECT_EQ(reader.Read(slow, 200, head), ReadOutcome::Timed_out);
   const auto took = std::chrono::steady_clock::now() - began;
   EXPECT_TRUE(reader.StartedHead());
   EXPECT_GE(took, std::chrono::milliseconds(190));
@@ -211,7 +211,7 @@ TEST(RequestReader, TheTimeLimitHoldsForTheWholeHead) {
   // A silent client has not begun a request.
   ChunkSource silent({});
   RequestReader idle;
-  EXPECT_EQ(idle.Read(silent, 50, head), ReadOutcome::kTimedOut);
+  EXPECT_EQ(idle.Read(silent, 50, head), ReadOutcome::Timed_out);
   EXPECT_FALSE(idle.StartedHead());
 }
 
