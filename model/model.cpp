@@ -32,7 +32,13 @@ float Reciprocal(float value) {
   return std::isfinite(reciprocal) ? reciprocal : 0.0f;
 }
 
-void LogAnimatorMissing() { DebugManager::ShowError(Model::kAnimatorMissingText); }
+// The model's player; null, with the fixed diagnostic, when it has none.
+engine::animation::Animator* PlayerOrReport(
+    const engine::WeakRef<engine::animation::Animator>& animator) {
+  engine::animation::Animator* player = animator.Get();
+  if (!player) DebugManager::ShowError(Model::kAnimatorMissingText);
+  return player;
+}
 
 // The model's state as the player shows it: a state that repeats by itself would
 // show its first pose at normalized time 1, where the model holds the end, so a
@@ -172,11 +178,8 @@ void Model::InitializeTrails() {
 
 void Model::InitializeAnimation() {
   if (animation_type == ModelAnimationType::None) return;
-  engine::animation::Animator* player = animator.Get();
-  if (!player) {
-    LogAnimatorMissing();
-    return;
-  }
+  engine::animation::Animator* player = PlayerOrReport(animator);
+  if (!player) return;
   if (!Has_animation_state()) return;
 
   engine::Transform& base = *Model_base_transform();
@@ -268,11 +271,8 @@ void Model::PlayState(float normalized_time) {
 
 void Model::Play() {
   StopPauseAfterFinish(false);
-  engine::animation::Animator* player = animator.Get();
-  if (!player) {
-    LogAnimatorMissing();
-    return;
-  }
+  engine::animation::Animator* player = PlayerOrReport(animator);
+  if (!player) return;
   current_animation_state = ModelAnimationState::Playing;
   current_animation_speed = std::abs(current_animation_speed);
   one_divided_by_current_animation_speed = Reciprocal(current_animation_speed);
@@ -281,21 +281,15 @@ void Model::Play() {
 
 void Model::Pause() {
   StopPauseAfterFinish(false);
-  engine::animation::Animator* player = animator.Get();
-  if (!player) {
-    LogAnimatorMissing();
-    return;
-  }
+  engine::animation::Animator* player = PlayerOrReport(animator);
+  if (!player) return;
   current_animation_state = ModelAnimationState::Paused;
   player->Speed(0.0f);
   CalculateAnimationTime();
 }
 
 void Model::GoToAnimationNormalizedTime(float normalized_time, ModelAnimationState final_state) {
-  if (!animator) {
-    LogAnimatorMissing();
-    return;
-  }
+  if (!PlayerOrReport(animator)) return;
   if (current_animation_state == ModelAnimationState::Tracing_by_linear_slider) return;
   // Cut short, the pause leaves the player held unless the seek asks it to play.
   StopPauseAfterFinish(final_state == ModelAnimationState::Playing);
@@ -309,10 +303,7 @@ void Model::GoToAnimationRealTime(float real_time, ModelAnimationState final_sta
 }
 
 void Model::SeekNormalized(float normalized_time, ModelAnimationState final_state) {
-  if (!animator) {
-    LogAnimatorMissing();
-    return;
-  }
+  if (!PlayerOrReport(animator)) return;
   if (current_animation_state == ModelAnimationState::Tracing_by_linear_slider) return;
   const float t = std::min(normalized_time, 1.0f);
   normalized_animation_time = t;
@@ -325,11 +316,8 @@ void Model::SeekNormalized(float normalized_time, ModelAnimationState final_stat
 }
 
 void Model::SetAnimationSpeed(float speed) {
-  engine::animation::Animator* player = animator.Get();
-  if (!player) {
-    LogAnimatorMissing();
-    return;
-  }
+  engine::animation::Animator* player = PlayerOrReport(animator);
+  if (!player) return;
   current_animation_speed = speed;
   one_divided_by_current_animation_speed = Reciprocal(speed);
   if (player->Speed() != 0.0f) player->Speed(speed);
@@ -341,11 +329,8 @@ void Model::SetAnimationSpeed(float speed) {
 void Model::CalculateAnimationTime() {
   // A still model has no time to read (and may rightly have no player).
   if (animation_type == ModelAnimationType::None) return;
-  engine::animation::Animator* player = animator.Get();
-  if (!player) {
-    LogAnimatorMissing();
-    return;
-  }
+  engine::animation::Animator* player = PlayerOrReport(animator);
+  if (!player) return;
   if (!Has_animation_state()) return;
   const float read = player->Normalized_time();
   if (read < 0.0f) {
@@ -402,11 +387,8 @@ void Model::ActionOnEndOfModelAnimation() {
 }
 
 engine::Task Model::PauseAfterAnimationFinish(float delay) {
-  engine::animation::Animator* player = animator.Get();
-  if (!player) {
-    LogAnimatorMissing();
-    co_return;
-  }
+  engine::animation::Animator* player = PlayerOrReport(animator);
+  if (!player) co_return;
   const ModelAnimationState remembered = current_animation_state;
   if (remembered != ModelAnimationState::Tracing_by_linear_slider) {
     SeekNormalized(0.0f, ModelAnimationState::Paused);
