@@ -2,42 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
-#include <utility>
 
 #include "core/human_pose_description.h"
+#include "tests/tools/studio/mesh_checks.h"
 
 namespace velmora::studio {
 
 namespace {
-
-// A closed, consistently wound surface uses every directed edge exactly once and
-// its reverse exactly once: then each edge is shared by exactly two triangles that
-// agree on which side is out.
-bool IsClosed(const SkinnedMesh& mesh) {
-  std::map<std::pair<uint32_t, uint32_t>, int> edges;
-  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-    for (int k = 0; k < 3; ++k) ++edges[{mesh.indices[t + k], mesh.indices[t + (k + 1) % 3]}];
-  }
-  for (const auto& [edge, count] : edges) {
-    const auto reverse = edges.find({edge.second, edge.first});
-    if (count != 1 || reverse == edges.end() || reverse->second != 1) return false;
-  }
-  return true;
-}
-
-// Volume enclosed by a closed mesh (divergence theorem); positive when the
-// triangles wind counterclockwise seen from outside.
-double EnclosedVolume(const SkinnedMesh& mesh) {
-  double volume = 0.0;
-  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-    const Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
-               c = mesh.positions[mesh.indices[t + 2]];
-    volume += glm::dot(a, glm::cross(b, c)) / 6.0;
-  }
-  return volume;
-}
 
 class AvatarTest : public ::testing::TestWithParam<AvatarType> {};
 
@@ -81,7 +53,7 @@ TEST_P(AvatarTest, BodyIsOneClosedSkinnedSurfaceOfTheRightSize) {
   const SkinnedMesh& body = avatar.body;
   EXPECT_GE(body.Triangle_count(), 8000u);
   EXPECT_LE(body.Triangle_count(), 20000u);
-  EXPECT_TRUE(IsClosed(body));
+  EXPECT_TRUE(IsClosedAndConsistent(body));
   // Wound outwards, and about the volume of a slim adult (body density about 1000 kg/m³).
   const double volume = EnclosedVolume(body);
   EXPECT_GT(volume, 0.5 * avatar.proportions.mass / 1000.0);

@@ -2,37 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <utility>
+#include "tests/tools/studio/mesh_checks.h"
 
 namespace velmora::studio {
-
-namespace {
-
-// Every directed edge used once and its reverse once: closed, manifold and
-// consistently wound.
-bool IsClosedAndConsistent(const SurfaceMesh& mesh) {
-  std::map<std::pair<uint32_t, uint32_t>, int> edges;
-  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-    for (int k = 0; k < 3; ++k) ++edges[{mesh.indices[t + k], mesh.indices[t + (k + 1) % 3]}];
-  }
-  for (const auto& [edge, count] : edges) {
-    const auto reverse = edges.find({edge.second, edge.first});
-    if (count != 1 || reverse == edges.end() || reverse->second != 1) return false;
-  }
-  return true;
-}
-
-double Volume(const SurfaceMesh& mesh) {
-  double volume = 0.0;
-  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-    volume += glm::dot(mesh.positions[mesh.indices[t]],
-                       glm::cross(mesh.positions[mesh.indices[t + 1]], mesh.positions[mesh.indices[t + 2]])) / 6.0;
-  }
-  return volume;
-}
-
-}  // namespace
 
 // Two small balls, each holding a single grid node, on diagonally opposite
 // corners of one grid face: the face's four edges all cross the surface, the
@@ -51,7 +23,7 @@ TEST(MeshSurface, AmbiguousGridFacesStayClosedAndWound) {
     const SurfaceMesh mesh = MeshSurface(surface, cell);
     ASSERT_GT(mesh.indices.size(), 0u);
     EXPECT_TRUE(IsClosedAndConsistent(mesh)) << diagonal.x << " " << diagonal.y << " " << diagonal.z;
-    EXPECT_GT(Volume(mesh), 0.0) << "wound outwards";
+    EXPECT_GT(EnclosedVolume(mesh), 0.0) << "wound outwards";
   }
 }
 
@@ -63,7 +35,7 @@ TEST(MeshSurface, BlendedCapsulesHaveTheirVolume) {
   const SurfaceMesh mesh = MeshSurface(surface, 0.01f);
   EXPECT_TRUE(IsClosedAndConsistent(mesh));
   const double capsule = 3.14159265 * r * r * 0.4 + 4.0 / 3.0 * 3.14159265 * r * r * r;
-  EXPECT_NEAR(Volume(mesh), capsule, 0.05 * capsule);
+  EXPECT_NEAR(EnclosedVolume(mesh), capsule, 0.05 * capsule);
 }
 
 }  // namespace velmora::studio
