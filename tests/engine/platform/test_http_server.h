@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/free_local_port.h"
+
 namespace velmora::engine::platform::testing {
 
 class TestHttpServer {
@@ -66,22 +68,6 @@ class TestHttpServer {
   int port_ = 0;
 };
 
-// A port on 127.0.0.1 with nothing listening: bound once by the system, then closed.
-inline int FreeLocalPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof(address);
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
+using ::velmora::test::FreeLocalPort;
 
 }  // namespace velmora::engine::platform::testing

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/free_local_port.h"
 #include "tools/server/content_server.h"
 
 extern char** environ;
@@ -313,22 +314,7 @@ inline int RawGetStatus(int port, const std::string& target, std::string* answer
   return std::atoi(reply.substr(9, 3).c_str());
 }
 
-// A port on 127.0.0.1 that was free a moment ago: bound by the system, then closed.
-inline int FreeLocalPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
+using ::velmora::test::FreeLocalPort;
 
 // The nginx program, or empty when it is not installed.
 inline std::string NginxProgram() {
