@@ -185,6 +185,15 @@ void CanvasBase::ResetButton(engine::ui::Button& button) {
   button.Interactable(true);
 }
 
+void CanvasBase::BindResettingClick(engine::ui::Button& button, std::function<void()> action) {
+  button.On_click().RemoveAllListeners();
+  engine::WeakRef<engine::ui::Button> weak = &button;
+  button.On_click().AddListener([weak, action = std::move(action)] {
+    if (engine::ui::Button* b = weak.Get()) ResetButton(*b);
+    if (action) action();
+  });
+}
+
 float CanvasBase::GetWidthOfText(engine::ui::Text& text) { return text.PreferredWidth(); }
 
 void CanvasBase::UpdateRectTransform(engine::ui::RectTransform& from, engine::ui::RectTransform& to) {

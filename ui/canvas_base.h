@@ -10,6 +10,7 @@
 // component is created (its Canvas, CanvasScaler and RectTransform).
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -108,6 +109,9 @@ class CanvasBase : public engine::Component {
   // `button`): interactability off and on, and its pointer state cleared.
   void ResetButton();
   static void ResetButton(engine::ui::Button& button);
+  // Makes `action` the button's only click listener; each click first resets the
+  // button's look, then runs the action (none: only the reset).
+  static void BindResettingClick(engine::ui::Button& button, std::function<void()> action);
   // Width of the text control's content on one line, UI units.
   static float GetWidthOfText(engine::ui::Text& text);
   // Copies anchored position (with z), size, anchors, pivot, rotation and scale.

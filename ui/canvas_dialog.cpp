@@ -100,12 +100,7 @@ void CanvasDialog::ShowDialogButton(Action action, int index) {
   if (index < kButtonFrames) button_actions_[static_cast<std::size_t>(index)] = action;
   engine::ui::Button* button = FirstButton(action_images[static_cast<std::size_t>(index)].Get());
   if (button == nullptr) return;
-  button->On_click().RemoveAllListeners();
-  engine::WeakRef<engine::ui::Button> weak = button;
-  button->On_click().AddListener([weak, action = std::move(action)] {
-    if (engine::ui::Button* b = weak.Get()) ResetButton(*b);
-    if (action) action();
-  });
+  BindResettingClick(*button, std::move(action));
 }
 
 int CanvasDialog::CountMessageLines(const std::string& message) {

@@ -204,12 +204,7 @@ void CanvasProgress::ShowDialogButton(Action action, int index) {
   engine::SceneObject* frame = action_images[static_cast<std::size_t>(index)].Get();
   auto* button = frame != nullptr ? frame->GetComponentInChildren<engine::ui::Button>(true) : nullptr;
   if (button == nullptr) return;
-  button->On_click().RemoveAllListeners();
-  engine::WeakRef<engine::ui::Button> weak = button;
-  button->On_click().AddListener([weak, action = std::move(action)] {
-    if (engine::ui::Button* b = weak.Get()) ResetButton(*b);
-    if (action) action();
-  });
+  BindResettingClick(*button, std::move(action));
 }
 
 void CanvasProgress::Hide() {
