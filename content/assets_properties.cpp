@@ -59,17 +59,7 @@ std::vector<BodyPartColorKit> AssetsProperties::DefaultTrailColorKits() {
 }
 
 std::vector<AnatomyColorKit> AssetsProperties::DefaultAnatomyColorKits() {
-  std::vector<AnatomyColorKit> kits;
-  int32_t index = 0;
-  for (BodySide side : {BodySide::Central_axle, BodySide::Left_side, BodySide::Right_side}) {
-    AnatomyColorKit kit;
-    kit.Body_side = side;
-    kit.Color_index = index++;
-    kit.Line_width = 0.02f;
-    kit.Joint_radius = 0.05f;
-    kits.push_back(kit);
-  }
-  return kits;
+  return ::orvant::velmora::DefaultAnatomyColorKits();
 }
 
 int32_t AssetsProperties::PaletteIndex(const std::vector<engine::Vec4>& palette, int32_t index) {

@@ -1,6 +1,5 @@
 #include "model/anatomy_part.h"
 
-#include <array>
 #include <cmath>
 #include <string>
 
@@ -15,12 +14,8 @@ namespace orvant::velmora {
 namespace {
 
 // The kits of the three sides when no colours link takes part.
-const std::array<AnatomyColorKit, 3>& DefaultKits() {
-  static const std::array<AnatomyColorKit, 3> kits = {{
-      {BodySide::Central_axle, 0, 0.02f, 0.05f, {}},
-      {BodySide::Left_side, 1, 0.02f, 0.05f, {}},
-      {BodySide::Right_side, 2, 0.02f, 0.05f, {}},
-  }};
+const std::vector<AnatomyColorKit>& DefaultKits() {
+  static const std::vector<AnatomyColorKit> kits = DefaultAnatomyColorKits();
   return kits;
 }
 

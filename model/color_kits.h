@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/enumerations.h"
 
@@ -26,5 +27,19 @@ struct BodyPartColorKit {
   int32_t Color_index = 0;  // into the trail colours
   std::string Settings_key;
 };
+
+// The three side kits a palette owner starts with: the central axis with anatomy
+// colour 0, the left side with 1, the right side with 2, each with the default
+// line width and joint radius.
+inline std::vector<AnatomyColorKit> DefaultAnatomyColorKits() {
+  std::vector<AnatomyColorKit> kits(3);
+  kits[0].Body_side = BodySide::Central_axle;
+  kits[0].Color_index = 0;
+  kits[1].Body_side = BodySide::Left_side;
+  kits[1].Color_index = 1;
+  kits[2].Body_side = BodySide::Right_side;
+  kits[2].Color_index = 2;
+  return kits;
+}
 
 }  // namespace orvant::velmora
