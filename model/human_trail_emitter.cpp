@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "model/model.h"
 #include "model/model_content_links.h"
+#include "model/model_links.h"
 #include "model/models_control.h"
 
 namespace orvant::velmora {
@@ -22,11 +23,6 @@ namespace render = ::velmora::engine::render;
 constexpr float kSamePositionDistance = 0.00001f;
 // Passed to the display to show a whole trail.
 constexpr float kWholeTrailTime = 3600.0f;
-
-template <class Link>
-Link* FindLink(engine::World& world) {
-  return world.FindObjectOfType<Link>(true);
-}
 
 bool SamePosition(engine::Vec3 a, engine::Vec3 b) {
   return glm::length(a - b) < kSamePositionDistance;

@@ -18,12 +18,6 @@ engine::Transform* EmitterTransformOf(ModelTrailEmitter* emitter) {
   return emitter ? emitter->Emitter_transform() : nullptr;
 }
 
-// The first live component, inactive ones included, that takes part as `Link`.
-template <class Link>
-Link* FindLink(engine::World& world) {
-  return world.FindObjectOfType<Link>(true);
-}
-
 // 1 / value, or 0 where that has no finite value: a zero length or speed leaves
 // the model still instead of spreading infinities into every conversion.
 float Reciprocal(float value) {

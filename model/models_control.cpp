@@ -10,17 +10,13 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "model/model_adaptive.h"
+#include "model/model_links.h"
 #include "model/models_control_links.h"
 #include "ui/debug_manager.h"
 
 namespace orvant::velmora {
 
 namespace {
-
-template <class Link>
-Link* FindLink(engine::World& world) {
-  return world.FindObjectOfType<Link>(true);
-}
 
 MarkedArea* DefaultArea(engine::World& world, engine::SceneObject& parent) {
   engine::SceneObject* object = world.CreateObject("Marked Area", &parent);
