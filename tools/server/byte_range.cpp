@@ -3,14 +3,10 @@
 #include <charconv>
 #include <optional>
 
+#include "tools/server/http_text.h"
+
 namespace velmora::server {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text) {
   if (text.empty()) return std::nullopt;
@@ -25,15 +21,15 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text) {
 ByteRange ParseByteRange(std::string_view header, std::uint64_t file_length) {
   const ByteRange whole{RangeKind::Whole, 0, file_length};
   const ByteRange unsatisfiable{RangeKind::Unsatisfiable, 0, 0};
-  header = Trim(header);
+  header = TrimOptionalWhitespace(header);
   constexpr std::string_view unit = "bytes=";
   if (header.substr(0, unit.size()) != unit) return whole;
-  const std::string_view spec = Trim(header.substr(unit.size()));
+  const std::string_view spec = TrimOptionalWhitespace(header.substr(unit.size()));
   if (spec.find(',') != std::string_view::npos) return whole;
   const std::size_t dash = spec.find('-');
   if (dash == std::string_view::npos) return whole;
-  const std::string_view first_text = Trim(spec.substr(0, dash));
-  const std::string_view last_text = Trim(spec.substr(dash + 1));
+  const std::string_view first_text = TrimOptionalWhitespace(spec.substr(0, dash));
+  const std::string_view last_text = TrimOptionalWhitespace(spec.substr(dash + 1));
 
   if (first_text.empty()) {
     const auto suffix = ParseNumber(last_text);

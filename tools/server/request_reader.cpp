@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "tools/server/http_text.h"
+
 namespace velmora::server {
 namespace {
 
@@ -38,17 +40,11 @@ bool IsToken(std::string_view text) {
   return true;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // The Connection field asks for `option` among its comma-separated options.
 bool HasOption(std::string_view field, std::string_view option) {
   while (!field.empty()) {
     const std::size_t comma = field.find(',');
-    if (SameName(Trimmed(field.substr(0, comma)), option)) return true;
+    if (SameName(TrimOptionalWhitespace(field.substr(0, comma)), option)) return true;
     if (comma == std::string_view::npos) break;
     field.remove_prefix(comma + 1);
   }
@@ -188,7 +184,7 @@ ReadOutcome RequestReader::Parse(std::string_view block, RequestHead& head) cons
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return ReadOutcome::Bad_request;
     const std::string_view name = line.substr(0, colon);
-    const std::string_view value = Trimmed(line.substr(colon + 1));
+    const std::string_view value = TrimOptionalWhitespace(line.substr(colon + 1));
     if (!IsToken(name)) return ReadOutcome::Bad_request;
     for (const char c : value) {
       const auto byte = static_cast<unsigned char>(c);
