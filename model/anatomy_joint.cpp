@@ -23,6 +23,24 @@ int AnatomyLayer(engine::World& world) {
   return SettingsLayers::NameToLayer("Anatomy");
 }
 
+// The default spheres' mesh: one for every sphere drawn by `backend`, made when
+// the first is and given back with the last. A renderer outlives the meshes it
+// drew, so while the mesh lives its renderer is the one it was made for.
+std::shared_ptr<const engine::bundle::BundleMesh> SharedSphereMesh(
+    engine::render::Renderer& backend) {
+  static std::weak_ptr<const engine::bundle::BundleMesh> shared;
+  static const engine::render::Renderer* shared_backend = nullptr;
+  if (std::shared_ptr<const engine::bundle::BundleMesh> mesh = shared.lock();
+      mesh && shared_backend == &backend) {
+    return mesh;
+  }
+  auto mesh = std::make_shared<const engine::bundle::BundleMesh>(
+      backend, backend.CreateMesh(engine::render::MakeSphere(kDefaultSphereRadius, 12, 8)));
+  shared = mesh;
+  shared_backend = &backend;
+  return mesh;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::render::Material> AnatomyMaterialFor(const GraphicsQuality* kit,
@@ -64,11 +82,10 @@ engine::SceneObject* AnatomyJoint::MakeDefaultSphere() {
   engine::SceneObject* sphere = World().CreateObject(kDefaultSphereName, &Object());
   auto* renderer = sphere->AddComponent<engine::render::MeshRenderer>();
   if (auto* render_system = World().Instances().Get<engine::render::RenderSystem>()) {
-    engine::render::Renderer& backend = render_system->Backend();
-    auto mesh = std::make_shared<const engine::bundle::BundleMesh>(
-        backend, backend.CreateMesh(engine::render::MakeSphere(kDefaultSphereRadius, 12, 8)));
+    std::shared_ptr<const engine::bundle::BundleMesh> mesh =
+        SharedSphereMesh(render_system->Backend());
     renderer->Mesh(mesh->Id());
-    sphere->AddComponent<engine::bundle::BundleMeshOwner>(mesh);
+    sphere->AddComponent<engine::bundle::BundleMeshOwner>(std::move(mesh));
   }
   renderer->Material(engine::render::Material::Create("Lit").material);
   renderer->Cast_shadows(false);
