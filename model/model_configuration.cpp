@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "model/anatomy_joint.h"
+#include "model/bundle_nodes.h"
 #include "model/model_version.h"
 #include "model/quality_standard.h"
 
@@ -27,7 +28,7 @@ class ConfigurationReader {
   void Error(const std::string& text) { errors_.push_back(text); }
 
   // The node named `name` in the instance (the root included).
-  engine::SceneObject* Node(const std::string& name) const { return FindIn(root_, name); }
+  engine::SceneObject* Node(const std::string& name) const { return FindNamedNode(root_, name); }
 
   // The node a string member names; null (with a message) when it is not a
   // string or names no node. A missing member gives null without a message.
@@ -127,14 +128,6 @@ class ConfigurationReader {
   }
 
  private:
-  static engine::SceneObject* FindIn(engine::SceneObject& object, const std::string& name) {
-    if (object.Name() == name) return &object;
-    for (engine::Transform* child : object.Transform().Children()) {
-      if (engine::SceneObject* found = FindIn(child->Object(), name)) return found;
-    }
-    return nullptr;
-  }
-
   engine::SceneObject& root_;
   std::vector<std::string>& errors_;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/collider.h"
+#include "model/bundle_nodes.h"
 #include "model/human_trail_collision.h"
 #include "model/human_trail_emitter.h"
 
@@ -24,12 +25,6 @@ std::optional<int> WholeNumber(const ExtrasValue* value, int first, int last) {
   if (!std::isfinite(number) || std::floor(number) != number) return std::nullopt;
   if (number < first || number > last) return std::nullopt;
   return static_cast<int>(number);
-}
-
-engine::SceneObject* FindNode(engine::SceneObject& root, const std::string& name) {
-  if (root.Name() == name) return &root;
-  engine::Transform* found = root.Transform().Find(name);
-  return found ? &found->Object() : nullptr;
 }
 
 std::string EntryName(std::size_t index) { return "trail emitter " + std::to_string(index); }
@@ -67,7 +62,7 @@ void AddProbes(HumanTrailEmitter& emitter, engine::SceneObject& root, const Extr
                                                    &emitter.middle_collider, &emitter.back_collider};
   for (std::size_t i = 0; i < probes.array.size(); ++i) {
     const std::string& name = probes.array[i].AsString();
-    engine::SceneObject* node = name.empty() ? nullptr : FindNode(root, name);
+    engine::SceneObject* node = name.empty() ? nullptr : FindNamedNode(root, name);
     if (!node) {
       errors.push_back(entry + ": no probe node \"" + name + "\"");
       continue;
@@ -129,7 +124,7 @@ std::vector<HumanTrailEmitter*> AddTrailEmittersFromConfiguration(
       errors.push_back(entry + ": \"sections\" is not a list");
       continue;
     }
-    engine::SceneObject* joint = FindNode(root, joint_name->string);
+    engine::SceneObject* joint = FindNamedNode(root, joint_name->string);
     if (!joint) {
       errors.push_back(entry + ": no joint node \"" + joint_name->string + "\"");
       continue;
