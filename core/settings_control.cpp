@@ -165,8 +165,8 @@ void SettingsControl::Current_graphics_kit(const GraphicsQuality* kit) {
     current_graphics_kit_.reset();
     return;
   }
-  VELMORA_CHECK(kit >= graphics_levels_.data() &&
-                kit < graphics_levels_.data() + graphics_levels_.size());
+  VELMORA_CHECK_OR_RETURN(kit >= graphics_levels_.data() &&
+                          kit < graphics_levels_.data() + graphics_levels_.size());
   current_graphics_kit_ = static_cast<std::size_t>(kit - graphics_levels_.data());
 }
 
@@ -179,8 +179,8 @@ void SettingsControl::Current_environment_kit(const EnvironmentDetail* kit) {
     current_environment_kit_.reset();
     return;
   }
-  VELMORA_CHECK(kit >= environment_details_.data() &&
-                kit < environment_details_.data() + environment_details_.size());
+  VELMORA_CHECK_OR_RETURN(kit >= environment_details_.data() &&
+                          kit < environment_details_.data() + environment_details_.size());
   current_environment_kit_ = static_cast<std::size_t>(kit - environment_details_.data());
 }
 

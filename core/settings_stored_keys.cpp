@@ -52,7 +52,8 @@ constexpr std::array<StoredKeyInfo, 22> kKeys = {{
 
 const StoredKeyInfo& Expect(SettingsChanges change, StoredValueType type) {
   const StoredKeyInfo* info = SettingsStoredKeys::Find(change);
-  VELMORA_CHECK(info != nullptr && info->type == type);
+  static const StoredKeyInfo kUnknown{};
+  VELMORA_CHECK_OR_RETURN(info != nullptr && info->type == type, kUnknown);
   return *info;
 }
 

@@ -37,7 +37,7 @@ std::size_t FindSegment(std::span<const Key> keys, float time, float* fraction) 
 
 template <class Key, class Lerp>
 decltype(Key::value) Sample(std::span<const Key> keys, float time, Lerp lerp) {
-  VELMORA_CHECK(!keys.empty());
+  VELMORA_CHECK_OR_RETURN(!keys.empty(), decltype(Key::value){});
   if (keys.size() == 1 || !(time > keys.front().time)) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
   float fraction = 0.0f;
@@ -101,7 +101,7 @@ int AnimationClip::FindCurve(std::string_view curve_name) const {
 }
 
 float AnimationClip::CurveValue(int curve, float time) const {
-  VELMORA_CHECK(curve >= 0 && curve < static_cast<int>(curves.size()));
+  VELMORA_CHECK_OR_RETURN(curve >= 0 && curve < static_cast<int>(curves.size()), 0.0f);
   const FloatCurve& c = curves[static_cast<std::size_t>(curve)];
   if (c.keys.empty()) return 0.0f;
   return SampleKeys(c.keys, std::clamp(time, 0.0f, duration));

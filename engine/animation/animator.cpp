@@ -73,7 +73,9 @@ int Animator::FindState(std::string_view name) const {
 }
 
 const AnimatorState& Animator::State(int index) const {
-  VELMORA_CHECK(index >= 0 && index < State_count());
+  // An empty state with an empty clip: callers may read its clip's fields.
+  static const AnimatorState kNoState{"", std::make_shared<const AnimationClip>()};
+  VELMORA_CHECK_OR_RETURN(index >= 0 && index < State_count(), kNoState);
   return states_[static_cast<std::size_t>(index)];
 }
 
@@ -87,7 +89,7 @@ bool Animator::Play(std::string_view state, float normalized_time) {
 }
 
 bool Animator::Play(int state, float normalized_time) {
-  VELMORA_CHECK(state >= 0 && state < State_count());
+  VELMORA_CHECK_OR_RETURN(state >= 0 && state < State_count(), false);
   current_ = state;
   const AnimatorState& s = states_[static_cast<std::size_t>(state)];
   if (s.wrap == WrapMode::Once) normalized_time = std::clamp(normalized_time, 0.0f, 1.0f);

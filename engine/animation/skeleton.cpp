@@ -29,12 +29,13 @@ std::optional<Skeleton> Skeleton::Create(std::vector<Joint> joints, std::string*
 }
 
 const std::string& Skeleton::Joint_name(int joint) const {
-  VELMORA_CHECK(joint >= 0 && joint < Joint_count());
+  static const std::string kNoName;
+  VELMORA_CHECK_OR_RETURN(joint >= 0 && joint < Joint_count(), kNoName);
   return names_[static_cast<std::size_t>(joint)];
 }
 
 int Skeleton::Parent(int joint) const {
-  VELMORA_CHECK(joint >= 0 && joint < Joint_count());
+  VELMORA_CHECK_OR_RETURN(joint >= 0 && joint < Joint_count(), -1);
   return parents_[static_cast<std::size_t>(joint)];
 }
 

@@ -25,7 +25,7 @@ bool SkinningPaletteJob::Run() const {
 }
 
 void InvertBindMatrices(std::span<const Mat4> bind_model, std::span<Mat4> inverse_bind) {
-  VELMORA_CHECK(inverse_bind.size() >= bind_model.size());
+  VELMORA_CHECK_OR_RETURN(inverse_bind.size() >= bind_model.size());
   for (std::size_t i = 0; i < bind_model.size(); ++i) inverse_bind[i] = glm::inverse(bind_model[i]);
 }
 

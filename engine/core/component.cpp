@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <cstdlib>
+
 #include "engine/core/check.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -7,7 +9,12 @@
 namespace velmora::engine {
 
 SceneObject& Component::Object() const {
-  VELMORA_CHECK(object_ != nullptr);  // not yet attached: still in its constructor
+  if (object_ == nullptr) {
+    // Not yet attached (still in its constructor): there is no object to hand out,
+    // so even a release build cannot go on past the report.
+    VELMORA_CHECK(object_ != nullptr);
+    std::abort();
+  }
   return *object_;
 }
 

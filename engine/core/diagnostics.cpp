@@ -35,6 +35,8 @@ void Log(Severity severity, std::string_view text) {
   for (DiagnosticSink* sink : sinks) sink->Write(severity, text);
 }
 
+bool AnySinkInstalled() { return !Sinks().empty(); }
+
 void CaptureSink::Write(Severity severity, std::string_view text) {
   records_.push_back({severity, std::string(text)});
 }

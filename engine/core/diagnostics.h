@@ -30,6 +30,9 @@ class DiagnosticSink {
 // Sends `text` to every installed sink, oldest first.
 void Log(Severity severity, std::string_view text);
 
+// True while at least one sink is installed.
+bool AnySinkInstalled();
+
 struct DiagnosticRecord {
   Severity severity = Severity::Message;
   std::string text;

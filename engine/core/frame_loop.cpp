@@ -30,7 +30,7 @@
 namespace velmora::engine {
 
 void World::Frame(float dt) {
-  VELMORA_CHECK(!in_frame_);  // Frame is not re-entrant
+  VELMORA_CHECK_OR_RETURN(!in_frame_);  // Frame is not re-entrant
   Scope scope(*this);
   in_frame_ = true;
   past_end_of_frame_ = false;

@@ -11,7 +11,7 @@ SceneObject::SceneObject(Passkey, engine::World& world, std::string name)
 SceneObject::~SceneObject() = default;
 
 void SceneObject::Layer(int layer) {
-  VELMORA_CHECK(layer >= 0 && layer <= 31);
+  VELMORA_CHECK_OR_RETURN(layer >= 0 && layer <= 31);  // layers are bits of a 32-bit mask
   layer_ = layer;
 }
 
@@ -39,7 +39,8 @@ void SceneObject::RefreshActivity(bool parent_active) {
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
-  VELMORA_CHECK(component->object_ == nullptr);
+  // Attached elsewhere already: left there rather than destroyed under its owner.
+  VELMORA_CHECK_OR_RETURN(component->object_ == nullptr, (void)component.release());
   component->object_ = this;
   world_->RegisterComponent(*component);
   components_.push_back(std::move(component));

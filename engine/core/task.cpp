@@ -33,7 +33,8 @@ Task::Awaiter::~Awaiter() {
 
 std::coroutine_handle<> Task::Awaiter::await_suspend(Handle parent) noexcept {
   detail::TaskState* root = parent.promise().root;
-  VELMORA_CHECK(root != nullptr);
+  // A parent outside any scheduler is never resumed; the child stays with the awaiter.
+  VELMORA_CHECK_OR_RETURN(root != nullptr, std::noop_coroutine());
   child_.promise().root = root;
   child_.promise().continuation = parent;
   root->frames.push_back(child_);
@@ -45,7 +46,7 @@ void Task::Awaiter::await_resume() noexcept {
   if (!transferred_) return;
   // The child sits at its final suspend point, innermost on the stack.
   detail::TaskState* root = child_.promise().root;
-  VELMORA_CHECK(!root->frames.empty() && root->frames.back() == child_);
+  VELMORA_CHECK_OR_RETURN(!root->frames.empty() && root->frames.back() == child_);
   root->frames.pop_back();
   child_.destroy();
   child_ = nullptr;
@@ -62,7 +63,7 @@ bool Wait::await_ready() const {
 
 void Wait::await_suspend(Task::Handle h) {
   detail::TaskState* state = h.promise().root;
-  VELMORA_CHECK(state != nullptr);
+  VELMORA_CHECK_OR_RETURN(state != nullptr);  // stays suspended: nothing would resume it
   World& world = *state->world;
   const engine::Time& time = world.Time();
   state->kind = kind_;

@@ -154,8 +154,8 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* parent, bool keep_world) {
   if (parent == parent_) return;
-  VELMORA_CHECK(parent == nullptr || !parent->IsChildOf(*this));
-  VELMORA_CHECK(parent == nullptr || &parent->Object().World() == &Object().World());
+  VELMORA_CHECK_OR_RETURN(parent == nullptr || !parent->IsChildOf(*this));  // no cycles
+  VELMORA_CHECK_OR_RETURN(parent == nullptr || &parent->Object().World() == &Object().World());
   const Vec3 world_position = Position();
   const Quat world_rotation = Rotation();
   const Vec3 world_scale = Lossy_scale();

@@ -45,7 +45,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   objects_.push_back(std::move(owned));
   ++live_objects_;
   if (parent) {
-    VELMORA_CHECK(&parent->World() == this);
+    VELMORA_CHECK_OR_RETURN(&parent->World() == this, object);  // left at the root
     object->Transform().SetParent(&parent->Transform(), false);
   }
   return object;
@@ -53,14 +53,14 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::Destroy(SceneObject* object) {
   if (!object || object->destroy_pending_ || object->destroying_) return;
-  VELMORA_CHECK(&object->World() == this);
+  VELMORA_CHECK_OR_RETURN(&object->World() == this);
   object->destroy_pending_ = true;
   destroy_objects_.push_back(object);
 }
 
 void World::Destroy(Component* component) {
   if (!component || component->destroy_pending_ || component->destroying_) return;
-  VELMORA_CHECK(&component->World() == this);
+  VELMORA_CHECK_OR_RETURN(&component->World() == this);
   component->destroy_pending_ = true;
   destroy_components_.push_back(component);
 }
@@ -261,7 +261,7 @@ LevelLoad World::LoadLevelAsync(std::string_view name) {
 }
 
 bool World::LoadLevelNow(std::string_view name) {
-  VELMORA_CHECK(!in_frame_);
+  VELMORA_CHECK_OR_RETURN(!in_frame_, false);
   if (!Has_level(name)) {
     Log(Severity::Error, "Level not registered: " + std::string(name));
     return false;

@@ -292,7 +292,7 @@ const ZipEntry* ZipReader::Find(std::string_view name) const {
 
 ZipStatus ZipReader::Extract(const ZipEntry& entry, const fs::path& destination_folder,
                              std::string_view password) {
-  VELMORA_CHECK(entry.index < impl_->entries.size());
+  VELMORA_CHECK_OR_RETURN(entry.index < impl_->entries.size(), Fail(ZipError::No_such_entry));
   return impl_->Extract(entry, destination_folder, password, nullptr);
 }
 
@@ -388,8 +388,9 @@ std::unique_ptr<ZipWriter> ZipWriter::Create(const fs::path& path, ZipStatus* st
 
 ZipStatus ZipWriter::AddBytes(std::string_view name, std::span<const uint8_t> bytes,
                               ZipEncryption encryption, std::string_view password) {
-  VELMORA_CHECK(impl_->archive != nullptr);
-  VELMORA_CHECK(encryption == ZipEncryption::None || !password.empty());
+  VELMORA_CHECK_OR_RETURN(impl_->archive != nullptr, Fail(ZipError::Disk_error));  // closed
+  VELMORA_CHECK_OR_RETURN(encryption == ZipEncryption::None || !password.empty(),
+                          Fail(ZipError::Password_required));
   if (!IsSafeZipEntryName(name) || name.back() == '/') return Fail(ZipError::Unsafe_name);
   // libzip frees the copy once the archive is written or discarded.
   void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
@@ -405,8 +406,9 @@ ZipStatus ZipWriter::AddBytes(std::string_view name, std::span<const uint8_t> by
 
 ZipStatus ZipWriter::AddFile(std::string_view name, const fs::path& source_path,
                              ZipEncryption encryption, std::string_view password) {
-  VELMORA_CHECK(impl_->archive != nullptr);
-  VELMORA_CHECK(encryption == ZipEncryption::None || !password.empty());
+  VELMORA_CHECK_OR_RETURN(impl_->archive != nullptr, Fail(ZipError::Disk_error));  // closed
+  VELMORA_CHECK_OR_RETURN(encryption == ZipEncryption::None || !password.empty(),
+                          Fail(ZipError::Password_required));
   if (!IsSafeZipEntryName(name) || name.back() == '/') return Fail(ZipError::Unsafe_name);
   std::error_code ec;
   if (!fs::is_regular_file(source_path, ec)) return Fail(ZipError::Cannot_open);
@@ -416,7 +418,7 @@ ZipStatus ZipWriter::AddFile(std::string_view name, const fs::path& source_path,
 }
 
 ZipStatus ZipWriter::Close() {
-  VELMORA_CHECK(impl_->archive != nullptr);
+  VELMORA_CHECK_OR_RETURN(impl_->archive != nullptr, Fail(ZipError::Disk_error));  // closed twice
   zip_t* archive = impl_->archive;
   impl_->archive = nullptr;
   if (zip_close(archive) != 0) {

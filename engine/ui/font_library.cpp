@@ -81,7 +81,8 @@ FaceId FontLibrary::LoadFace(const std::string& path, std::string* error) {
 int FontLibrary::Face_count() const { return static_cast<int>(faces_.size()); }
 
 const std::string& FontLibrary::Face_path(FaceId face) const {
-  VELMORA_CHECK(face >= 0 && face < Face_count());
+  static const std::string kNoPath;
+  VELMORA_CHECK_OR_RETURN(face >= 0 && face < Face_count(), kNoPath);
   return faces_[face]->path;
 }
 
@@ -93,8 +94,8 @@ int FontLibrary::DefineFamily(std::string name) {
 }
 
 void FontLibrary::SetChain(int family, FontWeight weight, std::vector<FaceId> chain) {
-  VELMORA_CHECK(family >= 0 && family < Family_count());
-  for (FaceId face : chain) VELMORA_CHECK(face >= 0 && face < Face_count());
+  VELMORA_CHECK_OR_RETURN(family >= 0 && family < Family_count());
+  for (FaceId face : chain) VELMORA_CHECK_OR_RETURN(face >= 0 && face < Face_count());
   families_[family].chains[static_cast<int>(weight)] = std::move(chain);
 }
 
@@ -126,7 +127,7 @@ FaceId FontLibrary::PrimaryFace(Font font) const {
 }
 
 bool FontLibrary::HasGlyph(FaceId face, char32_t code_point) const {
-  VELMORA_CHECK(face >= 0 && face < Face_count());
+  VELMORA_CHECK_OR_RETURN(face >= 0 && face < Face_count(), false);
   return FT_Get_Char_Index(faces_[face]->ft_face, code_point) != 0;
 }
 
@@ -140,7 +141,7 @@ FaceId FontLibrary::ResolveFace(Font font, char32_t code_point) const {
 }
 
 FaceMetrics FontLibrary::Metrics(FaceId face, int pixel_size) const {
-  VELMORA_CHECK(face >= 0 && face < Face_count());
+  VELMORA_CHECK_OR_RETURN(face >= 0 && face < Face_count(), FaceMetrics{});
   const FT_Face ft = faces_[face]->ft_face;
   const float scale = static_cast<float>(pixel_size) / static_cast<float>(ft->units_per_EM);
   FaceMetrics metrics;
@@ -164,8 +165,8 @@ hb_font_t* FontLibrary::ShapingFont(FaceId face, int pixel_size) {
 
 void FontLibrary::Shape(FaceId face, int pixel_size, std::string_view text, size_t begin,
                         size_t end, std::vector<ShapedGlyph>& out) {
-  VELMORA_CHECK(face >= 0 && face < Face_count());
-  VELMORA_CHECK(begin <= end && end <= text.size());
+  VELMORA_CHECK_OR_RETURN(face >= 0 && face < Face_count());
+  VELMORA_CHECK_OR_RETURN(begin <= end && end <= text.size());
   if (begin == end) return;
   hb_buffer_t* buffer = hb_buffer_create();
   hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()),
@@ -193,8 +194,8 @@ void FontLibrary::Shape(FaceId face, int pixel_size, std::string_view text, size
 }
 
 bool FontLibrary::Rasterize(FaceId face, int pixel_size, uint32_t glyph, GlyphBitmap& out) {
-  VELMORA_CHECK(face >= 0 && face < Face_count());
   out = GlyphBitmap{};
+  VELMORA_CHECK_OR_RETURN(face >= 0 && face < Face_count(), false);
   Face& f = *faces_[face];
   f.SetPixelSize(pixel_size);
   // Light hinting snaps vertical metrics to the pixel grid without distorting

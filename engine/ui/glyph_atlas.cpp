@@ -15,7 +15,9 @@ uint64_t Key(FaceId face, int pixel_size, uint32_t glyph) {
 }
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int page_size) : page_size_(page_size) { VELMORA_CHECK(page_size >= 64); }
+GlyphAtlas::GlyphAtlas(int page_size) : page_size_(std::max(page_size, 64)) {
+  VELMORA_CHECK(page_size >= 64);
+}
 
 const AtlasGlyph& GlyphAtlas::Get(FontLibrary& fonts, FaceId face, int pixel_size,
                                   uint32_t glyph) {

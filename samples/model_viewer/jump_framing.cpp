@@ -13,7 +13,7 @@ Vec3 ApplyFraming(const JumpFraming& framing, Vec3 p) {
 }
 
 SampleWindow FindJumpWindow(std::span<const float> lowest_foot_heights, float lift, int margin) {
-  VELMORA_CHECK(!lowest_foot_heights.empty());
+  VELMORA_CHECK_OR_RETURN(!lowest_foot_heights.empty(), SampleWindow{0, -1});
   const int count = static_cast<int>(lowest_foot_heights.size());
   const float ground = *std::min_element(lowest_foot_heights.begin(), lowest_foot_heights.end());
   int first = -1;
@@ -29,7 +29,7 @@ SampleWindow FindJumpWindow(std::span<const float> lowest_foot_heights, float li
 }
 
 JumpFraming FrameJump(const JumpFramingInput& input) {
-  VELMORA_CHECK(!input.hips_path.empty());
+  VELMORA_CHECK_OR_RETURN(!input.hips_path.empty(), JumpFraming{});
   VELMORA_CHECK(input.vertical_fov_degrees > 0.0f && input.vertical_fov_degrees < 180.0f);
   VELMORA_CHECK(input.aspect > 0.0f);
   JumpFraming framing;

@@ -116,9 +116,10 @@ void PutEntryFields(std::vector<uint8_t>& out, const EntryFields& f) {
 std::optional<std::vector<uint8_t>> WriteAesZip(std::string_view entry_name,
                                                 std::span<const uint8_t> bytes,
                                                 std::string_view password) {
-  VELMORA_CHECK(!password.empty());
-  VELMORA_CHECK(!entry_name.empty() && entry_name.front() != '/' && entry_name.back() != '/');
-  VELMORA_CHECK(bytes.size() < 0xFFFFFFFFu);  // no ZIP64
+  VELMORA_CHECK_OR_RETURN(!password.empty(), std::nullopt);
+  VELMORA_CHECK_OR_RETURN(
+      !entry_name.empty() && entry_name.front() != '/' && entry_name.back() != '/', std::nullopt);
+  VELMORA_CHECK_OR_RETURN(bytes.size() < 0xFFFFFFFFu, std::nullopt);  // no ZIP64
 
   std::optional<std::vector<uint8_t>> payload = Deflate(bytes);
   if (!payload) return std::nullopt;

@@ -100,7 +100,7 @@ ContentBuildResult Failure(std::string error) {
 }  // namespace
 
 ContentBuildResult BuildContent(const ContentBuildOptions& options) {
-  VELMORA_CHECK(!options.password.empty());
+  VELMORA_CHECK_OR_RETURN(!options.password.empty(), Failure("no archive password"));
   const std::optional<std::string> version_file = FormatVersionFile(options.app_version);
   if (!version_file) return Failure("not a version number: \"" + options.app_version + "\"");
 

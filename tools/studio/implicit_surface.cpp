@@ -135,7 +135,7 @@ void ImplicitSurface::Bounds(Vec3& min, Vec3& max) const {
 }
 
 SurfaceMesh MeshSurface(const ImplicitSurface& surface, float cell) {
-  VELMORA_CHECK(cell > 0.0f);
+  VELMORA_CHECK_OR_RETURN(cell > 0.0f, SurfaceMesh{});
   SurfaceMesh mesh;
   Vec3 lo, hi;
   surface.Bounds(lo, hi);

@@ -249,8 +249,8 @@ json Translation(Vec3 model_space) {
 // One skater bundle; `clip` is null for a model without animation.
 std::vector<uint8_t> WriteSkaterGlb(const Avatar& avatar, const JumpClip* clip, BundleKind kind,
                                     const ElementId& element) {
-  VELMORA_CHECK(!avatar.body.positions.empty());
-  VELMORA_CHECK(clip == nullptr || !clip->frames.empty());
+  VELMORA_CHECK_OR_RETURN(!avatar.body.positions.empty(), {});
+  VELMORA_CHECK_OR_RETURN(clip == nullptr || !clip->frames.empty(), {});
   const Skeleton& skeleton = avatar.skeleton;
   const size_t joint_count = skeleton.joints.size();
   const std::string key = ElementKey(element);

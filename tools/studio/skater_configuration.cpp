@@ -75,7 +75,8 @@ json AnatomyPartsJson(const Skeleton& skeleton) {
   const std::vector<Vec3> rest = skeleton.RestPositions();
   const auto at = [&](const std::string& name) {
     const int index = skeleton.Find(name);
-    VELMORA_CHECK(index >= 0 && skeleton.joints[static_cast<size_t>(index)].body_part.has_value());
+    VELMORA_CHECK_OR_RETURN(
+        index >= 0 && skeleton.joints[static_cast<size_t>(index)].body_part.has_value(), Vec3{0.0f});
     return rest[static_cast<size_t>(index)];
   };
   json parts = json::array();
@@ -231,7 +232,7 @@ json SectionJson(const TrailSectionRecord& s) {
 }
 
 json SkaterConfiguration(const SkaterConfigurationInput& input) {
-  VELMORA_CHECK(input.avatar != nullptr);
+  VELMORA_CHECK_OR_RETURN(input.avatar != nullptr, json::object());
   const ElementId& e = input.element;
   json configuration = {
       {"format", kConfigurationFormat},

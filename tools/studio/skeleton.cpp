@@ -41,7 +41,7 @@ Pose RestPose(const Skeleton& skeleton) {
 }
 
 std::vector<JointWorld> ComputeWorld(const Skeleton& skeleton, const Pose& pose) {
-  VELMORA_CHECK(pose.local_rotations.size() == skeleton.joints.size());
+  VELMORA_CHECK_OR_RETURN(pose.local_rotations.size() == skeleton.joints.size(), {});
   std::vector<JointWorld> world(skeleton.joints.size());
   for (size_t i = 0; i < skeleton.joints.size(); ++i) {
     const Joint& joint = skeleton.joints[i];

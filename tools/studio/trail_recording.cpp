@@ -38,7 +38,7 @@ SkateProbes ProbesOf(const BladeGeometry& blade) {
 bool ProbeTouchesIce(Vec3 centre_world, float radius) { return centre_world.y < radius; }
 
 Pose SampleClip(const JumpClip& clip, float seconds) {
-  VELMORA_CHECK(!clip.frames.empty());
+  VELMORA_CHECK_OR_RETURN(!clip.frames.empty(), Pose{});
   const float last = static_cast<float>(clip.frames.size() - 1);
   const float x = std::clamp(seconds * clip.sample_rate, 0.0f, last);
   const size_t i = static_cast<size_t>(x);
@@ -76,6 +76,7 @@ std::vector<RecordedTrail> RecordTrails(const Avatar& avatar, const JumpClip& cl
     trail.body_part = part;
     trail.joint = skeleton.FindBodyPart(part);
     VELMORA_CHECK(trail.joint >= 0);
+    if (trail.joint < 0) continue;  // an avatar without the part records no trail for it
     trail.mode = IsAnkle(part) ? TrailVisualizationMode::Surface : TrailVisualizationMode::Always;
     trails.push_back(std::move(trail));
   }
