@@ -34,13 +34,19 @@ void MemoryControl::OnStart() {
 
 int64_t MemoryControl::AvailableMegabytes(const std::optional<engine::platform::MemoryInfo>& memory) {
   if (!memory) return 0;
+  // Without the free figure the device would look full at every start.
+  if (!memory->free_figures_read) return memory->total_megabytes;
   return (memory->free_kilobytes + memory->cached_kilobytes) / 1000;
 }
 
 int64_t MemoryControl::GetAvailableMemoryInMegabytes() {
-  const auto memory = engine::platform::SystemInfo::Memory();
+  return AvailableMegabytesLogged(engine::platform::SystemInfo::Memory());
+}
+
+int64_t MemoryControl::AvailableMegabytesLogged(
+    const std::optional<engine::platform::MemoryInfo>& memory) {
   const int64_t total = memory ? memory->total_megabytes : 0;
-  int64_t available = memory ? AvailableMegabytes(memory) : total;
+  int64_t available = AvailableMegabytes(memory);
   if (imitated_available_memory) available = *imitated_available_memory;
   engine::Log(engine::Severity::Message,
               "Total memory: " + std::to_string(total) + "; available: " + std::to_string(available));
@@ -49,7 +55,13 @@ int64_t MemoryControl::GetAvailableMemoryInMegabytes() {
 
 void MemoryControl::CheckForAvailableMemory() {
   if (!show_dialog_when_low_memory) return;
-  if (GetAvailableMemoryInMegabytes() >= min_memory_to_run_application) return;
+  const auto memory = engine::platform::SystemInfo::Memory();
+  if (!memory && !imitated_available_memory) {
+    // Nothing to judge by: asking would stop every start on such a device.
+    engine::Log(engine::Severity::Warning, "Memory figures cannot be read; not checking memory");
+    return;
+  }
+  if (AvailableMegabytesLogged(memory) >= min_memory_to_run_application) return;
   CanvasDialog* dialog = CanvasDialog::Instance(World());
   LocalizationManager* localization = LocalizationManager::Instance(World());
   if (dialog == nullptr || localization == nullptr) {

@@ -32,10 +32,10 @@ class MemoryControl : public engine::InstanceComponent<MemoryControl> {
   bool Trying_to_free_memory() const { return trying_to_free_memory_; }
   bool Low_memory() const { return low_memory_; }
 
-  // (free + cached) kilobytes × 0.001, truncated; the total memory when the
-  // device's figures cannot be read. Logged as "Total memory: …; available: …".
+  // (free + cached) kilobytes × 0.001, truncated; the total memory when the free
+  // figures cannot be read. Logged as "Total memory: …; available: …".
   int64_t GetAvailableMemoryInMegabytes();
-  // The available memory from already read figures (nullopt: unreadable).
+  // The available memory from already read figures (nullopt: unreadable, 0).
   static int64_t AvailableMegabytes(const std::optional<engine::platform::MemoryInfo>& memory);
   // Starts a freeing pass (see OnLowMemory).
   void TryToFreeMemory();
@@ -52,6 +52,8 @@ class MemoryControl : public engine::InstanceComponent<MemoryControl> {
   void OnLowMemory() override;
 
  private:
+  // AvailableMegabytes, imitated if asked, and logged.
+  int64_t AvailableMegabytesLogged(const std::optional<engine::platform::MemoryInfo>& memory);
   engine::Task FreeMemoryPass();
   engine::Task RegularUnloading();
   void UnloadUnusedResources();

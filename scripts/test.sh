@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
 
 jobs=$(nproc)
+# Tests that need GL, a built program or an installed tool fail here when it is
+# missing, instead of skipping: a green run proves they ran.
+export VELMORA_REQUIRE_TEST_ENVIRONMENT=1
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 
@@ -17,7 +20,7 @@ run_pass() {
   cmake --build "$dir" -j "$jobs"
   # The Khronos glTF validator (from the npm registry) checks the studio's bundles.
   cmake --build "$dir" --target velmora_gltf_validator ||
-    echo "test.sh: the glTF validator could not be installed; its test will be skipped"
+    echo "test.sh: the glTF validator could not be installed; its test will fail"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 

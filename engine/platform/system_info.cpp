@@ -93,12 +93,17 @@ std::optional<MemoryInfo> ParseMemoryInfo(std::string_view text) {
     else if (auto v = FieldKilobytes(line, "Cached")) cached = v;
     else if (auto v = FieldKilobytes(line, "MemAvailable")) available = v;
   }
-  if (!total || !free || !cached) return std::nullopt;
+  if (!total) return std::nullopt;
   MemoryInfo info;
   info.total_kilobytes = *total;
-  info.free_kilobytes = *free;
-  info.cached_kilobytes = *cached;
-  info.available_kilobytes = available ? *available : *free + *cached;
+  info.free_figures_read = free && cached;
+  info.free_kilobytes = info.free_figures_read ? *free : 0;
+  info.cached_kilobytes = info.free_figures_read ? *cached : 0;
+  if (available) {
+    info.available_kilobytes = *available;
+  } else {
+    info.available_kilobytes = info.free_figures_read ? *free + *cached : *total;
+  }
   info.total_megabytes = info.total_kilobytes / 1000;
   info.free_megabytes = info.free_kilobytes / 1000;
   info.cached_megabytes = info.cached_kilobytes / 1000;

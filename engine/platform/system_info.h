@@ -30,9 +30,12 @@ struct MemoryInfo {
   int64_t free_megabytes = 0;
   int64_t cached_megabytes = 0;
   int64_t available_megabytes = 0;
+  // False when MemFree or Cached could not be read: free and cached are then 0 and
+  // available is MemAvailable if present, else the total.
+  bool free_figures_read = true;
 };
 
-// nullopt unless MemTotal, MemFree and Cached are all present.
+// nullopt unless MemTotal is present.
 std::optional<MemoryInfo> ParseMemoryInfo(std::string_view proc_meminfo_text);
 
 struct SystemLanguage {

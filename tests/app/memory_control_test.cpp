@@ -43,6 +43,11 @@ TEST(MemoryControl, AvailableIsFreePlusCachedInDecimalMegabytes) {
   info.free_kilobytes = 100'999;
   info.cached_kilobytes = 27'500;  // 128'499 kB: 128 MB, truncated once
   EXPECT_EQ(MemoryControl::AvailableMegabytes(info), 128);
+  // Unreadable free figures: the total, never 0 (which would ask at every start).
+  info.free_figures_read = false;
+  info.total_megabytes = 4'000;
+  EXPECT_EQ(MemoryControl::AvailableMegabytes(info), 4'000);
+  EXPECT_EQ(MemoryControl::AvailableMegabytes(std::nullopt), 0);
   engine::CaptureSink sink;
   engine::World world;
   AddMemory(world, 127)->GetAvailableMemoryInMegabytes();

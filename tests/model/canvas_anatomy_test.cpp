@@ -21,6 +21,7 @@
 #include "model/models_control.h"
 #include "tests/ui/ui_test_world.h"
 #include "ui/ui_style.h"
+#include "tests/support/test_environment.h"
 
 namespace orvant::velmora {
 namespace {
@@ -141,11 +142,11 @@ TEST(CanvasAnatomy, ButtonsToggleTheAnatomyAndTheSidePanelAndConfirmTheExit) {
 TEST(CanvasAnatomy, DrawsItsPanelOverTheScene) {
   std::string error;
   auto context = engine::render::CreateHeadlessGlContext(&error);
-  if (!context) GTEST_SKIP() << "no headless GL context: " << error;
+  if (!context) VELMORA_REQUIREMENT_MISSING("no headless GL context: " << error);
   engine::render::GlesRendererOptions options;
   options.offscreen_window = true;
   auto renderer = engine::render::GlesRenderer::Create(options, &error);
-  if (!renderer) GTEST_SKIP() << "no GLES renderer: " << error;
+  if (!renderer) VELMORA_REQUIREMENT_MISSING("no GLES renderer: " << error);
 
   constexpr engine::IVec2 kWindow{1280, 720};
   engine::World world;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/platform/image_codec.h"
+#include "tests/support/test_environment.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -40,7 +41,7 @@ class VelmoraStart : public ::testing::Test {
  protected:
   void SetUp() override {
     binary_ = VelmoraBinary();
-    if (binary_.empty() || !fs::exists(binary_)) GTEST_SKIP() << "velmora is not built";
+    if (binary_.empty() || !fs::exists(binary_)) VELMORA_REQUIREMENT_MISSING("velmora is not built");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() /
            ("velmora_start_" + std::string(info->name()) + "_" + std::to_string(::getpid()));

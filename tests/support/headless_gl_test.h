@@ -14,6 +14,7 @@
 
 #include "engine/render/gles/gl_context.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "tests/support/test_environment.h"
 
 namespace velmora::test {
 
@@ -27,7 +28,7 @@ class HeadlessGlTest : public ::testing::Test {
     context_ = nullptr;
   }
   void SetUp() override {
-    if (context_ == nullptr) GTEST_SKIP() << "no headless GL: " << context_error_;
+    if (context_ == nullptr) VELMORA_REQUIREMENT_MISSING("no headless GL: " << context_error_);
     ASSERT_TRUE(context_->MakeCurrent());
     std::string error;
     renderer_ = engine::render::GlesRenderer::Create({.offscreen_window = true}, &error);

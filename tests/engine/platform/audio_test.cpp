@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tests/engine/platform/test_folder.h"
+#include "tests/support/test_environment.h"
 
 namespace velmora::engine::platform {
 namespace {
@@ -150,7 +151,7 @@ TEST(Audio, PlayerWithoutDeviceIsSilentNoOp) {
 
 TEST(Audio, PlayerOnNullDeviceAcceptsPlays) {
   AudioPlayer player("dummy");
-  if (!player.Is_open()) GTEST_SKIP() << "this SDL has no dummy audio driver: " << player.Open_error();
+  if (!player.Is_open()) VELMORA_REQUIREMENT_MISSING("this SDL has no dummy audio driver: " << player.Open_error());
   EXPECT_TRUE(player.Play(Constant(0.5f, kMixRate)));  // one second: still playing below
   EXPECT_TRUE(player.Play(Constant(0.5f, kMixRate), 0.5f));
   EXPECT_EQ(player.Active_voices(), 2);

@@ -30,9 +30,21 @@ TEST(SystemInfo, MemoryWithoutAvailableOrWithMissingFields) {
   EXPECT_EQ(old_kernel->available_kilobytes, 751998);  // free + cached
   EXPECT_EQ(old_kernel->available_megabytes, 751);     // truncated once, not 500 + 250
 
+  EXPECT_TRUE(old_kernel->free_figures_read);
+
   EXPECT_FALSE(ParseMemoryInfo("").has_value());
-  EXPECT_FALSE(ParseMemoryInfo("MemTotal: 2000000 kB\nMemFree: 5 kB\n").has_value());
   EXPECT_FALSE(ParseMemoryInfo("MemTotal: lots\nMemFree: 5 kB\nCached: 1 kB\n").has_value());
+
+  // Without a free figure the total stands in for what is available.
+  const auto no_cached = ParseMemoryInfo("MemTotal: 2000000 kB\nMemFree: 5 kB\n");
+  ASSERT_TRUE(no_cached.has_value());
+  EXPECT_FALSE(no_cached->free_figures_read);
+  EXPECT_EQ(no_cached->free_kilobytes, 0);
+  EXPECT_EQ(no_cached->available_megabytes, 2000);
+  const auto total_only = ParseMemoryInfo("MemTotal: 3000000 kB\nMemAvailable: 1000000 kB\n");
+  ASSERT_TRUE(total_only.has_value());
+  EXPECT_FALSE(total_only->free_figures_read);
+  EXPECT_EQ(total_only->available_megabytes, 1000);
 }
 
 TEST(SystemInfo, RealMemoryIsPlausible) {

@@ -7,6 +7,7 @@
 
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/utf8.h"
+#include "tests/support/test_environment.h"
 
 namespace velmora::engine::ui {
 namespace {
@@ -144,7 +145,7 @@ TEST(LayoutText, CaretStopsCoverEveryCodePointInOrder) {
 TEST(LayoutText, IconFontShapesLigatureNamesToSingleGlyphs) {
   const int icons = Fonts().FindFamily(kIconFamily);
   ASSERT_GE(icons, 0);
-  if (Fonts().PrimaryFace(Font{icons}) < 0) GTEST_SKIP() << "icon font not installed";
+  if (Fonts().PrimaryFace(Font{icons}) < 0) VELMORA_REQUIREMENT_MISSING("icon font not installed");
   TextStyle style = Style(24);
   style.font = Font{icons};
   const TextLayout by_code_point = LayoutText(Fonts(), "\ue037", style, Vec2(0.0f));  // play_arrow

@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "tests/support/test_environment.h"
 
 namespace velmora::engine::ui {
 namespace {
@@ -81,11 +82,11 @@ InkStats RenderButton(render::Renderer& renderer, bool pixel_perfect, float offs
 TEST(UiPixels, ButtonLabelLandsInsideTheButtonAndIsCrisp) {
   std::string error;
   std::unique_ptr<render::GlContext> context = render::CreateHeadlessGlContext(&error);
-  if (!context) GTEST_SKIP() << "no headless GL context: " << error;
+  if (!context) VELMORA_REQUIREMENT_MISSING("no headless GL context: " << error);
   render::GlesRendererOptions options;
   options.offscreen_window = true;
   std::unique_ptr<render::GlesRenderer> renderer = render::GlesRenderer::Create(options, &error);
-  if (!renderer) GTEST_SKIP() << "no GLES renderer: " << error;
+  if (!renderer) VELMORA_REQUIREMENT_MISSING("no GLES renderer: " << error);
 
   const InkStats crisp = RenderButton(*renderer, true, 0.37f);
   ASSERT_GT(crisp.inked, 200) << "the label drew nothing";

@@ -4,6 +4,7 @@
 
 #include "engine/host/headless_host.h"
 #include "engine/render/renderer.h"
+#include "tests/support/test_environment.h"
 
 namespace velmora::engine::samples {
 namespace {
@@ -66,7 +67,7 @@ class EngineTourPicture : public ::testing::Test {
     delete skip_reason_;
   }
   void SetUp() override {
-    if (skip_reason_ != nullptr) GTEST_SKIP() << "no headless GL: " << *skip_reason_;
+    if (skip_reason_ != nullptr) VELMORA_REQUIREMENT_MISSING("no headless GL: " << *skip_reason_);
     ASSERT_NE(picture_, nullptr);
     ASSERT_EQ(picture_->width, 1280);
     ASSERT_EQ(picture_->height, 720);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "samples/engine_tour/engine_tour.h"
+#include "tests/support/test_environment.h"
 
 namespace velmora::engine::samples {
 namespace {
@@ -29,7 +30,7 @@ constexpr const char* kVelmora = "";
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(kVelmora).empty()) GTEST_SKIP() << "velmora is not built";
+    if (std::string(kVelmora).empty()) VELMORA_REQUIREMENT_MISSING("velmora is not built");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() / ("velmora_e2e_" + std::string(info->name()) + "_" +
                                         std::to_string(::getpid()));
@@ -105,7 +106,7 @@ TEST_F(EndToEnd, BadInputIsAMessageAndExitCodeTwo) {
 TEST_F(EndToEnd, WindowHostRunsTheScriptUnderXvfb) {
   const bool have_display = std::getenv("DISPLAY") != nullptr;
   const bool have_xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-  if (!have_display && !have_xvfb) GTEST_SKIP() << "no DISPLAY and no xvfb-run";
+  if (!have_display && !have_xvfb) VELMORA_REQUIREMENT_MISSING("no DISPLAY and no xvfb-run");
   const Vec2 button = TourButtonCenter(IVec2(1280, 720));
   const fs::path script = Write("click.txt", "10f click " + std::to_string(button.x) + " " +
                                                  std::to_string(button.y) + "\n");

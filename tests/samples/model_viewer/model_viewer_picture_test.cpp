@@ -18,6 +18,7 @@
 
 #include "engine/bundle/bundle_loader.h"
 #include "engine/platform/image_codec.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ class ModelViewerPicture : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!bundle_problem_.empty()) GTEST_SKIP() << bundle_problem_;
+    if (!bundle_problem_.empty()) VELMORA_REQUIREMENT_MISSING(bundle_problem_);
   }
 
   // The skater at normalized time `seek`, 640×360, no trails unless `extra`

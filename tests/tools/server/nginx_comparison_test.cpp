@@ -6,13 +6,14 @@
 #include <string>
 
 #include "tests/tools/server/server_test_support.h"
+#include "tests/support/test_environment.h"
 
 namespace velmora::server {
 namespace {
 
 TEST(NginxComparison, SameStatusLengthAndBytesAsNginx) {
   if (testing::NginxProgram().empty()) {
-    GTEST_SKIP() << "nginx is not installed (scripts/bootstrap.sh installs nginx-light)";
+    VELMORA_REQUIREMENT_MISSING("nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
   }
   testing::TempFolder tree;
   // Other users must be able to read the tree in case nginx drops privileges.

@@ -22,6 +22,7 @@
 #include "tests/tools/studio/glb_reader.h"
 #include "tools/studio/idle_synthesis.h"
 #include "tools/studio/jump_synthesis.h"
+#include "tests/support/test_environment.h"
 
 namespace velmora::studio {
 
@@ -160,10 +161,10 @@ TEST_F(JumpBundleTest, SameInputGivesTheSameBytes) {
 // the package are installed, e.g. by building the velmora_gltf_validator target.
 TEST_F(JumpBundleTest, KhronosValidatorAcceptsEveryKindOfBundle) {
   const std::string modules = VELMORA_GLTF_VALIDATOR_DIR "/node_modules";
-  if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
+  if (std::system("node --version > /dev/null 2>&1") != 0) VELMORA_REQUIREMENT_MISSING("node is not installed");
   if (!std::filesystem::exists(modules + "/gltf-validator")) {
-    GTEST_SKIP() << "gltf-validator is not installed in " << modules
-                 << " (build the velmora_gltf_validator target)";
+    VELMORA_REQUIREMENT_MISSING("gltf-validator is not installed in "
+                                << modules << " (build the velmora_gltf_validator target)");
   }
   const std::pair<const char*, std::vector<uint8_t>> bundles[] = {
       {"element", *bytes_}, {"standard", WriteStandardGlb(*avatar_)},
