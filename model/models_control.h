@@ -10,9 +10,10 @@
 // numbers under the settings keys; a key is read only when it is stored; a stored
 // spin or avatar that names no member is ignored).
 //
-// The current model is a Model. The adaptive skater model is still to come: the
-// quality it takes on enabling and the joint sphere template of its anatomy
-// overlay join models control with it.
+// The current model is a Model; when it is an adaptive one (ModelAdaptive, the
+// skater of a bundle), enabling models control sets it to the stored graphics
+// quality in the plain Model view. The joint spheres of its anatomy overlay come
+// from the model's own links (a sphere made in code where none is configured).
 //
 // The managers around it take part through models_control_links.h and the model's
 // and settings' link interfaces; each one that is missing is skipped.
