@@ -13,6 +13,7 @@
 #include "samples/engine_tour/engine_tour.h"
 #include "apps/velmora/velmora_setup.h"
 #include "ui/debug_manager.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ namespace host = velmora::engine::host;
 // The switches of this program on top of the hosts' own ones.
 struct ProgramOptions {
   bool tour = false;
+  bool version = false;
   // Megabytes the start check sees as available, to try the memory dialog.
   std::optional<long long> imitated_available_memory;
   std::vector<std::string_view> host_args;
@@ -33,6 +35,10 @@ ProgramOptions TakeProgramOptions(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--tour") {
       options.tour = true;
+      continue;
+    }
+    if (arg == "--version") {
+      options.version = true;
       continue;
     }
     constexpr std::string_view kMemory = "--imitate-available-memory";
@@ -64,6 +70,7 @@ ProgramOptions TakeProgramOptions(int argc, char** argv) {
 std::string Usage() {
   return host::HostUsage("velmora") +
          "  --tour                run the engine tour instead of the application\n"
+         "  --version             print the version and exit\n"
          "  --imitate-available-memory MB\n"
          "                        the start check sees MB megabytes available\n";
 }
@@ -83,6 +90,10 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.help) {
     std::fputs(Usage().c_str(), stdout);
+    return host::kExitOk;
+  }
+  if (program.version) {
+    std::printf("velmora %s\n", velmora::kVersion);
     return host::kExitOk;
   }
   // --debug: every diagnostic goes to standard error (and the console shows them).
