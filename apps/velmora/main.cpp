@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,11 @@
 
 #include "engine/host/host_options.h"
 #include "engine/host/run_chosen_host.h"
+#include "engine/platform/assets_folder.h"
 #include "samples/engine_tour/engine_tour.h"
 #include "apps/velmora/velmora_setup.h"
+#include "core/quality_records_file.h"
+#include "presentation/localization_table.h"
 #include "ui/debug_manager.h"
 #include "velmora_version.h"
 
@@ -75,6 +79,21 @@ std::string Usage() {
          "                        the start check sees MB megabytes available\n";
 }
 
+// The first of the application's read-only files that is missing, with the reason; empty
+// when all are there. Without them every dialog would come up blank.
+std::string MissingAssets() {
+  namespace fs = std::filesystem;
+  const auto& lookup = velmora::engine::platform::ProcessAssetsFolder();
+  if (lookup.folder.empty()) return lookup.error;
+  std::error_code error;
+  for (const fs::path& needed : {orvant::velmora::modules::generic::DefaultLocalizationFolder(),
+                                 orvant::velmora::QualityRecordsFile::Default_folder(),
+                                 orvant::velmora::scenes::DefaultLevelsConfigurationFile()}) {
+    if (!fs::exists(needed, error)) return "assets incomplete: " + needed.string() + " is missing";
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +122,10 @@ int main(int argc, char** argv) {
   if (program.tour) {
     level = velmora::engine::samples::EngineTourSetup();
   } else {
+    if (const std::string missing = MissingAssets(); !missing.empty()) {
+      std::fprintf(stderr, "velmora: %s\n", missing.c_str());
+      return host::kExitFailure;
+    }
     orvant::velmora::scenes::LevelsConfiguration configuration;
     orvant::velmora::scenes::LoadLevelsConfiguration(orvant::velmora::scenes::DefaultLevelsConfigurationFile(),
                                                      configuration);
