@@ -34,7 +34,10 @@ if [ "${#source}" -gt "${#build}" ]; then hidden=("$source" "$build"); fi
 hide=0
 case "$work/" in
   "$source"/* | "$build"/*) ;;
-  *) if unshare --map-root-user --mount true 2>/dev/null; then hide=1; fi ;;
+  *) if unshare --map-root-user --mount sh -c 'mount -t tmpfs none "$1" && mount -t tmpfs none "$2"' \
+          probe "${hidden[@]}" 2>/dev/null; then
+       hide=1
+     fi ;;
 esac
 if [ "$hide" = 1 ]; then
   echo "install test: the runs see empty folders in place of $source and $build"
