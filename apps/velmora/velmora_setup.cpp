@@ -98,7 +98,8 @@ class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> 
       const LocalizationManager* localization = LocalizationManager::Instance(*world);
       std::string json = "[";
       if (localization != nullptr) {
-        for (const modules::generic::LanguageFeatures& features : localization->Language_features()) {
+        for (const modules::generic::LanguageFeatures& features :
+             localization->Language_features()) {
           if (!features.Localized_in_the_project) continue;
           json += (json.size() > 1 ? "," : "") +
                   engine::host::JsonString(modules::generic::SystemLanguageCode(features.Language));

@@ -39,7 +39,8 @@ fs::path BuildTreeFolder(const fs::path& folder) {
 
 }  // namespace
 
-AssetsFolderLookup FindAssetsFolder(const fs::path& executable, const EnvironmentLookup& environment) {
+AssetsFolderLookup FindAssetsFolder(const fs::path& executable,
+                                    const EnvironmentLookup& environment) {
   AssetsFolderLookup lookup;
   if (const auto given = environment(kAssetsFolderVariable); given && !given->empty()) {
     std::error_code error;
@@ -47,7 +48,8 @@ AssetsFolderLookup FindAssetsFolder(const fs::path& executable, const Environmen
     if (!error && IsFolder(folder)) {
       lookup.folder = folder;
     } else {
-      lookup.error = std::string(kAssetsFolderVariable) + " names " + *given + ", which is not a folder";
+      lookup.error =
+          std::string(kAssetsFolderVariable) + " names " + *given + ", which is not a folder";
     }
     return lookup;
   }

@@ -28,11 +28,12 @@ EnvironmentLookup FakeEnvironment(std::map<std::string, std::string> values) {
 class AssetsFolderTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* folder : {"prefix/bin", "prefix/share/velmora", "build/apps/velmora", "source/assets",
-                               "override", "bare/bin"}) {
+    for (const char* folder : {"prefix/bin", "prefix/share/velmora", "build/apps/velmora",
+                               "source/assets", "override", "bare/bin"}) {
       fs::create_directories(root_ / folder);
     }
-    WriteText(root_ / "build" / kBuildTreeAssetsFile, (root_.Path() / "source/assets").string() + "\n");
+    WriteText(root_ / "build" / kBuildTreeAssetsFile,
+              (root_.Path() / "source/assets").string() + "\n");
   }
   fs::path P(const char* relative) const { return root_.Path() / relative; }
   TestFolder root_;
@@ -55,7 +56,8 @@ TEST_F(AssetsFolderTree, TheOverrideThenTheInstalledLayoutThenTheBuildTree) {
       {"build/tests/engine/platform/some_tests", {}, "source/assets"},
   };
   for (const Case& c : cases) {
-    const AssetsFolderLookup lookup = FindAssetsFolder(P(c.executable), FakeEnvironment(c.environment));
+    const AssetsFolderLookup lookup =
+        FindAssetsFolder(P(c.executable), FakeEnvironment(c.environment));
     EXPECT_EQ(lookup.folder, P(c.expected)) << c.executable << " " << lookup.error;
     EXPECT_TRUE(lookup.error.empty()) << lookup.error;
   }
@@ -71,7 +73,8 @@ TEST_F(AssetsFolderTree, TheInstalledLayoutWinsOverABuildTreeAroundIt) {
 
 TEST_F(AssetsFolderTree, ARelativeBuildTreeEntryIsTakenFromItsOwnFolder) {
   WriteText(P("build") / kBuildTreeAssetsFile, "../source/assets\r\n");
-  EXPECT_EQ(FindAssetsFolder(P("build/apps/velmora/velmora"), FakeEnvironment({})).folder, P("source/assets"));
+  EXPECT_EQ(FindAssetsFolder(P("build/apps/velmora/velmora"), FakeEnvironment({})).folder,
+            P("source/assets"));
 }
 
 TEST_F(AssetsFolderTree, NothingFoundNamesThePlacesTried) {
@@ -82,7 +85,8 @@ TEST_F(AssetsFolderTree, NothingFoundNamesThePlacesTried) {
 
   // The build tree's file names a folder that is gone.
   fs::remove_all(P("source"));
-  const AssetsFolderLookup built = FindAssetsFolder(P("build/apps/velmora/velmora"), FakeEnvironment({}));
+  const AssetsFolderLookup built =
+      FindAssetsFolder(P("build/apps/velmora/velmora"), FakeEnvironment({}));
   EXPECT_TRUE(built.folder.empty());
   EXPECT_NE(built.error.find(P("source/assets").string()), std::string::npos) << built.error;
 
