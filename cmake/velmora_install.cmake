@@ -56,13 +56,17 @@ include(CPack)
 
 # The installed programs and the package, run away from the source and build trees
 # (tests/install/install_test.sh). A program that is not built makes the install, and so the
-# test, fail.
+# test, fail. The package is made in the plain build only: stripping and compressing the
+# sanitizer build's programs takes several times as long and tells nothing more.
 if(VELMORA_BUILD_TESTS)
   add_test(NAME install
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/install_test.sh install
                    ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_COMMAND})
-  add_test(NAME install_deb
-           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/install_test.sh deb
-                   ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND})
-  set_tests_properties(install install_deb PROPERTIES LABELS install TIMEOUT 300)
+  set_tests_properties(install PROPERTIES LABELS install TIMEOUT 300)
+  if(NOT VELMORA_SANITIZE)
+    add_test(NAME install_deb
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/install_test.sh deb
+                     ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND})
+    set_tests_properties(install_deb PROPERTIES LABELS install TIMEOUT 300)
+  endif()
 endif()
