@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/parser.h"
+#include "engine/platform/assets_folder.h"
 #include "engine/platform/atomic_file.h"
 
 namespace orvant::velmora {
@@ -331,10 +332,7 @@ QualityParseResult<QualityConfiguration> QualityRecordsFile::Load(
 }
 
 std::filesystem::path QualityRecordsFile::Default_folder() {
-  if (const char* dir = std::getenv("VELMORA_ASSETS_DIR"); dir != nullptr && *dir != '\0') {
-    return std::filesystem::path(dir) / "quality";
-  }
-  return std::filesystem::path(VELMORA_SOURCE_DIR) / "assets" / "quality";
+  return ::velmora::engine::platform::AssetsFolder() / "quality";
 }
 
 }  // namespace orvant::velmora

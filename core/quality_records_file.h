@@ -54,7 +54,7 @@ class QualityRecordsFile {
   // with the file's name in the error.
   static QualityParseResult<QualityConfiguration> Load(const std::filesystem::path& folder);
 
-  // $VELMORA_ASSETS_DIR/quality when that is set, else the source tree's assets/quality.
+  // quality/ of the assets folder (engine/platform/assets_folder.h).
   static std::filesystem::path Default_folder();
 };
 

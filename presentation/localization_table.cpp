@@ -6,6 +6,7 @@
 
 #include "core/parser.h"
 #include "engine/core/diagnostics.h"
+#include "engine/platform/assets_folder.h"
 
 namespace orvant::velmora::modules::generic {
 namespace {
@@ -176,7 +177,7 @@ std::vector<LanguageFeatures> LocalizationTable::Features() const {
 }
 
 std::filesystem::path DefaultLocalizationFolder() {
-  return std::filesystem::path(VELMORA_SOURCE_DIR) / "assets" / "localization";
+  return ::velmora::engine::platform::AssetsFolder() / "localization";
 }
 
 }  // namespace orvant::velmora::modules::generic

@@ -19,6 +19,7 @@
 #include "core/settings_store.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/assets_folder.h"
 #include "engine/platform/folders.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
@@ -328,7 +329,7 @@ void LoadLevelsConfiguration(const std::filesystem::path& file, LevelsConfigurat
 }
 
 std::filesystem::path DefaultLevelsConfigurationFile() {
-  return std::filesystem::path(VELMORA_SOURCE_DIR) / "assets" / "start" / "levels.txt";
+  return engine::platform::AssetsFolder() / "start" / "levels.txt";
 }
 
 const StartRecord* FindStartRecord(engine::World& world) {

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +11,13 @@
 
 #include "engine/host/host_options.h"
 #include "engine/host/run_chosen_host.h"
+#include "engine/platform/assets_folder.h"
 #include "samples/engine_tour/engine_tour.h"
 #include "apps/velmora/velmora_setup.h"
+#include "core/quality_records_file.h"
+#include "presentation/localization_table.h"
 #include "ui/debug_manager.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -21,6 +26,7 @@ namespace host = velmora::engine::host;
 // The switches of this program on top of the hosts' own ones.
 struct ProgramOptions {
   bool tour = false;
+  bool version = false;
   // Megabytes the start check sees as available, to try the memory dialog.
   std::optional<long long> imitated_available_memory;
   std::vector<std::string_view> host_args;
@@ -33,6 +39,10 @@ ProgramOptions TakeProgramOptions(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--tour") {
       options.tour = true;
+      continue;
+    }
+    if (arg == "--version") {
+      options.version = true;
       continue;
     }
     constexpr std::string_view kMemory = "--imitate-available-memory";
@@ -64,8 +74,24 @@ ProgramOptions TakeProgramOptions(int argc, char** argv) {
 std::string Usage() {
   return host::HostUsage("velmora") +
          "  --tour                run the engine tour instead of the application\n"
+         "  --version             print the version and exit\n"
          "  --imitate-available-memory MB\n"
          "                        the start check sees MB megabytes available\n";
+}
+
+// The first of the application's read-only files that is missing, with the reason; empty
+// when all are there. Without them every dialog would come up blank.
+std::string MissingAssets() {
+  namespace fs = std::filesystem;
+  const auto& lookup = velmora::engine::platform::ProcessAssetsFolder();
+  if (lookup.folder.empty()) return lookup.error;
+  std::error_code error;
+  for (const fs::path& needed : {orvant::velmora::modules::generic::DefaultLocalizationFolder(),
+                                 orvant::velmora::QualityRecordsFile::Default_folder(),
+                                 orvant::velmora::scenes::DefaultLevelsConfigurationFile()}) {
+    if (!fs::exists(needed, error)) return "assets incomplete: " + needed.string() + " is missing";
+  }
+  return {};
 }
 
 }  // namespace
@@ -85,6 +111,10 @@ int main(int argc, char** argv) {
     std::fputs(Usage().c_str(), stdout);
     return host::kExitOk;
   }
+  if (program.version) {
+    std::printf("velmora %s\n", velmora::kVersion);
+    return host::kExitOk;
+  }
   // --debug: every diagnostic goes to standard error (and the console shows them).
   orvant::velmora::DebugManager::EnablePrinting(parsed.options.debug);
 
@@ -92,6 +122,10 @@ int main(int argc, char** argv) {
   if (program.tour) {
     level = velmora::engine::samples::EngineTourSetup();
   } else {
+    if (const std::string missing = MissingAssets(); !missing.empty()) {
+      std::fprintf(stderr, "velmora: %s\n", missing.c_str());
+      return host::kExitFailure;
+    }
     orvant::velmora::scenes::LevelsConfiguration configuration;
     orvant::velmora::scenes::LoadLevelsConfiguration(orvant::velmora::scenes::DefaultLevelsConfigurationFile(),
                                                      configuration);

@@ -12,6 +12,7 @@
 #include "engine/core/instance_component.h"
 #include "engine/core/scene_object.h"
 #include "engine/host/state_registry.h"
+#include "presentation/localization_manager.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -90,6 +91,21 @@ class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> 
     Add("velmora.memory_dialog_shown", [world] {
       const StartRecord* record = FindStartRecord(*world);
       return engine::host::JsonNumber(record ? record->memory_dialog_shown : 0);
+    });
+    // The codes of the languages whose text files were read: empty when the assets were not.
+    Add("velmora.localized_languages", [world] {
+      using modules::generic::LocalizationManager;
+      const LocalizationManager* localization = LocalizationManager::Instance(*world);
+      std::string json = "[";
+      if (localization != nullptr) {
+        for (const modules::generic::LanguageFeatures& features :
+             localization->Language_features()) {
+          if (!features.Localized_in_the_project) continue;
+          json += (json.size() > 1 ? "," : "") +
+                  engine::host::JsonString(modules::generic::SystemLanguageCode(features.Language));
+        }
+      }
+      return json + "]";
     });
   }
 

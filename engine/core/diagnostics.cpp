@@ -6,10 +6,12 @@
 namespace velmora::engine {
 namespace {
 // Installed sinks. The only process-wide state of the engine: diagnostics must
-// reach a sink from code that has no World at hand.
+// reach a sink from code that has no World at hand. Never destroyed: a sink held
+// by a static made before this list (the debug manager's printing sink) removes
+// itself from it at exit, when a list destroyed in order would already be gone.
 std::vector<DiagnosticSink*>& Sinks() {
-  static std::vector<DiagnosticSink*> sinks;
-  return sinks;
+  static auto* sinks = new std::vector<DiagnosticSink*>;
+  return *sinks;
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -13,9 +14,14 @@
 #include "tools/server/basic_credentials.h"
 #include "tools/server/content_server.h"
 #include "tools/server/server_arguments.h"
+#include "velmora_version.h"
 
 int main(int argc, char** argv) {
   using namespace velmora::server;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("velmora-server %s\n", velmora::kVersion);
+    return 0;
+  }
   const ServerArguments arguments = ParseServerArguments(argc, argv);
   if (arguments.show_help) {
     std::fputs(ServerUsage().c_str(), stdout);

@@ -9,6 +9,7 @@ std::string ServerUsage() {
   return "usage: velmora-server --root DIR [--bind 127.0.0.1] [--port 8080] [--auth-file FILE]\n"
          "                      [--tls-cert CERT.pem --tls-key KEY.pem]\n"
          "       velmora-server --hash-password USER   (reads the password from stdin)\n"
+         "       velmora-server --version\n"
          "  --port 0 picks a free port; the first line on stdout names the address.\n";
 }
 

@@ -30,6 +30,7 @@
 #include "tools/studio/jump_report.h"
 #include "tools/studio/jump_synthesis.h"
 #include "tools/studio/png_writer.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ using namespace velmora::studio;
 int Usage() {
   std::fprintf(stderr,
                "usage: velmora-studio report [--json] [--avatar Dummy|Man|Woman]\n"
+               "       velmora-studio --version\n"
                "       velmora-studio preview ELEMENT --out FILE.png   (e.g. Man-Axel-3, Woman-Axel-Waltz)\n"
                "       velmora-studio avatar Dummy|Man|Woman --out FILE.png\n"
                "       velmora-studio bundle ELEMENT --out FILE.glb   (also Man-Standard, Man-Idle)\n"
@@ -215,6 +217,10 @@ int Build(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
+  if (command == "--version") {
+    std::printf("velmora-studio %s\n", ::velmora::kVersion);
+    return 0;
+  }
   if (command == "report") return Report(argc, argv);
   if (command == "preview") return Preview(argc, argv);
   if (command == "avatar") return AvatarSheet(argc, argv);
