@@ -37,8 +37,9 @@ endfunction()
 
 # velmora_add_app_library(NAME target DEPS ...): one application folder as a static
 # library of every .cpp in it (an interface library while the folder has none).
-# Application folders may use one another (screens and the managers they show), so
-# their targets may link in a cycle; CMake resolves that between static libraries.
+# DEPS are the application libraries the folder includes, all of them below it in
+# the layer order (docs/architecture.md, checked by scripts/check_layers.py), so
+# the libraries link without a cycle; the engine libraries are all below them.
 function(velmora_add_app_library)
   cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -1,12 +1,12 @@
 #include "core/dictionary_lookup.h"
 
-#include "presentation/localization_manager.h"
+#include "core/localization_links.h"
 
 namespace orvant::velmora {
 
 std::string TranslateDictionaryText(engine::World& world, const LocalizedString* text) {
   if (text == nullptr || text->Empty()) return {};
-  const auto* localization = modules::generic::LocalizationManager::Instance(world);
+  const auto* localization = world.FindObjectOfType<LocalizationLink>(true);
   if (localization == nullptr) return {};
   return localization->Text(*text);
 }

@@ -98,6 +98,9 @@ enum class BodyPart : int32_t {
   Body = 21,
 };
 
+// The number of BodyPart members, Body included.
+inline constexpr int kBodyPartCount = 22;
+
 // Side of a body part.
 enum class BodySide : int32_t {
   Central_axle = 0,
@@ -283,6 +286,43 @@ enum class HumanAnatomyPart : int32_t {
   Tibia_length = 12,
   Upperarm_length = 13,
   Forearm_length = 14,
+};
+
+// The skater configuration a bundle carries (docs/bundle-format.md) names these by
+// their whole numbers: the studio writes them and the models read them.
+
+// When a trail emitter lays down its trail: never, all the time, or only while its
+// skate touches the ice.
+enum class TrailVisualizationMode : int32_t {
+  None = 0,
+  Always = 1,
+  Surface = 2,
+};
+
+// How an ankle's trail point is taken from its skate's contact probes.
+enum class TrailQuality : int32_t {
+  Default = 0,
+  Blade_section = 1,
+  Physical_contact = 2,
+};
+
+// Where a trail section stands in its run: the first of a run, a continuing one,
+// or the last before emission stopped.
+enum class TrailSectionState : int32_t {
+  Motion = 0,
+  Start = 1,
+  End = 2,
+};
+
+// Kind of joint motion of an anatomy measure.
+enum class JointMotionType : int32_t {
+  X_motion = 0,
+  Y_motion = 1,
+  Z_motion = 2,
+  XY_motion = 3,
+  XZ_motion = 4,
+  YZ_motion = 5,
+  Free_motion = 6,
 };
 
 // The stored whole number of an enumeration member.

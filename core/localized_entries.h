@@ -5,8 +5,8 @@
 // the questionnaire's choices. Their lists are configured in the scene.
 
 #include "core/enumerations.h"
+#include "core/localized_string.h"
 #include "engine/core/weak_ref.h"
-#include "presentation/localized_string.h"
 
 namespace orvant::velmora {
 

@@ -11,11 +11,11 @@
 #include "core/graphics_quality.h"
 #include "core/quality_levels.h"
 #include "core/quality_records_file.h"
+#include "core/screen_orientation.h"
+#include "core/system_language.h"
 #include "core/target_platform_feature.h"
 #include "engine/platform/audio.h"
 #include "engine/render/render_types.h"
-#include "presentation/system_language.h"
-#include "ui/display_screen.h"
 
 namespace orvant::velmora {
 

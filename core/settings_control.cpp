@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/localization_links.h"
 #include "core/settings_layers.h"
 #include "core/settings_links.h"
 #include "core/settings_store.h"
@@ -14,13 +15,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/system_info.h"
-#include "presentation/localization_manager.h"
 
 namespace orvant::velmora {
 
 namespace {
 
-using modules::generic::LocalizationManager;
 using modules::generic::SystemLanguage;
 
 // The first live component, inactive ones included, that takes part as `Link`.
@@ -74,7 +73,7 @@ void SettingsControl::OnCreated() {
   // decides, so nothing is forced there.
   const RuntimePlatform platform = CurrentRuntimePlatform();
   if (platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhone) {
-    if (auto* screen = DisplayScreen::Instance(World())) {
+    if (auto* screen = FindLink<SettingsScreenLink>(World())) {
       screen->Orientation(screen_target_orientation_);
     }
   }
@@ -261,7 +260,7 @@ void SettingsControl::LoadGeneralSettings() {
 }
 
 void SettingsControl::LoadLanguageSettings() {
-  auto* localization = LocalizationManager::Instance(World());
+  auto* localization = FindLink<LocalizationLink>(World());
   if (!localization) return;
   SystemLanguage language = starting_language_;
   if (language == SystemLanguage::Unknown) {
@@ -309,7 +308,7 @@ void SettingsControl::SaveGeneralSettings() {
 }
 
 void SettingsControl::SaveLanguageSettings() {
-  const auto* localization = LocalizationManager::Instance(World());
+  const auto* localization = FindLink<LocalizationLink>(World());
   SettingsStore* store = Store();
   if (!localization || !store) return;
   store->SetInt(SettingsKeyName(SettingsChanges::VELMORA_Language),
@@ -339,7 +338,7 @@ void SettingsControl::SaveAllSettings() {
     return;
   }
   if (HasChange(kGeneralSettingsChanges)) SaveGeneralSettings();
-  if (HasChange(SettingsChanges::VELMORA_Language) && LocalizationManager::Instance(World())) {
+  if (HasChange(SettingsChanges::VELMORA_Language) && FindLink<LocalizationLink>(World())) {
     SaveLanguageSettings();
   }
   if (HasChange(SettingsChanges::VELMORA_Graphics)) SaveGraphicsSettings();

@@ -19,15 +19,15 @@
 #include "core/enumerations.h"
 #include "core/graphics_quality.h"
 #include "core/quality_levels.h"
+#include "core/screen_orientation.h"
 #include "core/settings_changes.h"
 #include "core/settings_configuration.h"
+#include "core/system_language.h"
 #include "core/target_platform_feature.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/task.h"
 #include "engine/platform/audio.h"
 #include "engine/render/render_types.h"
-#include "presentation/system_language.h"
-#include "ui/display_screen.h"
 
 namespace orvant::velmora {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/enumerations.h"
+#include "core/screen_orientation.h"
 
 namespace orvant::velmora {
 
@@ -98,6 +99,14 @@ class SettingsCheckingCameraLink {
  public:
   virtual ~SettingsCheckingCameraLink() = default;
   virtual void EnableCheckingCamera(bool enabled) = 0;
+};
+
+// The display screen (ui/display_screen.h): a phone turns to the orientation the
+// settings ask for.
+class SettingsScreenLink {
+ public:
+  virtual ~SettingsScreenLink() = default;
+  virtual void Orientation(ScreenOrientation orientation) = 0;
 };
 
 }  // namespace orvant::velmora

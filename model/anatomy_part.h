@@ -26,17 +26,6 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
-// Kind of joint motion; carried as data.
-enum class JointMotionType : int32_t {
-  X_motion = 0,
-  Y_motion = 1,
-  Z_motion = 2,
-  XY_motion = 3,
-  XZ_motion = 4,
-  YZ_motion = 5,
-  Free_motion = 6,
-};
-
 // The kit that draws `body_part` in `world`: the colours link's kit of its side
 // (null when the link has none), or the default kit of its side without a link.
 const AnatomyColorKit* AnatomyKitFor(engine::World& world, BodyPart body_part);

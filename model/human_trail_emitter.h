@@ -45,14 +45,6 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
-// When an emitter lays down its trail: never, all the time, or only while its
-// skate touches the ice.
-enum class TrailVisualizationMode : int32_t {
-  None = 0,
-  Always = 1,
-  Surface = 2,
-};
-
 // The environment's ice, which the skates' probes touch, and the surface the
 // ankle trails are drawn on. Found like the model's links: the first live
 // component that implements it; without one the probes never touch and the

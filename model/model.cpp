@@ -5,9 +5,9 @@
 
 #include "core/settings_control.h"
 #include "core/settings_layers.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
 #include "model/model_links.h"
-#include "ui/debug_manager.h"
 
 namespace orvant::velmora {
 
@@ -30,7 +30,7 @@ float Reciprocal(float value) {
 engine::animation::Animator* PlayerOrReport(
     const engine::WeakRef<engine::animation::Animator>& animator) {
   engine::animation::Animator* player = animator.Get();
-  if (!player) DebugManager::ShowError(Model::kAnimatorMissingText);
+  if (!player) engine::Log(engine::Severity::Error, Model::kAnimatorMissingText);
   return player;
 }
 
@@ -114,7 +114,7 @@ void Model::OnCreated() {
       if (animation_trigger_ID >= 0) {
         animation_trigger_ID = HeldStateOf(*player, animation_trigger_ID);
       } else if (player->State_count() > 0) {
-        DebugManager::ShowWarning(kAnimationStateMissingText);
+        engine::Log(engine::Severity::Warning, kAnimationStateMissingText);
       }
     } else {
       player->SetEnabled(false);

@@ -6,13 +6,13 @@
 #include "core/settings_changes.h"
 #include "core/settings_control.h"
 #include "core/settings_store.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "model/model_adaptive.h"
 #include "model/model_links.h"
 #include "model/models_control_links.h"
-#include "ui/debug_manager.h"
 
 namespace orvant::velmora {
 
@@ -183,7 +183,7 @@ Model* ModelsControl::CopyModel(const engine::bundle::Template* model_prefab) {
 engine::SceneObject* ModelsControl::InstantiateModel(const engine::bundle::Template* model_prefab) {
   Model* copy = CopyModel(model_prefab);
   if (!copy) {
-    DebugManager::ShowError(kModelCopyFailedText);
+    engine::Log(engine::Severity::Error, kModelCopyFailedText);
     return nullptr;
   }
   copy->Object().Name(model_prefab->name);

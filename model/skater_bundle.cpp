@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/diagnostics.h"
 #include "model/human_trail_emitter.h"
 #include "model/model_configuration.h"
 #include "model/trail_configuration.h"
-#include "ui/debug_manager.h"
 
 namespace orvant::velmora {
 
@@ -27,7 +27,7 @@ engine::bundle::NodeExtrasHandler SkaterExtrasHandler(const engine::bundle::Temp
     AddSkaterModelFromConfiguration(object, *velmora, emitters, errors,
                                     materials.empty() ? nullptr : &materials);
     for (const std::string& error : errors) {
-      DebugManager::ShowWarning("Skater bundle \"" + source.name + "\": " + error);
+      engine::Log(engine::Severity::Warning, "Skater bundle \"" + source.name + "\": " + error);
     }
   };
 }

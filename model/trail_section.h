@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/enumerations.h"
 #include "engine/core/math.h"
 #include "engine/core/weak_ref.h"
 #include "engine/render/line_renderer.h"
@@ -16,14 +17,6 @@
 namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
-
-// Where a section stands in its run: the first of a run, a continuing one, or
-// the last before emission stopped.
-enum class TrailSectionState : int32_t {
-  Motion = 0,
-  Start = 1,
-  End = 2,
-};
 
 struct TrailSection {
   TrailSectionState Section_state = TrailSectionState::Motion;

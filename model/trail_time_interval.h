@@ -13,13 +13,6 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
-// How an ankle's trail point is taken from its skate's contact probes.
-enum class TrailQuality : int32_t {
-  Default = 0,
-  Blade_section = 1,
-  Physical_contact = 2,
-};
-
 struct TrailTimeInterval {
   BodyPart Body_part = BodyPart::Body;
   TrailQuality Trail_quality = TrailQuality::Blade_section;

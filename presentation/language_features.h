@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/system_language.h"
 #include "engine/core/math.h"
-#include "presentation/system_language.h"
 
 namespace orvant::velmora::modules::generic {
 

@@ -13,13 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/localization_links.h"
+#include "core/localized_string.h"
 #include "core/settings_store.h"
+#include "core/system_language.h"
 #include "engine/core/action_list.h"
 #include "engine/core/instance_component.h"
 #include "presentation/language_features.h"
 #include "presentation/localization_table.h"
-#include "presentation/localized_string.h"
-#include "presentation/system_language.h"
 
 namespace orvant::velmora::modules::generic {
 
@@ -98,7 +99,8 @@ struct LocalizedDialogTexts {
   X(message_download_elements, Message_download_elements)           \
   X(message_delete_elements, Message_delete_elements)
 
-class LocalizationManager : public engine::InstanceComponent<LocalizationManager> {
+class LocalizationManager : public engine::InstanceComponent<LocalizationManager>,
+                            public LocalizationLink {
  public:
   // Reads the language files of `folder` when the component is created.
   explicit LocalizationManager(std::filesystem::path folder = DefaultLocalizationFolder());
@@ -107,10 +109,10 @@ class LocalizationManager : public engine::InstanceComponent<LocalizationManager
 
   SystemLanguage default_language = SystemLanguage::English;
 
-  SystemLanguage Current_language() const { return current_language_; }
+  SystemLanguage Current_language() const override { return current_language_; }
   // Takes `value` when a record localized in the project has it, else
   // default_language; then invokes Language_changed.
-  void Current_language(SystemLanguage value);
+  void Current_language(SystemLanguage value) override;
 
   const std::vector<LanguageFeatures>& Language_features() const { return language_features_; }
   void Language_features(std::vector<LanguageFeatures> features) {
@@ -125,7 +127,7 @@ class LocalizationManager : public engine::InstanceComponent<LocalizationManager
   engine::ActionList<>& Language_changed() { return language_changed_; }
 
   // The text in the current language, else in default_language, else empty.
-  std::string Text(const LocalizedString& text) const;
+  std::string Text(const LocalizedString& text) const override;
   std::string Text(std::string_view id) const { return Text(LocalizedString{std::string(id)}); }
   const LocalizationTable& Table() const { return table_; }
 

@@ -18,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/localized_string.h"
+#include "core/system_language.h"
 #include "presentation/language_features.h"
-#include "presentation/localized_string.h"
-#include "presentation/system_language.h"
 
 namespace orvant::velmora::modules::generic {
 

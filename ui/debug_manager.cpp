@@ -19,20 +19,32 @@ std::unique_ptr<engine::StderrSink>& PrintingSink() {
 }
 }  // namespace
 
+class DebugManager::ConsoleSink final : public engine::DiagnosticSink {
+ public:
+  explicit ConsoleSink(DebugManager& manager) : manager_(manager) {}
+
+  void Write(engine::Severity severity, std::string_view text) override {
+    if (Printing_enabled() && manager_.Is_instance()) manager_.Record(severity, text);
+  }
+
+ private:
+  DebugManager& manager_;
+};
+
+DebugManager::DebugManager() : console_sink_(std::make_unique<ConsoleSink>(*this)) {}
+
+DebugManager::~DebugManager() = default;
+
 void DebugManager::ShowMessage(std::string_view message) {
-  Report(engine::Severity::Message, message);
+  engine::Log(engine::Severity::Message, message);
 }
 
 void DebugManager::ShowWarning(std::string_view message) {
-  Report(engine::Severity::Warning, message);
+  engine::Log(engine::Severity::Warning, message);
 }
 
-void DebugManager::ShowError(std::string_view message) { Report(engine::Severity::Error, message); }
-
-void DebugManager::Report(engine::Severity severity, std::string_view message) {
-  engine::Log(severity, message);
-  if (!Printing_enabled()) return;
-  if (DebugManager* manager = Instance()) manager->Record(severity, message);
+void DebugManager::ShowError(std::string_view message) {
+  engine::Log(engine::Severity::Error, message);
 }
 
 void DebugManager::Record(engine::Severity severity, std::string_view message) {
@@ -148,6 +160,8 @@ void DebugManager::OnCreated() {
     canvas->ClearFrameRate();
   }
 }
+
+void DebugManager::OnDestroyed() { console_sink_.reset(); }
 
 void DebugManager::OnUpdate() {
   modules::generic::CanvasDebug* canvas = canvas_debug.Get();

@@ -1,30 +1,34 @@
 #pragma once
 
-// DebugManager: the application's diagnostic channel (messages, warnings and
-// errors with fixed texts) and the switches developers use to imitate devices
-// (memory size, screen notch). Reports go to the engine's diagnostics: with no
-// sink installed, as in the delivered configuration, they are dropped, so they
-// never reach the user and never change behaviour. Callers report and then
-// handle the situation themselves. The --debug switch turns printing to
-// standard error on (EnablePrinting), which also keeps the latest reports as
-// the console text.
+// DebugManager: the debug console of the engine's diagnostics (messages,
+// warnings and errors with fixed texts) and the switches developers use to
+// imitate devices (memory size, screen notch). Every layer reports through
+// engine::Log (engine/core/diagnostics.h); ShowMessage, ShowWarning and
+// ShowError are the same channel for the screens. With no sink installed, as in
+// the delivered configuration, reports are dropped, so they never reach the
+// user and never change behaviour. Callers report and then handle the situation
+// themselves. The --debug switch turns printing to standard error on
+// (EnablePrinting); while it is on, the registered manager of each World, a sink
+// of the channel, also keeps the latest reports as the console text, whichever
+// layer sent them.
 //
 // The first manager created registers itself and survives level switches; a
 // later one deactivates and destroys its own object.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/screen_orientation.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/math.h"
 #include "engine/core/weak_ref.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/system_info.h"
-#include "ui/display_screen.h"
 
 namespace orvant::velmora {
 
@@ -138,13 +142,21 @@ class DebugManager : public engine::InstanceComponent<DebugManager> {
   // number.
   static std::optional<int32_t> ParseMegabytes(std::string_view text);
 
+  DebugManager();
+  ~DebugManager() override;
+
   void OnCreated() override;
   void OnUpdate() override;
+  void OnDestroyed() override;
 
  private:
-  void Record(engine::Severity severity, std::string_view message);
-  static void Report(engine::Severity severity, std::string_view message);
+  class ConsoleSink;
 
+  void Record(engine::Severity severity, std::string_view message);
+
+  // Hears the channel from construction to destruction; records only while this
+  // manager is its World's registered one and printing is on.
+  std::unique_ptr<ConsoleSink> console_sink_;
   std::vector<engine::DiagnosticRecord> reports_;
   std::string message_;
   std::optional<double> last_orientation_change_time_;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/localized_string.h"
 #include "engine/core/world.h"
 #include "presentation/localization_manager.h"
-#include "presentation/localized_string.h"
 
 namespace orvant::velmora::modules::generic {
 

@@ -7,23 +7,14 @@
 
 #include <optional>
 
+#include "core/screen_orientation.h"
+#include "core/settings_links.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/math.h"
 
 namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
-
-enum class ScreenOrientation {
-  Portrait = 1,
-  Portrait_upside_down = 2,
-  Landscape_left = 3,
-  Landscape_right = 4,
-};
-
-inline bool IsLandscape(ScreenOrientation o) {
-  return o == ScreenOrientation::Landscape_left || o == ScreenOrientation::Landscape_right;
-}
 
 // Safe area in window pixels, origin at the bottom-left: x, y, width, height.
 struct SafeArea {
@@ -33,10 +24,10 @@ struct SafeArea {
   float height = 0.0f;
 };
 
-class DisplayScreen : public engine::InstanceComponent<DisplayScreen> {
+class DisplayScreen : public engine::InstanceComponent<DisplayScreen>, public SettingsScreenLink {
  public:
   ScreenOrientation Orientation() const;
-  void Orientation(ScreenOrientation orientation) { orientation_ = orientation; }
+  void Orientation(ScreenOrientation orientation) override { orientation_ = orientation; }
   void ClearOrientation() { orientation_.reset(); }
   orvant::velmora::SafeArea Safe_area() const;
   void Safe_area(orvant::velmora::SafeArea area) { safe_area_ = area; }

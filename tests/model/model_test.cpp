@@ -17,6 +17,7 @@
 #include "model/anatomy_joint.h"
 #include "model/model_links.h"
 #include "model/model_trail_emitter.h"
+#include "ui/debug_manager.h"
 
 namespace orvant::velmora {
 namespace {
@@ -539,6 +540,21 @@ TEST_F(ModelTest, MissingPlayerIsReportedByEveryOperationThatNeedsIt) {
   Frames(3);  // a still figure keeps working
   EXPECT_FLOAT_EQ(model->Real_animation_time(), 0.0f);
   ASSERT_NE(model->Model_vertical_axle_transform(), nullptr);
+}
+
+// The model logs through the engine's diagnostics; the debug console above it hears
+// the report with the same text and level.
+TEST_F(ModelTest, MissingPlayerReachesTheDebugConsole) {
+  auto* console = world.CreateObject("Debug")->AddComponent<DebugManager>();
+  DebugManager::EnablePrinting(true);
+  ::testing::internal::CaptureStderr();
+  MakeSkater({.with_animator = false});
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  DebugManager::EnablePrinting(false);
+  EXPECT_NE(printed.find("error: Animator component does not found!\n"), std::string::npos);
+  ASSERT_EQ(console->Kept_reports().size(), 1u);  // the console overwrites by default
+  EXPECT_EQ(console->Kept_reports()[0].severity, engine::Severity::Error);
+  EXPECT_EQ(console->GetMessage(), Model::kAnimatorMissingText);
 }
 
 TEST_F(ModelTest, StillModelWithoutPlayerStaysQuiet) {

@@ -73,6 +73,25 @@ TEST_F(DebugManagerTest, SilentUntilPrintingIsEnabled) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// The console is a sink of the engine's diagnostics: what any layer logs reaches the
+// World's registered manager with its text and level, and no later manager.
+TEST_F(DebugManagerTest, EngineDiagnosticsReachOnlyTheRegisteredManager) {
+  DebugManager* first = AddManager("First");
+  DebugManager* second = AddManager("Second");
+  first->debug_info_mode = DebugInfoMode::Append;
+  DebugManager::EnablePrinting(true);
+  ::testing::internal::CaptureStderr();
+  engine::Log(Severity::Warning, "Skater bundle \"Man\": no skeleton");
+  engine::Log(Severity::Error, "Model copy failed!");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "warning: Skater bundle \"Man\": no skeleton\nerror: Model copy failed!\n");
+  ASSERT_EQ(first->Kept_reports().size(), 2u);
+  EXPECT_EQ(first->Kept_reports()[0].severity, Severity::Warning);
+  EXPECT_EQ(first->Kept_reports()[1].severity, Severity::Error);
+  EXPECT_EQ(first->GetMessage(), "Skater bundle \"Man\": no skeleton\nModel copy failed!");
+  EXPECT_EQ(second->GetMessage(), "");
+}
+
 TEST_F(DebugManagerTest, ConsoleTextOverwritesOrAppendsUpToTheLimit) {
   DebugManager* manager = AddManager();
   DebugManager::EnablePrinting(true);

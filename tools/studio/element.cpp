@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/element_catalogue.h"
 #include "core/element_names.h"
 
 namespace velmora::studio {
@@ -31,15 +32,8 @@ const std::vector<AvatarType>& DefaultAvatars() {
 
 std::vector<ElementId> DefaultCatalogue(AvatarType avatar) {
   std::vector<ElementId> elements;
-  for (FigureSkatingAction action : kJumpActions) {
-    for (int turns = 1; turns <= 4; ++turns) {
-      elements.push_back({avatar, action, static_cast<FigureSkatingFeature>(turns),
-                          FigureSkatingOption::None, FigureSkatingSpin::Counterclockwise});
-    }
-    if (action == FigureSkatingAction::Axel) {
-      elements.push_back({avatar, action, FigureSkatingFeature::Waltz_jump,
-                          FigureSkatingOption::None, FigureSkatingSpin::Counterclockwise});
-    }
+  for (const auto& entry : orvant::velmora::ElementCatalogue::DefaultModelElements(avatar)) {
+    elements.push_back({entry.Avatar_type, entry.Action, entry.Feature, entry.Option, entry.Spin});
   }
   return elements;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// Element identity shared by the studio's avatars and jumps: the enumerations with
-// the whole-number values the application stores, the default catalogue of 25
-// elements per avatar and the fixed element name texts.
+// Element identity shared by the studio's avatars and jumps: the application's
+// enumerations (core/enumerations.h), whose whole numbers the bundles carry, and
+// its default catalogue (core/element_catalogue.h) and fixed element name texts
+// (core/element_names.h) in the studio's terms.
 
 #include <optional>
 #include <string>
@@ -22,19 +23,16 @@ using ::orvant::velmora::FigureSkatingAction;
 using ::orvant::velmora::FigureSkatingFeature;
 using ::orvant::velmora::FigureSkatingOption;
 using ::orvant::velmora::FigureSkatingSpin;
-inline constexpr int kBodyPartCount = 22;
+using ::orvant::velmora::kBodyPartCount;
 
-// The enumerations of the skater configuration a bundle carries, with the values the
-// application stores.
+// The enumerations of the skater configuration a bundle carries, the application's
+// own as well.
 using ::orvant::velmora::EmissionPoint;
-enum class TrailVisualizationMode { None = 0, Always = 1, Surface = 2 };
-enum class TrailQuality { Default = 0, Blade_section = 1, Physical_contact = 2 };
-enum class TrailSectionState { Motion = 0, Start = 1, End = 2 };
 using ::orvant::velmora::HumanAnatomyPart;
-enum class JointMotionType {
-  X_motion = 0, Y_motion = 1, Z_motion = 2, XY_motion = 3, XZ_motion = 4, YZ_motion = 5,
-  Free_motion = 6
-};
+using ::orvant::velmora::JointMotionType;
+using ::orvant::velmora::TrailQuality;
+using ::orvant::velmora::TrailSectionState;
+using ::orvant::velmora::TrailVisualizationMode;
 using ::orvant::velmora::GraphicsQualityLevel;
 using ::orvant::velmora::ModelAnimationType;
 using ::orvant::velmora::OutlookMode;
@@ -52,9 +50,9 @@ struct ElementId {
 // The three default avatars, in catalogue order.
 const std::vector<AvatarType>& DefaultAvatars();
 
-// The 25 default elements of one avatar in catalogue order: Axel 1-4 turns and the
-// waltz jump, then Flip, Loop, Lutz, Salchow and ToeLoop with 1-4 turns; all with
-// option None and counterclockwise spin.
+// The application's 25 default elements of one avatar in catalogue order: Axel 1-4
+// turns and the waltz jump, then Flip, Loop, Lutz, Salchow and ToeLoop with 1-4
+// turns; all with option None and counterclockwise spin.
 std::vector<ElementId> DefaultCatalogue(AvatarType avatar);
 
 // Fixed, non-localized texts: "AXEL", "TOE LOOP", ...; empty for other actions.

@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/enumerations.h"
-#include "model/trail_time_interval.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/crypto.h"
 #include "engine/platform/zip_archive.h"
@@ -142,18 +141,6 @@ TEST(BundleNaming, FollowsGenerationRules) {
       {woman_axel_2, &suffixed, "Woman AXEL 2 Turns HD"},
   };
   for (const Case& c : cases) EXPECT_EQ(BundleName(c.element, *c.generation), c.name);
-}
-
-// The element identity, body parts, anatomy measures, qualities and outlooks are the
-// application's own enumerations; the trail quality of the skater configuration is
-// still the studio's copy and must keep the application's numbers.
-TEST(ContentEnumerations, StudioTrailQualityMatchesTheApplication) {
-  namespace app = ::orvant::velmora;
-  EXPECT_EQ(static_cast<int>(TrailQuality::Default), static_cast<int>(app::TrailQuality::Default));
-  EXPECT_EQ(static_cast<int>(TrailQuality::Blade_section),
-            static_cast<int>(app::TrailQuality::Blade_section));
-  EXPECT_EQ(static_cast<int>(TrailQuality::Physical_contact),
-            static_cast<int>(app::TrailQuality::Physical_contact));
 }
 
 TEST_F(ContentBuildTree, WritesEveryPlatformFolder) {

@@ -1,4 +1,4 @@
-#include "presentation/system_language.h"
+#include "core/system_language.h"
 
 #include <array>
 #include <cctype>

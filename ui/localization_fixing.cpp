@@ -1,4 +1,4 @@
-#include "presentation/localization_fixing.h"
+#include "ui/localization_fixing.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"

@@ -1,4 +1,4 @@
-#include "presentation/localization_fixing.h"
+#include "ui/localization_fixing.h"
 
 #include <gtest/gtest.h>
 
