@@ -76,7 +76,7 @@ class Camera : public Component {
   render::ClearMode clear_mode_ = render::ClearMode::Sky;
   Vec4 background_{0.19f, 0.3f, 0.47f, 1.0f};
   float depth_ = 0.0f;
-  RenderTargetId target_ = 0;
+  RenderTargetId target_ = RenderTargetId::Window;
 };
 
 }  // namespace velmora::engine::render

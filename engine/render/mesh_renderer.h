@@ -37,7 +37,7 @@ class MeshRenderer : public Component {
   void Receive_shadows(bool value) { receive_shadows_ = value; }
 
  private:
-  MeshId mesh_ = 0;
+  MeshId mesh_ = MeshId::Null;
   std::vector<std::shared_ptr<render::Material>> materials_;
   bool cast_shadows_ = true;
   bool receive_shadows_ = true;

@@ -44,7 +44,7 @@ void RenderSystem::Collect() {
   lights_.clear();
   engine::World& world = World();
   for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->Enabled() || renderer->Mesh() == 0) continue;
+    if (!renderer->Enabled() || renderer->Mesh() == MeshId::Null) continue;
     std::span<const Mat4> bones;
     if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer)) {
       skinned->UpdatePalette();
@@ -80,7 +80,7 @@ void RenderSystem::Collect() {
 
 ViewDesc RenderSystem::MakeView(const Camera& camera) const {
   ViewDesc view;
-  const IVec2 size = camera.Target_texture() != 0
+  const IVec2 size = camera.Target_texture() != RenderTargetId::Window
                          ? renderer_->RenderTargetSize(camera.Target_texture())
                          : Framebuffer_size();
   view.view = camera.View_matrix();

@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shared_meshes.h"
 
 namespace velmora::engine::render {
 
@@ -37,9 +38,11 @@ class RenderSystem : public Component {
   using InstanceType = RenderSystem;
 
   // `renderer` must outlive this component.
-  explicit RenderSystem(Renderer& renderer) : renderer_(&renderer) {}
+  explicit RenderSystem(Renderer& renderer) : renderer_(&renderer), shared_meshes_(renderer) {}
 
   render::Renderer& Backend() const { return *renderer_; }
+  // Meshes made in code that many objects of this world draw with the backend.
+  SharedMeshes& Shared_meshes() { return shared_meshes_; }
   RenderSettings& Settings() { return settings_; }
 
   // Size of the window in pixels; when never set, the World's Input().window_size.
@@ -75,6 +78,7 @@ class RenderSystem : public Component {
   ViewDesc MakeView(const Camera& camera) const;
 
   render::Renderer* renderer_;
+  SharedMeshes shared_meshes_;
   RenderSettings settings_;
   IVec2 framebuffer_size_{0};
   std::vector<Overlay> overlays_;

@@ -36,7 +36,7 @@ class SpriteRenderer : public Component {
   SpriteItem MakeItem() const;
 
  private:
-  TextureId texture_ = 0;
+  TextureId texture_ = TextureId::Null;
   Vec4 color_{1.0f};
   Vec2 size_{1.0f};
   Vec2 pivot_{0.5f};

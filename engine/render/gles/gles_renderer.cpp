@@ -52,13 +52,13 @@ struct GlTexture {
   IVec2 size{0};
   TextureFormat format = TextureFormat::Rgba8;
   SamplerOptions sampler;
-  RenderTargetId owner = 0;  // a render target's colour texture goes with its target
+  RenderTargetId owner = RenderTargetId::Null;  // a render target's colour texture goes with its target
 };
 
 struct GlTarget {
   GLuint framebuffer = 0;
   GLuint depth = 0;
-  TextureId texture = 0;
+  TextureId texture = TextureId::Null;
   IVec2 size{0};
 };
 
@@ -84,7 +84,7 @@ struct DynamicRange {
   uint32_t first_index = 0;
   uint32_t index_count = 0;
   const Material* material = nullptr;
-  TextureId texture = 0;  // 0: the material's main texture
+  TextureId texture = TextureId::Null;  // 0: the material's main texture
   bool receive_shadows = false;
 };
 
@@ -231,6 +231,8 @@ struct GlesRenderer::State {
   std::vector<Mat4> bone_scratch;
 
   uint32_t NewId() { return next_id++; }
+  template <class Id>
+  Id NewIdOf() { return Id{NewId()}; }
   BoundTarget Bind(RenderTargetId target);
   void EnsureWindowFramebuffer();
   void EnsureShadowMap(int size);
@@ -249,7 +251,7 @@ struct GlesRenderer::State {
 
 BoundTarget GlesRenderer::State::Bind(RenderTargetId target) {
   BoundTarget bound;
-  if (target == 0) {
+  if (target == RenderTargetId::Window) {
     if (options.offscreen_window) EnsureWindowFramebuffer();
     bound.framebuffer = options.offscreen_window ? window_framebuffer : 0;
     bound.size = framebuffer_size;
@@ -353,7 +355,7 @@ void GlesRenderer::State::LoadMaterial(const MeshProgram& program, const Materia
   glUniform4fv(program.color, 1, &color.x);
   const Vec4 st = material.Main_texture_scale_offset();
   glUniform4fv(program.uv_st, 1, &st.x);
-  if (texture == 0) texture = material.Main_texture();
+  if (texture == TextureId::Null) texture = material.Main_texture();
   auto it = textures.find(texture);
   glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
   glBindTexture(GL_TEXTURE_2D, it != textures.end() ? it->second.name : white_texture);
@@ -434,14 +436,14 @@ void GlesRenderer::State::BuildDynamic(const ViewDesc& view, const DrawList& dra
     // together: a trail of many short sections costs one draw, not one a section.
     if (!dynamic_ranges.empty()) {
       DynamicRange& last = dynamic_ranges.back();
-      if (last.material == line.material && last.texture == 0 &&
+      if (last.material == line.material && last.texture == TextureId::Null &&
           last.receive_shadows == line.receive_shadows &&
           last.first_index + last.index_count == first) {
         last.index_count += count;
         continue;
       }
     }
-    dynamic_ranges.push_back({first, count, line.material, 0, line.receive_shadows});
+    dynamic_ranges.push_back({first, count, line.material, TextureId::Null, line.receive_shadows});
   }
   for (const SpriteItem& sprite : draws.sprites) {
     if (!LayerInMask(sprite.layer, view.culling_mask)) continue;
@@ -636,7 +638,7 @@ MeshId GlesRenderer::CreateMesh(const MeshData& data) {
   GlMesh mesh;
   glGenVertexArrays(1, &mesh.vao);
   glGenBuffers(static_cast<GLsizei>(mesh.buffers.size()), mesh.buffers.data());
-  const MeshId id = state_->NewId();
+  const MeshId id = state_->NewIdOf<MeshId>();
   state_->meshes.emplace(id, mesh);
   UpdateMesh(id, data);
   return id;
@@ -739,7 +741,7 @@ TextureId GlesRenderer::CreateTexture(int width, int height, TextureFormat forma
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   if (sampler.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-  const TextureId id = state_->NewId();
+  const TextureId id = state_->NewIdOf<TextureId>();
   state_->textures.emplace(id, texture);
   return id;
 }
@@ -763,7 +765,7 @@ void GlesRenderer::UpdateTexture(TextureId id, int x, int y, int width, int heig
 void GlesRenderer::DestroyTexture(TextureId id) {
   auto it = state_->textures.find(id);
   if (it == state_->textures.end()) return;
-  VELMORA_CHECK(it->second.owner == 0);  // a render target's texture goes with its target
+  VELMORA_CHECK(it->second.owner == RenderTargetId::Null);  // a render target's texture goes with its target
   glDeleteTextures(1, &it->second.name);
   state_->textures.erase(it);
 }
@@ -778,7 +780,7 @@ RenderTargetId GlesRenderer::CreateRenderTarget(int width, int height) {
   GlTarget target;
   target.size = {width, height};
   target.texture = CreateTexture(width, height, TextureFormat::Rgba8, nullptr);
-  const RenderTargetId id = state_->NewId();
+  const RenderTargetId id = state_->NewIdOf<RenderTargetId>();
   GlTexture& texture = state_->textures[target.texture];
   texture.owner = id;
   glGenRenderbuffers(1, &target.depth);
@@ -810,11 +812,11 @@ void GlesRenderer::DestroyRenderTarget(RenderTargetId id) {
 
 TextureId GlesRenderer::RenderTargetTexture(RenderTargetId id) const {
   auto it = state_->targets.find(id);
-  return it == state_->targets.end() ? 0 : it->second.texture;
+  return it == state_->targets.end() ? TextureId::Null : it->second.texture;
 }
 
 IVec2 GlesRenderer::RenderTargetSize(RenderTargetId id) const {
-  if (id == 0) return state_->framebuffer_size;
+  if (id == RenderTargetId::Window) return state_->framebuffer_size;
   auto it = state_->targets.find(id);
   return it == state_->targets.end() ? IVec2(0) : it->second.size;
 }
@@ -985,7 +987,7 @@ void GlesRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
     glUseProgram(program.program);
     glUniformMatrix4fv(program.view_projection, 1, GL_FALSE, &view_projection[0][0]);
     s.LoadViewUniforms(program, view, camera_position, shadow_light, shadow_matrix);
-    s.LoadMaterial(program, material, 0, item.receive_shadows ? shadow_strength : 0.0f,
+    s.LoadMaterial(program, material, TextureId::Null, item.receive_shadows ? shadow_strength : 0.0f,
                    EffectiveColor(material));
     if (skinned) s.UploadBones(item.bones);
     if (material.Double_sided()) {

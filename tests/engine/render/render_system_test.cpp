@@ -41,7 +41,7 @@ class RenderSystemTest : public ::testing::Test {
   World world_;
   NullRenderer renderer_;
   RenderSystem* system_ = nullptr;
-  MeshId cube_ = 0;
+  MeshId cube_ = MeshId::Null;
   std::shared_ptr<Material> material_;
 };
 
