@@ -65,6 +65,11 @@ class Camera : public Component {
   // is enabled (pictures for capture). False when the World has no RenderSystem.
   bool Render();
 
+
+  // Enlist with and leave the World's render system.
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
   float field_of_view_ = 60.0f;
   float near_ = 0.3f;

@@ -4,6 +4,14 @@
 // (equal depths in creation order) over the renderers and lights active in the
 // hierarchy and enabled, then the overlay passes (the UI's canvases) in order.
 //
+// Mesh, line and sprite renderers, lights and cameras enlist with the World's
+// render system (its Instance) when they become active and enabled and leave
+// when they stop or are destroyed; the system keeps each kind in creation order
+// and never scans the World a frame (only once, when it is created, for what
+// was enabled before it). A render system that is not the World's Instance
+// draws nothing. Draw lists, lights and the sorted cameras are the system's own
+// buffers, cleared and refilled each frame.
+//
 // One a World, as its Instance: add it to an object kept across levels.
 //   auto* object = world.CreateObject("Render System");
 //   object->AddComponent<RenderSystem>(renderer);
@@ -21,6 +29,10 @@
 namespace velmora::engine::render {
 
 class Camera;
+class Light;
+class LineRenderer;
+class MeshRenderer;
+class SpriteRenderer;
 
 // Scene-wide lighting and sky, the same for every camera.
 struct RenderSettings {
@@ -67,6 +79,21 @@ class RenderSystem : public Component {
   void OnCreated() override;
   void OnDestroyed() override;
 
+  // Called by the components' OnEnabled / OnDisabled: join or leave the World's
+  // render system, if it has one. Joining twice or leaving unknown is harmless.
+  static void Enlist(MeshRenderer& renderer);
+  static void Enlist(LineRenderer& line);
+  static void Enlist(SpriteRenderer& sprite);
+  static void Enlist(Light& light);
+  static void Enlist(Camera& camera);
+  static void Delist(MeshRenderer& renderer);
+  static void Delist(LineRenderer& line);
+  static void Delist(SpriteRenderer& sprite);
+  static void Delist(Light& light);
+  static void Delist(Camera& camera);
+  // Enlisted now, in creation order (tests).
+  std::size_t Enlisted_count() const;
+
  private:
   struct Overlay {
     OverlayPassId id;
@@ -75,7 +102,14 @@ class RenderSystem : public Component {
   };
   // Gathers renderers and lights into draws_ / lights_ (palettes refreshed).
   void Collect();
-  ViewDesc MakeView(const Camera& camera) const;
+  // Fills view_ for `camera`.
+  void MakeView(const Camera& camera);
+  static RenderSystem* Of(engine::World& world);
+  // Each list sorted by Component::Creation_order.
+  template <class T>
+  static void Insert(std::vector<T*>& list, T& item);
+  template <class T>
+  static void Erase(std::vector<T*>& list, T& item);
 
   render::Renderer* renderer_;
   SharedMeshes shared_meshes_;
@@ -87,6 +121,14 @@ class RenderSystem : public Component {
   bool in_frame_ = false;
   DrawList draws_;
   std::vector<LightDesc> lights_;
+  ViewDesc view_;
+  std::vector<MeshRenderer*> mesh_renderers_;
+  std::vector<LineRenderer*> line_renderers_;
+  std::vector<SpriteRenderer*> sprite_renderers_;
+  std::vector<Light*> light_components_;
+  std::vector<Camera*> cameras_;
+  std::vector<Camera*> sorted_cameras_;
+  std::vector<Overlay> running_overlays_;
 };
 
 }  // namespace velmora::engine::render

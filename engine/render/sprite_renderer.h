@@ -35,6 +35,11 @@ class SpriteRenderer : public Component {
 
   SpriteItem MakeItem() const;
 
+
+  // Enlist with and leave the World's render system.
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
   TextureId texture_ = TextureId::Null;
   Vec4 color_{1.0f};
