@@ -54,7 +54,8 @@ std::vector<uint8_t> BenchBundleBytes() {
 // The managers a skater model talks to, as the main level has them.
 struct SkaterScene {
   SkaterScene() : scope(world) {
-    world.CreateObject("Render System")->AddComponent<engine::render::RenderSystem>(renderer);
+    render_system =
+        world.CreateObject("Render System")->AddComponent<engine::render::RenderSystem>(renderer);
     world.CreateObject("Settings")->AddComponent<SettingsControl>();
     world.CreateObject("Assets Properties")->AddComponent<AssetsProperties>();
     world.CreateObject("Assets Manager")->AddComponent<AssetsManager>();
@@ -66,6 +67,7 @@ struct SkaterScene {
   engine::render::NullRenderer renderer;
   engine::World world;
   engine::World::Scope scope;
+  engine::render::RenderSystem* render_system = nullptr;
   ModelsControl* control = nullptr;
 };
 
@@ -89,7 +91,9 @@ void BM_SkaterFrameWithTrailsAndAnatomy(benchmark::State& state) {
   skater->Play();
   for (int i = 0; i < 60; ++i) scene.world.Frame(kFrame);  // into the jump
   for (auto _ : state) scene.world.Frame(kFrame);
-  state.counters["draws"] = static_cast<double>(scene.renderer.Last_frame_stats().draw_calls);
+  const engine::render::DrawList& draws = scene.render_system->Last_draw_list();
+  state.counters["meshes"] = static_cast<double>(draws.meshes.size());
+  state.counters["lines"] = static_cast<double>(draws.lines.size());
 }
 BENCHMARK(BM_SkaterFrameWithTrailsAndAnatomy)->Unit(benchmark::kMicrosecond);
 
@@ -128,7 +132,9 @@ void BM_ThreeIdleSkatersWithTrails(benchmark::State& state) {
   for (ModelFigureSkater* skater : skaters) skater->Play();
   for (int i = 0; i < 60; ++i) scene.world.Frame(kFrame);
   for (auto _ : state) scene.world.Frame(kFrame);
-  state.counters["draws"] = static_cast<double>(scene.renderer.Last_frame_stats().draw_calls);
+  const engine::render::DrawList& draws = scene.render_system->Last_draw_list();
+  state.counters["meshes"] = static_cast<double>(draws.meshes.size());
+  state.counters["lines"] = static_cast<double>(draws.lines.size());
 }
 BENCHMARK(BM_ThreeIdleSkatersWithTrails)->Unit(benchmark::kMicrosecond);
 
