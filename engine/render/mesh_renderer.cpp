@@ -1,4 +1,5 @@
 #include "engine/render/mesh_renderer.h"
+
 #include "engine/render/render_system.h"
 
 namespace velmora::engine::render {
