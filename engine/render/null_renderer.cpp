@@ -15,7 +15,6 @@ void NullRenderer::UpdateMesh(MeshId mesh, const MeshData& data) {
   VELMORA_CHECK(meshes_.count(mesh) == 1);
   VELMORA_CHECK(data.Validate().empty());
   meshes_[mesh] = data.ComputeBounds();
-  ++mesh_updates_;
 }
 
 void NullRenderer::DestroyMesh(MeshId mesh) {

@@ -60,7 +60,6 @@ class NullRenderer final : public Renderer {
   size_t Live_textures() const { return textures_.size(); }
   size_t Live_render_targets() const { return targets_.size(); }
   size_t Texture_updates() const { return texture_updates_; }
-  size_t Mesh_updates() const { return mesh_updates_; }
   // DestroyMesh, DestroyTexture and DestroyRenderTarget calls so far.
   size_t Destroy_calls() const { return destroy_calls_; }
   bool In_frame() const { return in_frame_; }
@@ -80,7 +79,6 @@ class NullRenderer final : public Renderer {
   std::vector<RecordedView> views_;
   size_t ui_lists_ = 0;
   size_t texture_updates_ = 0;
-  size_t mesh_updates_ = 0;
   size_t destroy_calls_ = 0;
   uint64_t frames_ = 0;
   bool in_frame_ = false;
