@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/trail_renderer.h"
 
 namespace velmora::engine::render {
 
@@ -28,6 +29,9 @@ void RenderSystem::OnCreated() {
   for (SpriteRenderer* sprite : world.FindObjectsOfType<SpriteRenderer>()) {
     if (sprite->Enabled()) Insert(sprite_renderers_, *sprite);
   }
+  for (TrailRenderer* trail : world.FindObjectsOfType<TrailRenderer>()) {
+    if (trail->Enabled()) Insert(trail_renderers_, *trail);
+  }
   for (Light* light : world.FindObjectsOfType<Light>()) {
     if (light->Enabled()) Insert(light_components_, *light);
   }
@@ -42,6 +46,7 @@ void RenderSystem::OnDestroyed() {
   mesh_renderers_.clear();
   line_renderers_.clear();
   sprite_renderers_.clear();
+  trail_renderers_.clear();
   light_components_.clear();
   cameras_.clear();
 }
@@ -82,6 +87,12 @@ void RenderSystem::Enlist(Light& light) {
 void RenderSystem::Enlist(Camera& camera) {
   if (RenderSystem* system = Of(camera.World())) Insert(system->cameras_, camera);
 }
+void RenderSystem::Enlist(TrailRenderer& trail) {
+  if (RenderSystem* system = Of(trail.World())) Insert(system->trail_renderers_, trail);
+}
+void RenderSystem::Delist(TrailRenderer& trail) {
+  if (RenderSystem* system = Of(trail.World())) Erase(system->trail_renderers_, trail);
+}
 void RenderSystem::Delist(MeshRenderer& renderer) {
   if (RenderSystem* system = Of(renderer.World())) Erase(system->mesh_renderers_, renderer);
 }
@@ -100,6 +111,7 @@ void RenderSystem::Delist(Camera& camera) {
 
 std::size_t RenderSystem::Enlisted_count() const {
   return mesh_renderers_.size() + line_renderers_.size() + sprite_renderers_.size() +
+         trail_renderers_.size() +
          light_components_.size() + cameras_.size();
 }
 
@@ -151,6 +163,9 @@ void RenderSystem::Collect() {
     if (line->Position_count() >= 2 && !engine::World::Pending_destruction(*line)) {
       draws_.lines.push_back(line->MakeItem());
     }
+  }
+  for (TrailRenderer* trail : trail_renderers_) {
+    if (!engine::World::Pending_destruction(*trail)) trail->AppendDraws(*renderer_, draws_);
   }
   for (SpriteRenderer* sprite : sprite_renderers_) {
     if (!engine::World::Pending_destruction(*sprite)) draws_.sprites.push_back(sprite->MakeItem());

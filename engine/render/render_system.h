@@ -4,7 +4,7 @@
 // (equal depths in creation order) over the renderers and lights active in the
 // hierarchy and enabled, then the overlay passes (the UI's canvases) in order.
 //
-// Mesh, line and sprite renderers, lights and cameras enlist with the World's
+// Mesh, line, sprite and trail renderers, lights and cameras enlist with the World's
 // render system (its Instance) when they become active and enabled and leave
 // when they stop or are destroyed; the system keeps each kind in creation order
 // and never scans the World a frame (only once, when it is created, for what
@@ -33,6 +33,7 @@ class Light;
 class LineRenderer;
 class MeshRenderer;
 class SpriteRenderer;
+class TrailRenderer;
 
 // Scene-wide lighting and sky, the same for every camera.
 struct RenderSettings {
@@ -86,11 +87,13 @@ class RenderSystem : public Component {
   static void Enlist(SpriteRenderer& sprite);
   static void Enlist(Light& light);
   static void Enlist(Camera& camera);
+  static void Enlist(TrailRenderer& trail);
   static void Delist(MeshRenderer& renderer);
   static void Delist(LineRenderer& line);
   static void Delist(SpriteRenderer& sprite);
   static void Delist(Light& light);
   static void Delist(Camera& camera);
+  static void Delist(TrailRenderer& trail);
   // Enlisted now, in creation order (tests).
   std::size_t Enlisted_count() const;
 
@@ -125,6 +128,7 @@ class RenderSystem : public Component {
   std::vector<MeshRenderer*> mesh_renderers_;
   std::vector<LineRenderer*> line_renderers_;
   std::vector<SpriteRenderer*> sprite_renderers_;
+  std::vector<TrailRenderer*> trail_renderers_;
   std::vector<Light*> light_components_;
   std::vector<Camera*> cameras_;
   std::vector<Camera*> sorted_cameras_;

@@ -84,6 +84,8 @@ struct DrawItem {
   int layer = 0;  // 0..31, tested against ViewDesc::culling_mask
   bool cast_shadows = true;
   bool receive_shadows = true;
+  // Drawn from both sides whatever the material says (ribbons baked into a mesh).
+  bool double_sided = false;
   // Skinning palette, mesh space -> the space `world` maps from (so mirroring in
   // `world` still flips winding). Empty for rigid meshes; a mesh with bones
   // drawn without a palette draws in its bind pose.

@@ -365,9 +365,11 @@ class ViewerControl : public Component {
     for (app::ModelTrailEmitter* emitter : Emitters()) {
       const auto* human = dynamic_cast<const app::HumanTrailEmitter*>(emitter);
       if (human == nullptr) continue;
+      const render::TrailRenderer* trail = human->Trail_renderer();
+      if (trail == nullptr || !trail->Object().Active_in_hierarchy()) continue;
       for (const app::TrailSection& section : human->Trail_sections()) {
-        const render::LineRenderer* line = section.Line_renderer();
-        if (line != nullptr && line->Object().Active_in_hierarchy()) ++shown;
+        const render::TrailStrip* strip = human->StripOf(section);
+        if (strip != nullptr && strip->visible) ++shown;
       }
     }
     return shown;

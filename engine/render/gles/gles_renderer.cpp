@@ -39,6 +39,8 @@ constexpr int kVariantCount = 8;
 struct GlMesh {
   GLuint vao = 0;
   std::array<GLuint, 7> buffers{};  // positions, normals, uvs, colours, bone indices, weights, indices
+  std::array<size_t, 7> capacity{};  // bytes each buffer holds now
+  int uploads = 0;                   // CreateMesh's upload and every UpdateMesh
   GLenum index_type = GL_UNSIGNED_INT;
   std::vector<SubMesh> ranges;
   bool has_normals = false;
@@ -156,6 +158,24 @@ void UploadBuffer(GLenum target, GLuint buffer, size_t bytes, const void* data, 
 template <class T>
 void UploadArray(GLuint buffer, const std::vector<T>& data, GLenum usage) {
   UploadBuffer(GL_ARRAY_BUFFER, buffer, data.size() * sizeof(T), data.data(), usage);
+}
+
+// A mesh buffer's new contents: written in place when they fit, otherwise the
+// buffer grows. A mesh updated after its creation is drawn from dynamic storage.
+void RefillBuffer(GLenum target, GLuint buffer, size_t& capacity, size_t bytes, const void* data,
+                  bool dynamic) {
+  glBindBuffer(target, buffer);
+  if (bytes <= capacity && bytes > 0) {
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    return;
+  }
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), data, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  capacity = bytes;
+}
+
+template <class T>
+void RefillArray(GLuint buffer, size_t& capacity, const std::vector<T>& data, bool dynamic) {
+  RefillBuffer(GL_ARRAY_BUFFER, buffer, capacity, data.size() * sizeof(T), data.data(), dynamic);
 }
 
 void FloatAttribute(GLuint location, GLuint buffer, int components) {
@@ -654,32 +674,33 @@ void GlesRenderer::UpdateMesh(MeshId id, const MeshData& data) {
   mesh.has_bones = data.Has_bones();
   mesh.bounds = data.ComputeBounds();
   mesh.ranges = data.Ranges();
+  const bool dynamic = mesh.uploads++ > 0;
   glBindVertexArray(mesh.vao);
-  UploadArray(mesh.buffers[0], data.positions, GL_STATIC_DRAW);
+  RefillArray(mesh.buffers[0], mesh.capacity[0], data.positions, dynamic);
   FloatAttribute(kPositionAttribute, mesh.buffers[0], 3);
   if (mesh.has_normals) {
-    UploadArray(mesh.buffers[1], data.normals, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[1], mesh.capacity[1], data.normals, dynamic);
     FloatAttribute(kNormalAttribute, mesh.buffers[1], 3);
   } else {
     glDisableVertexAttribArray(kNormalAttribute);
   }
   if (!data.uvs.empty()) {
-    UploadArray(mesh.buffers[2], data.uvs, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[2], mesh.capacity[2], data.uvs, dynamic);
     FloatAttribute(kUvAttribute, mesh.buffers[2], 2);
   } else {
     glDisableVertexAttribArray(kUvAttribute);
   }
   if (mesh.has_colors) {
-    UploadArray(mesh.buffers[3], data.colors, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[3], mesh.capacity[3], data.colors, dynamic);
     FloatAttribute(kColorAttribute, mesh.buffers[3], 4);
   } else {
     glDisableVertexAttribArray(kColorAttribute);
   }
   if (mesh.has_bones) {
-    UploadArray(mesh.buffers[4], data.bone_indices, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[4], mesh.capacity[4], data.bone_indices, dynamic);
     glEnableVertexAttribArray(kBoneIndexAttribute);
     glVertexAttribIPointer(kBoneIndexAttribute, 4, GL_UNSIGNED_SHORT, 0, nullptr);
-    UploadArray(mesh.buffers[5], data.bone_weights, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[5], mesh.capacity[5], data.bone_weights, dynamic);
     FloatAttribute(kBoneWeightAttribute, mesh.buffers[5], 4);
   } else {
     glDisableVertexAttribArray(kBoneIndexAttribute);
@@ -688,12 +709,12 @@ void GlesRenderer::UpdateMesh(MeshId id, const MeshData& data) {
   const bool small = data.allow_16_bit_indices && data.positions.size() <= 65536;
   if (small) {
     std::vector<uint16_t> indices(data.indices.begin(), data.indices.end());
-    UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], indices.size() * 2, indices.data(),
-                 GL_STATIC_DRAW);
+    RefillBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], mesh.capacity[6], indices.size() * 2,
+                 indices.data(), dynamic);
     mesh.index_type = GL_UNSIGNED_SHORT;
   } else {
-    UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], data.indices.size() * 4,
-                 data.indices.data(), GL_STATIC_DRAW);
+    RefillBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], mesh.capacity[6], data.indices.size() * 4,
+                 data.indices.data(), dynamic);
     mesh.index_type = GL_UNSIGNED_INT;
   }
   glBindVertexArray(0);
@@ -990,7 +1011,8 @@ void GlesRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
     s.LoadMaterial(program, material, TextureId::Null, item.receive_shadows ? shadow_strength : 0.0f,
                    EffectiveColor(material));
     if (skinned) s.UploadBones(item.bones);
-    if (material.Double_sided()) {
+    if (item.double_sided && program.double_sided >= 0) glUniform1i(program.double_sided, 1);
+    if (material.Double_sided() || item.double_sided) {
       glDisable(GL_CULL_FACE);
     } else {
       glEnable(GL_CULL_FACE);
