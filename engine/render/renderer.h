@@ -165,6 +165,9 @@ class Renderer {
   // Meshes. The mesh is copied; `MeshData::Validate()` must be empty (broken
   // geometry from outside input is the caller's to refuse).
   virtual MeshId CreateMesh(const MeshData& data) = 0;
+  // Replaces the geometry of a live mesh under the same id (a trail's strips).
+  // The GLES backend writes its buffers in place when the new arrays fit and
+  // grows them otherwise.
   virtual void UpdateMesh(MeshId mesh, const MeshData& data) = 0;
   virtual void DestroyMesh(MeshId mesh) = 0;
   virtual Bounds MeshBounds(MeshId mesh) const = 0;
