@@ -129,6 +129,10 @@ render::TrailRenderer& HumanTrailEmitter::Trail() {
   if (layer >= 0 && layer < 32) object->Layer(layer);
 
   auto* trail = object->AddComponent<render::TrailRenderer>();
+  // Strips of a renderer that went (with its holder) are nobody's now.
+  for (std::vector<TrailSection>* sections : {&trail_sections, &list_sections}) {
+    for (TrailSection& section : *sections) section.strip = -1;
+  }
   // Hands face the camera; ankles lie in their holder's plane, on the ice.
   trail->Alignment(Is_foot() ? render::LineAlignment::Flat : render::LineAlignment::View);
   trail->Receive_shadows(Graphics_kit().Trail_receive_shadows);
