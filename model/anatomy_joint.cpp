@@ -1,6 +1,7 @@
 #include "model/anatomy_joint.h"
 
 #include <memory>
+#include <string_view>
 
 #include "core/settings_control.h"
 #include "core/settings_layers.h"
@@ -23,23 +24,10 @@ int AnatomyLayer(engine::World& world) {
   return SettingsLayers::NameToLayer("Anatomy");
 }
 
-// The default spheres' mesh: one for every sphere drawn by `backend`, made when
-// the first is and given back with the last. A renderer outlives the meshes it
-// drew, so while the mesh lives its renderer is the one it was made for.
-std::shared_ptr<const engine::bundle::BundleMesh> SharedSphereMesh(
-    engine::render::Renderer& backend) {
-  static std::weak_ptr<const engine::bundle::BundleMesh> shared;
-  static const engine::render::Renderer* shared_backend = nullptr;
-  if (std::shared_ptr<const engine::bundle::BundleMesh> mesh = shared.lock();
-      mesh && shared_backend == &backend) {
-    return mesh;
-  }
-  auto mesh = std::make_shared<const engine::bundle::BundleMesh>(
-      backend, backend.CreateMesh(engine::render::MakeSphere(kDefaultSphereRadius, 12, 8)));
-  shared = mesh;
-  shared_backend = &backend;
-  return mesh;
-}
+// Key of the default spheres' mesh among the renderer's shared meshes: one for
+// every sphere drawn by that renderer, made when the first is and given back
+// with the last.
+constexpr std::string_view kSphereMeshKey = "Anatomy Joint Sphere";
 
 }  // namespace
 
@@ -82,9 +70,9 @@ engine::SceneObject* AnatomyJoint::MakeDefaultSphere() {
   engine::SceneObject* sphere = World().CreateObject(kDefaultSphereName, &Object());
   auto* renderer = sphere->AddComponent<engine::render::MeshRenderer>();
   if (auto* render_system = World().Instances().Get<engine::render::RenderSystem>()) {
-    std::shared_ptr<const engine::bundle::BundleMesh> mesh =
-        SharedSphereMesh(render_system->Backend());
-    renderer->Mesh(mesh->Id());
+    engine::bundle::SharedMesh mesh = render_system->Shared_meshes().Get(
+        kSphereMeshKey, [] { return engine::render::MakeSphere(kDefaultSphereRadius, 12, 8); });
+    renderer->Mesh(mesh->Get());
     sphere->AddComponent<engine::bundle::BundleMeshOwner>(std::move(mesh));
   }
   renderer->Material(engine::render::Material::Create("Lit").material);

@@ -119,51 +119,59 @@ void HumanTrailEmitter::CreateTrailHolder(engine::Transform& parent_transform, M
   holder->Transform().Euler_angles(flat ? engine::Vec3(90.0f, 0.0f, 0.0f) : engine::Vec3(0.0f));
 }
 
-render::LineRenderer* HumanTrailEmitter::MakeLineRenderer(std::size_t index) {
+render::TrailRenderer& HumanTrailEmitter::Trail() {
+  if (render::TrailRenderer* trail = trail_renderer.Get()) return *trail;
   engine::Transform* holder = Trail_holder_transform();
   engine::SceneObject* parent = holder ? &holder->Object() : &Object();
-  engine::SceneObject* object =
-      World().CreateObject(kLineRendererPrefix + std::to_string(index), parent);
+  engine::SceneObject* object = World().CreateObject(kTrailRendererName, parent);
   const SettingsControl* settings = SettingsControl::Instance(World());
   const int layer = settings ? settings->Trail_layer_ID() : SettingsLayers::NameToLayer("Trail");
   if (layer >= 0 && layer < 32) object->Layer(layer);
 
-  auto* line = object->AddComponent<render::LineRenderer>();
-  line->Use_world_space(true);
-  line->Position_count(2);
+  auto* trail = object->AddComponent<render::TrailRenderer>();
+  // Strips of a renderer that went (with its holder) are nobody's now.
+  for (std::vector<TrailSection>* sections : {&trail_sections, &list_sections}) {
+    for (TrailSection& section : *sections) section.strip = -1;
+  }
   // Hands face the camera; ankles lie in their holder's plane, on the ice.
-  line->Alignment(Is_foot() ? render::LineAlignment::Flat : render::LineAlignment::View);
-  line->Receive_shadows(Graphics_kit().Trail_receive_shadows);
-  line->Material(trail_material);
-  return line;
+  trail->Alignment(Is_foot() ? render::LineAlignment::Flat : render::LineAlignment::View);
+  trail->Receive_shadows(Graphics_kit().Trail_receive_shadows);
+  trail->Material(trail_material);
+  trail_renderer = trail;
+  return *trail;
 }
 
-void HumanTrailEmitter::PlaceSection(TrailSection& section, engine::Vec3 base,
-                                     float scale_x) const {
-  render::LineRenderer* line = section.Line_renderer();
-  if (!line || scale_x == 0.0f) return;
+const render::TrailStrip* HumanTrailEmitter::StripOf(const TrailSection& section) const {
+  const render::TrailRenderer* trail = trail_renderer.Get();
+  if (!trail || section.strip < 0 || section.strip >= trail->Strip_count()) return nullptr;
+  return &trail->Strip(section.strip);
+}
+
+void HumanTrailEmitter::PlaceSection(const TrailSection& section, engine::Vec3 base, float scale_x) {
+  if (!StripOf(section) || scale_x == 0.0f) return;
   engine::Vec3 start = section.Line_local_start_position;
   engine::Vec3 end = section.Line_local_end_position;
   if (scale_x < 0.0f) {
     start.x = -start.x;
     end.x = -end.x;
   }
-  line->SetPosition(0, base + start);
-  line->SetPosition(1, base + end);
+  trail_renderer.Get()->SetPoints(section.strip, base + start, base + end);
 }
 
 void HumanTrailEmitter::InitializeTrail(bool is_visible) {
-  for (std::size_t i = 0; i < trail_sections.size(); ++i) {
-    TrailSection& section = trail_sections[i];
-    // Built once; a second initialisation replaces the ribbons rather than adding to them.
-    if (render::LineRenderer* old = section.Line_renderer()) World().Destroy(&old->Object());
-    render::LineRenderer* line = MakeLineRenderer(i);
-    line->Transform().Position(section.Line_local_start_position);
-    line->Start_width(section.Start_width);
-    line->End_width(section.End_width);
-    line->Material(trail_material);
-    section.line_renderer = line;
+  render::TrailRenderer& trail = Trail();
+  for (TrailSection& section : trail_sections) {
+    render::TrailStrip strip;
+    strip.start_width = section.Start_width;
+    strip.end_width = section.End_width;
+    // Built once; a second initialisation replaces the strips rather than adding to them.
+    if (StripOf(section)) {
+      trail.SetStrip(section.strip, strip);
+    } else {
+      section.strip = trail.AddStrip(strip);
+    }
   }
+  trail.Material(trail_material);
   UpdateTrailLocation();
   if (is_visible) {
     if (Action_show_trail) {
@@ -184,25 +192,28 @@ void HumanTrailEmitter::UpdateTrailLocation() {
   if (!base) return;
   const engine::Vec3 position = base->Position();
   const float scale_x = base->Local_scale().x;
-  for (TrailSection& section : trail_sections) PlaceSection(section, position, scale_x);
+  for (const TrailSection& section : trail_sections) PlaceSection(section, position, scale_x);
 }
 
 // --- display ---
 
-void HumanTrailEmitter::ShowSections(std::vector<TrailSection>& sections,
+void HumanTrailEmitter::ShowSections(const std::vector<TrailSection>& sections,
                                      float real_animation_time) {
+  render::TrailRenderer* trail = trail_renderer.Get();
+  if (!trail) return;
   // A negative time (or not a number) shows everything.
   const bool by_time = real_animation_time >= 0.0f;
-  for (TrailSection& section : sections) {
-    render::LineRenderer* line = section.Line_renderer();
-    if (!line) continue;
-    line->Object().SetActive(!by_time || section.Real_animation_time < real_animation_time);
+  for (const TrailSection& section : sections) {
+    if (!StripOf(section)) continue;
+    trail->SetVisible(section.strip, !by_time || section.Real_animation_time < real_animation_time);
   }
 }
 
-void HumanTrailEmitter::HideSections(std::vector<TrailSection>& sections) {
-  for (TrailSection& section : sections) {
-    if (render::LineRenderer* line = section.Line_renderer()) line->Object().SetActive(false);
+void HumanTrailEmitter::HideSections(const std::vector<TrailSection>& sections) {
+  render::TrailRenderer* trail = trail_renderer.Get();
+  if (!trail) return;
+  for (const TrailSection& section : sections) {
+    if (StripOf(section)) trail->SetVisible(section.strip, false);
   }
 }
 
@@ -242,8 +253,7 @@ void HumanTrailEmitter::GenerateTrail(float real_animation_time) {
   } else {
     const GraphicsQuality& kit = Graphics_kit();
     TrailSection section;
-    render::LineRenderer* line = MakeLineRenderer(list_sections.size());
-    section.line_renderer = line;
+    render::TrailRenderer& trail = Trail();
 
     engine::Vec3 current{0.0f};
     if (Is_hand()) {
@@ -262,7 +272,9 @@ void HumanTrailEmitter::GenerateTrail(float real_animation_time) {
       const TrailSection& last = list_sections.back();
       const bool run_ended = last.Section_state == TrailSectionState::End;
       section.Section_state = run_ended ? TrailSectionState::Start : TrailSectionState::Motion;
-      if (!run_ended && last.Line_renderer()) start = last.Line_renderer()->GetPosition(1);
+      if (!run_ended) {
+        if (const render::TrailStrip* previous = StripOf(last)) start = previous->end;
+      }
     }
 
     const engine::Vec3 base = Base_transform()->Position();
@@ -270,24 +282,21 @@ void HumanTrailEmitter::GenerateTrail(float real_animation_time) {
     section.Line_local_start_position = start - base;
     section.Line_local_end_position = current - base;
 
-    engine::Transform& placed = line->Transform();
-    placed.Position(start);
     const float step = Correction_step();
-    // Without a direction (the start is the last waypoint, as inside a run) the
-    // start stays where it is.
+    // The start moves `step` towards the last waypoint; without a direction (the
+    // start is the last waypoint, as inside a run) it stays where it is.
     if (!list_sections.empty() && step != 0.0f &&
         !SamePosition(start, last_waypoint_position)) {
-      placed.LookAt(last_waypoint_position);
-      placed.Translate(engine::axis::kForward * step, engine::Space::Self);
-      placed.Local_rotation(engine::IdentityQuat());
-      start = placed.Position();
+      start += glm::normalize(last_waypoint_position - start) * step;
     }
 
-    line->Start_width(section.Start_width);
-    line->End_width(section.End_width);
-    line->SetPosition(0, start);
-    line->SetPosition(1, current);
-    line->Material(trail_material);
+    render::TrailStrip strip;
+    strip.start = start;
+    strip.end = current;
+    strip.start_width = section.Start_width;
+    strip.end_width = section.End_width;
+    section.strip = trail.AddStrip(strip);
+    trail.Material(trail_material);
     list_sections.push_back(section);
     last_waypoint_position = current;
   }
@@ -323,11 +332,9 @@ void HumanTrailEmitter::SetColor(engine::Vec4 color) {
   }
 }
 
-void HumanTrailEmitter::UseTrailMaterial(std::vector<TrailSection>& sections) {
-  for (TrailSection& section : sections) {
-    render::LineRenderer* line = section.Line_renderer();
-    if (line && line->Material() != trail_material) line->Material(trail_material);
-  }
+void HumanTrailEmitter::UseTrailMaterial() {
+  render::TrailRenderer* trail = trail_renderer.Get();
+  if (trail && trail->Material() != trail_material) trail->Material(trail_material);
 }
 
 void HumanTrailEmitter::SetQuality(GraphicsQualityLevel quality) {
@@ -345,8 +352,7 @@ void HumanTrailEmitter::SetQuality(GraphicsQualityLevel quality) {
     if (source && *source) trail_material = (*source)->Copy();
     SetColor(trail_color);
   }
-  UseTrailMaterial(trail_sections);
-  UseTrailMaterial(list_sections);
+  UseTrailMaterial();
 }
 
 // --- probes ---
@@ -418,9 +424,7 @@ engine::Vec3 HumanTrailEmitter::BoundsCentre(const HumanTrailCollision& probe) {
 engine::Vec3 HumanTrailEmitter::GetFootCurrentPosition(EmissionPoint emission_point) const {
   engine::Vec3 reference = Emitter_position();
   if (!list_sections.empty()) {
-    if (const render::LineRenderer* last = list_sections.back().Line_renderer()) {
-      reference = last->GetPosition(1);
-    }
+    if (const render::TrailStrip* last = StripOf(list_sections.back())) reference = last->end;
   }
   engine::Vec3 result = Emitter_position();
 

@@ -2,10 +2,10 @@
 
 // HumanTrailEmitter: the trail of one wrist or ankle of a skater model, drawn as
 // a chain of short ribbons that appear behind the body part as the animation
-// time advances. Each ribbon is one TrailSection drawn by its own two-point line
-// renderer in world space under the emitter's trail holder; every section of an
-// emitter shares one material. Showing a trail up to a time only switches the
-// sections' objects on and off: nothing is rebuilt per frame.
+// time advances. Each ribbon is one TrailSection, drawn as one strip of the
+// emitter's single trail renderer (an object under the emitter's trail holder,
+// on the trail layer); every section shares its material. Showing a trail up to
+// a time only switches strips on and off.
 //
 // Two display modes, fixed by the callbacks installed (Action_show_trail and
 // Action_hide_trail):
@@ -33,8 +33,8 @@
 #include "engine/core/math.h"
 #include "engine/core/weak_ref.h"
 #include "engine/physics/collider.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
+#include "engine/render/trail_renderer.h"
 #include "model/human_trail_collision.h"
 #include "model/model_adaptive.h"
 #include "model/model_trail_emitter.h"
@@ -63,8 +63,8 @@ class HumanTrailEmitter : public ModelTrailEmitter, public ModelTrailQualityLink
   // Name of the trail holder: this text, the model's name without "(Clone)",
   // a blank and the body part's name.
   static constexpr const char* kTrailHolderPrefix = "Trail Holder for ";
-  // Name of a section's object: this text and the section's index.
-  static constexpr const char* kLineRendererPrefix = "Line Renderer ";
+  // Name of the trail renderer's object.
+  static constexpr const char* kTrailRendererName = "Trail Renderer";
   // Shift of each new section's start when no models control says otherwise.
   static constexpr float kDefaultCorrectionStep = 0.0001f;
 
@@ -99,6 +99,10 @@ class HumanTrailEmitter : public ModelTrailEmitter, public ModelTrailQualityLink
   const std::vector<TrailSection>& Trail_sections() const { return trail_sections; }
   const std::vector<TrailSection>& List_sections() const { return list_sections; }
   const std::shared_ptr<engine::render::Material>& Trail_material() const { return trail_material; }
+  // Draws every section; null until the first is drawn.
+  engine::render::TrailRenderer* Trail_renderer() const { return trail_renderer.Get(); }
+  // The strip drawing `section`; null when it is not drawn.
+  const engine::render::TrailStrip* StripOf(const TrailSection& section) const;
   engine::Vec4 Trail_color() const { return trail_color; }
   // How an ankle's point is taken from its probes; GetEmissionState resets it
   // to Default.
@@ -170,15 +174,17 @@ class HumanTrailEmitter : public ModelTrailEmitter, public ModelTrailQualityLink
   float Correction_step() const;
   // The probes of trail_colliders and the three named ones, each once.
   std::vector<HumanTrailCollision*> All_probes() const;
-  engine::render::LineRenderer* MakeLineRenderer(std::size_t index);
+  // The trail renderer, made on first use.
+  engine::render::TrailRenderer& Trail();
   // Where the base stands, mirrored as it is.
-  void PlaceSection(TrailSection& section, engine::Vec3 base, float scale_x) const;
-  static void ShowSections(std::vector<TrailSection>& sections, float real_animation_time);
-  static void HideSections(std::vector<TrailSection>& sections);
-  void UseTrailMaterial(std::vector<TrailSection>& sections);
+  void PlaceSection(const TrailSection& section, engine::Vec3 base, float scale_x);
+  void ShowSections(const std::vector<TrailSection>& sections, float real_animation_time);
+  void HideSections(const std::vector<TrailSection>& sections);
+  void UseTrailMaterial();
   static engine::Vec3 BoundsCentre(const HumanTrailCollision& probe);
 
   std::vector<TrailSection> list_sections;
+  engine::WeakRef<engine::render::TrailRenderer> trail_renderer;
   engine::Vec4 trail_color{0.0f, 0.0f, 0.0f, 1.0f};
   TrailQuality current_trail_quality = TrailQuality::Blade_section;
   float previous_animation_time = -1.0f;

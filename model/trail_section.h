@@ -11,8 +11,6 @@
 
 #include "core/enumerations.h"
 #include "engine/core/math.h"
-#include "engine/core/weak_ref.h"
-#include "engine/render/line_renderer.h"
 
 namespace orvant::velmora {
 
@@ -28,10 +26,11 @@ struct TrailSection {
   float End_width = 0.0f;
   // Seconds of the animation at which the section was laid down.
   float Real_animation_time = 0.0f;
-  // Draws the section at run time; made by the emitter, never stored.
-  engine::WeakRef<engine::render::LineRenderer> line_renderer;
+  // The section's strip in its emitter's trail renderer; -1 until the emitter
+  // draws it. Made at run time, never stored.
+  int strip = -1;
 
-  engine::render::LineRenderer* Line_renderer() const { return line_renderer.Get(); }
+  bool Drawn() const { return strip >= 0; }
 };
 
 }  // namespace orvant::velmora

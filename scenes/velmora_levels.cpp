@@ -21,6 +21,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/platform/assets_folder.h"
 #include "engine/platform/folders.h"
+#include "engine/render/resource_handle.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -74,15 +75,10 @@ class StartRecordHolder : public engine::InstanceComponent<StartRecordHolder> {
 // Gives a texture made for a level back to the renderer with its object.
 class OwnedTexture : public engine::Component {
  public:
-  OwnedTexture(engine::render::Renderer* renderer, engine::render::TextureId texture)
-      : renderer_(renderer), texture_(texture) {}
-  void OnDestroyed() override {
-    if (renderer_ != nullptr && texture_ != 0) renderer_->DestroyTexture(texture_);
-  }
+  explicit OwnedTexture(engine::render::TextureHandle texture) : texture_(std::move(texture)) {}
 
  private:
-  engine::render::Renderer* renderer_;
-  engine::render::TextureId texture_;
+  engine::render::TextureHandle texture_;
 };
 
 StartRecord& Record(engine::World& world) {
@@ -120,7 +116,7 @@ void AddMark(engine::World& world, const LevelsConfiguration& configuration, Sce
   auto* image = object->AddComponent<eui::RawImage>();
   image->texture = texture;
   image->Raycast_target(false);
-  object->AddComponent<OwnedTexture>(configuration.renderer, texture);
+  object->AddComponent<OwnedTexture>(engine::render::TextureHandle(*configuration.renderer, texture));
 }
 
 void BuildUiSystems(engine::World& world, const LevelsConfiguration& configuration) {

@@ -6,6 +6,11 @@
 // collects, the trails shown up to the current time and the anatomy lines
 // redrawn. Target: at most 0.3 ms of CPU a frame.
 //
+// BM_ThreeIdleSkatersWithTrails: the avatar carousel's scene, three idle
+// skaters (Man, Woman, Boy) made from the studio's idle avatars with the trails
+// their idle motion records, all playing with every trail shown up to the current
+// time, no anatomy. Target: at most twice the one-skater frame.
+//
 // BM_LoadAndInstantiateSkater: reading the bundle and making the skater model
 // from it (target under 50 ms).
 
@@ -28,6 +33,7 @@
 #include "model/skater_bundle.h"
 #include "tools/studio/avatar.h"
 #include "tools/studio/element.h"
+#include "tools/studio/idle_synthesis.h"
 #include "tools/studio/jump_bundle.h"
 #include "tools/studio/jump_synthesis.h"
 
@@ -48,7 +54,8 @@ std::vector<uint8_t> BenchBundleBytes() {
 // The managers a skater model talks to, as the main level has them.
 struct SkaterScene {
   SkaterScene() : scope(world) {
-    world.CreateObject("Render System")->AddComponent<engine::render::RenderSystem>(renderer);
+    render_system =
+        world.CreateObject("Render System")->AddComponent<engine::render::RenderSystem>(renderer);
     world.CreateObject("Settings")->AddComponent<SettingsControl>();
     world.CreateObject("Assets Properties")->AddComponent<AssetsProperties>();
     world.CreateObject("Assets Manager")->AddComponent<AssetsManager>();
@@ -60,6 +67,7 @@ struct SkaterScene {
   engine::render::NullRenderer renderer;
   engine::World world;
   engine::World::Scope scope;
+  engine::render::RenderSystem* render_system = nullptr;
   ModelsControl* control = nullptr;
 };
 
@@ -83,10 +91,52 @@ void BM_SkaterFrameWithTrailsAndAnatomy(benchmark::State& state) {
   skater->Play();
   for (int i = 0; i < 60; ++i) scene.world.Frame(kFrame);  // into the jump
   for (auto _ : state) scene.world.Frame(kFrame);
-  state.counters["sections"] = static_cast<double>(
-      scene.world.FindObjectsOfType<engine::render::LineRenderer>().size());
+  const engine::render::DrawList& draws = scene.render_system->Last_draw_list();
+  state.counters["meshes"] = static_cast<double>(draws.meshes.size());
+  state.counters["lines"] = static_cast<double>(draws.lines.size());
 }
 BENCHMARK(BM_SkaterFrameWithTrailsAndAnatomy)->Unit(benchmark::kMicrosecond);
+
+// An idle avatar written as an element, so that it carries the trails its idle
+// motion records.
+std::vector<uint8_t> IdleSkaterBytes(AvatarType type) {
+  const studio::Avatar avatar = studio::BuildAvatar(type);
+  return studio::WriteJumpGlb(avatar, studio::SynthesizeIdle(avatar));
+}
+
+void BM_ThreeIdleSkatersWithTrails(benchmark::State& state) {
+  SkaterScene scene;  // before the bundles: their meshes go back to the scene's renderer
+  scene.control->Show_anatomy(false);
+  std::vector<bundle::BundleLoadResult> bundles;
+  std::vector<ModelFigureSkater*> skaters;
+  float x = -1.5f;
+  for (const AvatarType type : {AvatarType::Man, AvatarType::Woman, AvatarType::Boy}) {
+    bundles.push_back(bundle::BundleLoader::LoadBytes(IdleSkaterBytes(type)));
+    if (!bundles.back().Ok()) {
+      state.SkipWithError(bundles.back().error.c_str());
+      return;
+    }
+    const bundle::Template& source = *bundles.back().file->Default_template();
+    engine::SceneObject* root = bundle::Instantiate(source, scene.world, nullptr, scene.renderer,
+                                                    SkaterExtrasHandler(source));
+    auto* skater = root ? root->GetComponent<ModelFigureSkater>() : nullptr;
+    if (skater == nullptr) {
+      state.SkipWithError("an idle bundle made no skater");
+      return;
+    }
+    root->Transform().Position(engine::Vec3(x, 0.0f, 0.0f));
+    x += 1.5f;
+    skaters.push_back(skater);
+  }
+  scene.world.Frame(kFrame);
+  for (ModelFigureSkater* skater : skaters) skater->Play();
+  for (int i = 0; i < 60; ++i) scene.world.Frame(kFrame);
+  for (auto _ : state) scene.world.Frame(kFrame);
+  const engine::render::DrawList& draws = scene.render_system->Last_draw_list();
+  state.counters["meshes"] = static_cast<double>(draws.meshes.size());
+  state.counters["lines"] = static_cast<double>(draws.lines.size());
+}
+BENCHMARK(BM_ThreeIdleSkatersWithTrails)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadAndInstantiateSkater(benchmark::State& state) {
   const std::vector<uint8_t> bytes = BenchBundleBytes();

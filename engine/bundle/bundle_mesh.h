@@ -1,43 +1,26 @@
 #pragma once
 
-// BundleMesh: a GPU mesh made from a template, shared by the template and every
-// instance drawing it; it goes back to its renderer when the last owner lets go.
-// BundleMeshOwner is the component by which an instance's object holds its share.
+// The GPU mesh made from a template is one render::MeshHandle shared by the
+// template and every instance drawing it: it goes back to its renderer when the
+// last owner lets go. BundleMeshOwner is the component by which an instance's
+// object holds its share.
 
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/render/render_types.h"
-
-namespace velmora::engine::render {
-class Renderer;
-}
+#include "engine/render/resource_handle.h"
 
 namespace velmora::engine::bundle {
 
-class BundleMesh {
- public:
-  // `renderer` must outlive this mesh.
-  BundleMesh(render::Renderer& renderer, render::MeshId mesh) : renderer_(&renderer), mesh_(mesh) {}
-  ~BundleMesh();
-  BundleMesh(const BundleMesh&) = delete;
-  BundleMesh& operator=(const BundleMesh&) = delete;
-
-  render::MeshId Id() const { return mesh_; }
-  render::Renderer& Renderer() const { return *renderer_; }
-
- private:
-  render::Renderer* renderer_;
-  render::MeshId mesh_;
-};
+using SharedMesh = std::shared_ptr<const render::MeshHandle>;
 
 class BundleMeshOwner : public Component {
  public:
-  explicit BundleMeshOwner(std::shared_ptr<const BundleMesh> mesh) : mesh_(std::move(mesh)) {}
-  const std::shared_ptr<const BundleMesh>& Mesh() const { return mesh_; }
+  explicit BundleMeshOwner(SharedMesh mesh) : mesh_(std::move(mesh)) {}
+  const SharedMesh& Mesh() const { return mesh_; }
 
  private:
-  std::shared_ptr<const BundleMesh> mesh_;
+  SharedMesh mesh_;
 };
 
 }  // namespace velmora::engine::bundle

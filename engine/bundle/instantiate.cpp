@@ -17,7 +17,7 @@ namespace velmora::engine::bundle {
 
 struct TemplateGpuCache {
   render::Renderer* renderer = nullptr;
-  std::vector<std::shared_ptr<const BundleMesh>> meshes;  // one a template mesh; null when empty
+  std::vector<SharedMesh> meshes;  // one a template mesh; null when empty
 };
 
 namespace {
@@ -34,7 +34,7 @@ const TemplateGpuCache& GpuFor(const Template& source, render::Renderer& rendere
       continue;
     }
     cache->meshes.push_back(
-        std::make_shared<const BundleMesh>(renderer, renderer.CreateMesh(mesh.data)));
+        std::make_shared<const render::MeshHandle>(renderer, renderer.CreateMesh(mesh.data)));
   }
   source.gpu = std::move(cache);
   return *source.gpu;
@@ -93,7 +93,7 @@ SceneObject* Instantiate(const Template& source, World& world, SceneObject* pare
       if (node.skin >= 0 && mesh.data.Has_bones()) {
         const TemplateSkin& skin = source.skins[static_cast<std::size_t>(node.skin)];
         auto* r = object->AddComponent<render::SkinnedMeshRenderer>();
-        r->Mesh(handle->Id());
+        r->Mesh(handle->Get());
         r->Materials(std::move(mesh_materials));
         std::vector<WeakRef<SceneObject>> bones;
         bones.reserve(skin.joints.size());
@@ -103,7 +103,7 @@ SceneObject* Instantiate(const Template& source, World& world, SceneObject* pare
         r->Inverse_bind_matrices(skin.inverse_bind_matrices);
       } else {
         auto* r = object->AddComponent<render::MeshRenderer>();
-        r->Mesh(handle->Id());
+        r->Mesh(handle->Get());
         r->Materials(std::move(mesh_materials));
       }
       object->AddComponent<BundleMeshOwner>(handle);

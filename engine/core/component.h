@@ -51,6 +51,9 @@ class Component {
     return WeakRef<T>(dynamic_cast<T*>(this));
   }
   const detail::LifeToken& Life_token() const { return life_; }
+  // Increases with every component added to the World: sorting by it gives
+  // creation order, as FindObjectsOfType lists.
+  uint64_t Creation_order() const { return creation_order_; }
 
   // Starts a task owned by this component; see task.h.
   TaskHandle StartTask(Task task);
@@ -84,6 +87,7 @@ class Component {
   SceneObject* object_ = nullptr;
   detail::LifeToken life_ = detail::MakeLifeToken();
   std::size_t world_index_ = 0;  // slot in the World's component list
+  uint64_t creation_order_ = 0;
   bool enabled_ = true;
   bool created_ = false;        // OnCreated ran
   bool hooks_enabled_ = false;  // OnEnabled ran without a matching OnDisabled

@@ -160,6 +160,7 @@ void World::BroadcastQuit() {
 
 void World::RegisterComponent(Component& component) {
   component.world_index_ = components_.size();
+  component.creation_order_ = next_creation_order_++;
   components_.push_back(&component);
 }
 

@@ -117,6 +117,9 @@ class World {
     }
     return nullptr;
   }
+  // Destruction is requested for `component` or an object above it (it is no
+  // longer found, and goes at this frame's destruction point).
+  static bool Pending_destruction(const Component& component) { return !Findable(&component, true); }
   // First object (creation order) named `name`; nullptr when none. Objects
   // pending destruction (or under one) are not found.
   SceneObject* FindObject(std::string_view name, bool include_inactive = false) const;
@@ -203,6 +206,7 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null slots until compacted
   std::vector<Component*> components_;                 // creation order; null slots until compacted
   std::size_t live_objects_ = 0;
+  uint64_t next_creation_order_ = 1;
   bool lists_dirty_ = false;
   std::vector<Component*> pending_start_;
   std::vector<SceneObject*> destroy_objects_;

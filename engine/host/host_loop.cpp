@@ -78,7 +78,7 @@ std::vector<std::string> HostLoop::EndFrame() {
 bool HostLoop::WriteScreenshots(render::Renderer& renderer, const std::vector<std::string>& paths,
                                 std::string* error) {
   if (paths.empty()) return true;
-  render::Image picture = renderer.ReadPixels(0);
+  render::Image picture = renderer.ReadPixels(render::RenderTargetId::Window);
   if (picture.Empty()) {
     if (error != nullptr) *error = "the frame could not be read back for a screenshot";
     return false;

@@ -56,4 +56,8 @@ bool Camera::Render() {
   return true;
 }
 
+void Camera::OnEnabled() { RenderSystem::Enlist(*this); }
+
+void Camera::OnDisabled() { RenderSystem::Delist(*this); }
+
 }  // namespace velmora::engine::render

@@ -65,6 +65,11 @@ class Camera : public Component {
   // is enabled (pictures for capture). False when the World has no RenderSystem.
   bool Render();
 
+
+  // Enlist with and leave the World's render system.
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
   float field_of_view_ = 60.0f;
   float near_ = 0.3f;
@@ -76,7 +81,7 @@ class Camera : public Component {
   render::ClearMode clear_mode_ = render::ClearMode::Sky;
   Vec4 background_{0.19f, 0.3f, 0.47f, 1.0f};
   float depth_ = 0.0f;
-  RenderTargetId target_ = 0;
+  RenderTargetId target_ = RenderTargetId::Window;
 };
 
 }  // namespace velmora::engine::render

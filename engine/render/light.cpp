@@ -1,6 +1,7 @@
 #include "engine/render/light.h"
 
 #include "engine/core/transform.h"
+#include "engine/render/render_system.h"
 
 namespace velmora::engine::render {
 
@@ -16,5 +17,9 @@ LightDesc Light::MakeDesc() const {
   desc.shadows = shadows_;
   return desc;
 }
+
+void Light::OnEnabled() { RenderSystem::Enlist(*this); }
+
+void Light::OnDisabled() { RenderSystem::Delist(*this); }
 
 }  // namespace velmora::engine::render

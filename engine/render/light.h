@@ -27,6 +27,11 @@ class Light : public Component {
 
   LightDesc MakeDesc() const;
 
+
+  // Enlist with and leave the World's render system.
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
   LightType type_ = LightType::Spot;
   Vec3 color_{1.0f};

@@ -3,6 +3,7 @@
 #include "engine/core/check.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/render_system.h"
 
 namespace velmora::engine::render {
 
@@ -43,5 +44,9 @@ LineItem LineRenderer::MakeItem() {
   item.receive_shadows = receive_shadows_;
   return item;
 }
+
+void LineRenderer::OnEnabled() { RenderSystem::Enlist(*this); }
+
+void LineRenderer::OnDisabled() { RenderSystem::Delist(*this); }
 
 }  // namespace velmora::engine::render

@@ -58,6 +58,11 @@ class LineRenderer : public Component {
   // The draw record for this frame; spans point into this component.
   LineItem MakeItem();
 
+
+  // Enlist with and leave the World's render system.
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
   std::vector<Vec3> positions_;
   std::vector<float> widths_;

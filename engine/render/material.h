@@ -143,7 +143,7 @@ class Material {
   uint64_t id_;
   std::vector<ColorProperty> colors_;
   std::vector<FloatProperty> floats_;
-  TextureId main_texture_ = 0;
+  TextureId main_texture_ = TextureId::Null;
   Vec4 main_texture_st_{1.0f, 1.0f, 0.0f, 0.0f};
   int render_queue_ = kOpaqueQueue;
   bool double_sided_ = false;

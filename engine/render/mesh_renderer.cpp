@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/render/render_system.h"
+
 namespace velmora::engine::render {
 
 void MeshRenderer::Material(std::shared_ptr<render::Material> material) {
@@ -9,5 +11,9 @@ void MeshRenderer::Material(std::shared_ptr<render::Material> material) {
     materials_.front() = std::move(material);
   }
 }
+
+void MeshRenderer::OnEnabled() { RenderSystem::Enlist(*this); }
+
+void MeshRenderer::OnDisabled() { RenderSystem::Delist(*this); }
 
 }  // namespace velmora::engine::render

@@ -36,8 +36,13 @@ class MeshRenderer : public Component {
   bool Receive_shadows() const { return receive_shadows_; }
   void Receive_shadows(bool value) { receive_shadows_ = value; }
 
+
+  // Enlist with and leave the World's render system.
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
-  MeshId mesh_ = 0;
+  MeshId mesh_ = MeshId::Null;
   std::vector<std::shared_ptr<render::Material>> materials_;
   bool cast_shadows_ = true;
   bool receive_shadows_ = true;

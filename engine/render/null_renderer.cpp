@@ -6,7 +6,7 @@ namespace velmora::engine::render {
 
 MeshId NullRenderer::CreateMesh(const MeshData& data) {
   VELMORA_CHECK(data.Validate().empty());
-  const MeshId id = next_id_++;
+  const MeshId id{next_id_++};
   meshes_[id] = data.ComputeBounds();
   return id;
 }
@@ -17,7 +17,11 @@ void NullRenderer::UpdateMesh(MeshId mesh, const MeshData& data) {
   meshes_[mesh] = data.ComputeBounds();
 }
 
-void NullRenderer::DestroyMesh(MeshId mesh) { meshes_.erase(mesh); }
+void NullRenderer::DestroyMesh(MeshId mesh) {
+  VELMORA_CHECK(meshes_.count(mesh) == 1);  // given back once
+  meshes_.erase(mesh);
+  ++destroy_calls_;
+}
 
 Bounds NullRenderer::MeshBounds(MeshId mesh) const {
   auto it = meshes_.find(mesh);
@@ -27,7 +31,7 @@ Bounds NullRenderer::MeshBounds(MeshId mesh) const {
 TextureId NullRenderer::CreateTexture(int width, int height, TextureFormat, const void*,
                                       const SamplerOptions&) {
   VELMORA_CHECK(width > 0 && height > 0);
-  const TextureId id = next_id_++;
+  const TextureId id{next_id_++};
   textures_[id] = {width, height};
   return id;
 }
@@ -40,7 +44,11 @@ void NullRenderer::UpdateTexture(TextureId texture, int x, int y, int width, int
   ++texture_updates_;
 }
 
-void NullRenderer::DestroyTexture(TextureId texture) { textures_.erase(texture); }
+void NullRenderer::DestroyTexture(TextureId texture) {
+  VELMORA_CHECK(textures_.count(texture) == 1);  // given back once
+  textures_.erase(texture);
+  ++destroy_calls_;
+}
 
 IVec2 NullRenderer::TextureSize(TextureId texture) const {
   auto it = textures_.find(texture);
@@ -49,13 +57,15 @@ IVec2 NullRenderer::TextureSize(TextureId texture) const {
 
 RenderTargetId NullRenderer::CreateRenderTarget(int width, int height) {
   const TextureId texture = CreateTexture(width, height, TextureFormat::Rgba8, nullptr);
-  const RenderTargetId id = next_id_++;
+  const RenderTargetId id{next_id_++};
   targets_[id] = {{width, height}, texture};
   return id;
 }
 
 void NullRenderer::DestroyRenderTarget(RenderTargetId target) {
   auto it = targets_.find(target);
+  VELMORA_CHECK(it != targets_.end());  // given back once
+  ++destroy_calls_;
   if (it == targets_.end()) return;
   textures_.erase(it->second.texture);
   targets_.erase(it);
@@ -63,11 +73,11 @@ void NullRenderer::DestroyRenderTarget(RenderTargetId target) {
 
 TextureId NullRenderer::RenderTargetTexture(RenderTargetId target) const {
   auto it = targets_.find(target);
-  return it == targets_.end() ? 0 : it->second.texture;
+  return it == targets_.end() ? TextureId::Null : it->second.texture;
 }
 
 IVec2 NullRenderer::RenderTargetSize(RenderTargetId target) const {
-  if (target == 0) return framebuffer_size_;
+  if (target == RenderTargetId::Window) return framebuffer_size_;
   auto it = targets_.find(target);
   return it == targets_.end() ? IVec2(0) : it->second.size;
 }
@@ -83,7 +93,7 @@ void NullRenderer::BeginFrame(IVec2 framebuffer_size) {
 
 void NullRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
   VELMORA_CHECK(in_frame_);
-  VELMORA_CHECK(view.target == 0 || targets_.count(view.target) == 1);
+  VELMORA_CHECK(view.target == RenderTargetId::Window || targets_.count(view.target) == 1);
   RecordedView recorded;
   recorded.view = view;
   for (const DrawItem& item : draws.meshes) {
@@ -105,7 +115,7 @@ void NullRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
   }
   if (view.clear_mode == ClearMode::Solid_color || view.clear_mode == ClearMode::Sky) {
     const Vec4 color = view.clear_mode == ClearMode::Sky ? view.sky_horizon_color : view.clear_color;
-    if (view.target == 0) {
+    if (view.target == RenderTargetId::Window) {
       window_clear_ = color;
     } else {
       targets_[view.target].clear_color = color;
@@ -118,7 +128,7 @@ void NullRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
 
 void NullRenderer::DrawUi(const UiDrawList& list, RenderTargetId target) {
   VELMORA_CHECK(in_frame_);
-  VELMORA_CHECK(target == 0 || targets_.count(target) == 1);
+  VELMORA_CHECK(target == RenderTargetId::Window || targets_.count(target) == 1);
   for (const UiDrawCommand& command : list.commands) {
     VELMORA_CHECK(static_cast<uint64_t>(command.first_index) + command.index_count <=
                   list.indices.size());
@@ -137,7 +147,7 @@ void NullRenderer::EndFrame() {
 Image NullRenderer::ReadPixels(RenderTargetId target) {
   const IVec2 size = RenderTargetSize(target);
   Vec4 color = window_clear_;
-  if (target != 0) {
+  if (target != RenderTargetId::Window) {
     auto it = targets_.find(target);
     if (it != targets_.end()) color = it->second.clear_color;
   }

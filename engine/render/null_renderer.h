@@ -43,13 +43,13 @@ class NullRenderer final : public Renderer {
 
   void BeginFrame(IVec2 framebuffer_size) override;
   void RenderView(const ViewDesc& view, const DrawList& draws) override;
-  void DrawUi(const UiDrawList& list, RenderTargetId target = 0) override;
+  void DrawUi(const UiDrawList& list, RenderTargetId target = RenderTargetId::Window) override;
   void EndFrame() override;
   FrameStats Last_frame_stats() const override { return last_stats_; }
 
   // A picture of the target's size, filled with the clear colour of the last view
   // that cleared it (transparent black before any).
-  Image ReadPixels(RenderTargetId target = 0) override;
+  Image ReadPixels(RenderTargetId target = RenderTargetId::Window) override;
 
   // Views rendered since the last BeginFrame, in order.
   const std::vector<RecordedView>& Views() const { return views_; }
@@ -60,6 +60,8 @@ class NullRenderer final : public Renderer {
   size_t Live_textures() const { return textures_.size(); }
   size_t Live_render_targets() const { return targets_.size(); }
   size_t Texture_updates() const { return texture_updates_; }
+  // DestroyMesh, DestroyTexture and DestroyRenderTarget calls so far.
+  size_t Destroy_calls() const { return destroy_calls_; }
   bool In_frame() const { return in_frame_; }
 
  private:
@@ -77,6 +79,7 @@ class NullRenderer final : public Renderer {
   std::vector<RecordedView> views_;
   size_t ui_lists_ = 0;
   size_t texture_updates_ = 0;
+  size_t destroy_calls_ = 0;
   uint64_t frames_ = 0;
   bool in_frame_ = false;
   FrameStats stats_;

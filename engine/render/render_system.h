@@ -4,6 +4,14 @@
 // (equal depths in creation order) over the renderers and lights active in the
 // hierarchy and enabled, then the overlay passes (the UI's canvases) in order.
 //
+// Mesh, line, sprite and trail renderers, lights and cameras enlist with the World's
+// render system (its Instance) when they become active and enabled and leave
+// when they stop or are destroyed; the system keeps each kind in creation order
+// and never scans the World a frame (only once, when it is created, for what
+// was enabled before it). A render system that is not the World's Instance
+// draws nothing. Draw lists, lights and the sorted cameras are the system's own
+// buffers, cleared and refilled each frame.
+//
 // One a World, as its Instance: add it to an object kept across levels.
 //   auto* object = world.CreateObject("Render System");
 //   object->AddComponent<RenderSystem>(renderer);
@@ -16,10 +24,16 @@
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shared_meshes.h"
 
 namespace velmora::engine::render {
 
 class Camera;
+class Light;
+class LineRenderer;
+class MeshRenderer;
+class SpriteRenderer;
+class TrailRenderer;
 
 // Scene-wide lighting and sky, the same for every camera.
 struct RenderSettings {
@@ -37,9 +51,11 @@ class RenderSystem : public Component {
   using InstanceType = RenderSystem;
 
   // `renderer` must outlive this component.
-  explicit RenderSystem(Renderer& renderer) : renderer_(&renderer) {}
+  explicit RenderSystem(Renderer& renderer) : renderer_(&renderer), shared_meshes_(renderer) {}
 
   render::Renderer& Backend() const { return *renderer_; }
+  // Meshes made in code that many objects of this world draw with the backend.
+  SharedMeshes& Shared_meshes() { return shared_meshes_; }
   RenderSettings& Settings() { return settings_; }
 
   // Size of the window in pixels; when never set, the World's Input().window_size.
@@ -64,6 +80,23 @@ class RenderSystem : public Component {
   void OnCreated() override;
   void OnDestroyed() override;
 
+  // Called by the components' OnEnabled / OnDisabled: join or leave the World's
+  // render system, if it has one. Joining twice or leaving unknown is harmless.
+  static void Enlist(MeshRenderer& renderer);
+  static void Enlist(LineRenderer& line);
+  static void Enlist(SpriteRenderer& sprite);
+  static void Enlist(Light& light);
+  static void Enlist(Camera& camera);
+  static void Enlist(TrailRenderer& trail);
+  static void Delist(MeshRenderer& renderer);
+  static void Delist(LineRenderer& line);
+  static void Delist(SpriteRenderer& sprite);
+  static void Delist(Light& light);
+  static void Delist(Camera& camera);
+  static void Delist(TrailRenderer& trail);
+  // Enlisted now, in creation order (tests).
+  std::size_t Enlisted_count() const;
+
  private:
   struct Overlay {
     OverlayPassId id;
@@ -72,9 +105,17 @@ class RenderSystem : public Component {
   };
   // Gathers renderers and lights into draws_ / lights_ (palettes refreshed).
   void Collect();
-  ViewDesc MakeView(const Camera& camera) const;
+  // Fills view_ for `camera`.
+  void MakeView(const Camera& camera);
+  static RenderSystem* Of(engine::World& world);
+  // Each list sorted by Component::Creation_order.
+  template <class T>
+  static void Insert(std::vector<T*>& list, T& item);
+  template <class T>
+  static void Erase(std::vector<T*>& list, T& item);
 
   render::Renderer* renderer_;
+  SharedMeshes shared_meshes_;
   RenderSettings settings_;
   IVec2 framebuffer_size_{0};
   std::vector<Overlay> overlays_;
@@ -83,6 +124,15 @@ class RenderSystem : public Component {
   bool in_frame_ = false;
   DrawList draws_;
   std::vector<LightDesc> lights_;
+  ViewDesc view_;
+  std::vector<MeshRenderer*> mesh_renderers_;
+  std::vector<LineRenderer*> line_renderers_;
+  std::vector<SpriteRenderer*> sprite_renderers_;
+  std::vector<TrailRenderer*> trail_renderers_;
+  std::vector<Light*> light_components_;
+  std::vector<Camera*> cameras_;
+  std::vector<Camera*> sorted_cameras_;
+  std::vector<Overlay> running_overlays_;
 };
 
 }  // namespace velmora::engine::render

@@ -10,12 +10,14 @@
 
 namespace velmora::engine::render {
 
-// Handles issued by a Renderer and released back to it. 0 is never a valid
-// resource: a TextureId of 0 draws with a white texture, a RenderTargetId of 0
-// is the window (or the offscreen window of a headless renderer).
-using MeshId = uint32_t;
-using TextureId = uint32_t;
-using RenderTargetId = uint32_t;
+// Ids issued by a Renderer and given back to it (engine/render/resource_handle.h
+// holds one and gives it back). Null is never a live resource: a null TextureId
+// draws with a white texture (or, in a sprite, the material's main texture), and
+// the null RenderTargetId is the window (or the offscreen window of a headless
+// renderer), spelt RenderTargetId::Window where that is what is meant.
+enum class MeshId : uint32_t { Null = 0 };
+enum class TextureId : uint32_t { Null = 0 };
+enum class RenderTargetId : uint32_t { Null = 0, Window = 0 };
 
 enum class TextureFormat {
   Rgba8,  // 4 bytes a pixel, straight alpha

@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
@@ -67,7 +68,7 @@ struct ViewDesc {
   Vec4 clear_color{0.0f, 0.0f, 0.0f, 1.0f};
   Vec4 sky_top_color{0.30f, 0.45f, 0.75f, 1.0f};
   Vec4 sky_horizon_color{0.80f, 0.87f, 0.95f, 1.0f};
-  RenderTargetId target = 0;
+  RenderTargetId target = RenderTargetId::Window;
   uint32_t culling_mask = 0xffffffffu;  // bit n set: layer n is drawn
   std::vector<LightDesc> lights;
   Vec3 ambient_color{0.2f};
@@ -76,13 +77,15 @@ struct ViewDesc {
 
 // One mesh range with one material.
 struct DrawItem {
-  MeshId mesh = 0;
+  MeshId mesh = MeshId::Null;
   uint32_t submesh = 0;
   const Material* material = nullptr;  // null draws with the error material
   Mat4 world{1.0f};
   int layer = 0;  // 0..31, tested against ViewDesc::culling_mask
   bool cast_shadows = true;
   bool receive_shadows = true;
+  // Drawn from both sides whatever the material says (ribbons baked into a mesh).
+  bool double_sided = false;
   // Skinning palette, mesh space -> the space `world` maps from (so mirroring in
   // `world` still flips winding). Empty for rigid meshes; a mesh with bones
   // drawn without a palette draws in its bind pose.
@@ -119,7 +122,7 @@ struct SpriteItem {
   Mat4 world{1.0f};
   Vec2 size{1.0f};
   Vec2 pivot{0.5f};
-  TextureId texture = 0;  // 0: the material's main texture
+  TextureId texture = TextureId::Null;  // null: the material's main texture
   Vec4 uv_rect{0.0f, 0.0f, 1.0f, 1.0f};  // u, v, width, height
   Vec4 color{1.0f};
   const Material* material = nullptr;
@@ -148,13 +151,23 @@ struct FrameStats {
   uint32_t shadow_draw_calls = 0;
 };
 
+template <class Id>
+class ResourceHandle;
+
 class Renderer {
  public:
-  virtual ~Renderer() = default;
+  // Every ResourceHandle of this renderer must be gone (see resource_handle.h).
+  virtual ~Renderer() { VELMORA_CHECK(live_handles_ == 0); }
+  Renderer() = default;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
 
   // Meshes. The mesh is copied; `MeshData::Validate()` must be empty (broken
   // geometry from outside input is the caller's to refuse).
   virtual MeshId CreateMesh(const MeshData& data) = 0;
+  // Replaces the geometry of a live mesh under the same id (a trail's strips).
+  // The GLES backend writes its buffers in place when the new arrays fit and
+  // grows them otherwise.
   virtual void UpdateMesh(MeshId mesh, const MeshData& data) = 0;
   virtual void DestroyMesh(MeshId mesh) = 0;
   virtual Bounds MeshBounds(MeshId mesh) const = 0;
@@ -183,12 +196,20 @@ class Renderer {
   // size in pixels of target 0.
   virtual void BeginFrame(IVec2 framebuffer_size) = 0;
   virtual void RenderView(const ViewDesc& view, const DrawList& draws) = 0;
-  virtual void DrawUi(const UiDrawList& list, RenderTargetId target = 0) = 0;
+  virtual void DrawUi(const UiDrawList& list, RenderTargetId target = RenderTargetId::Window) = 0;
   virtual void EndFrame() = 0;
   virtual FrameStats Last_frame_stats() const = 0;
 
   // Pixels of a target (0 = the window) as they are now, top-left origin.
-  virtual Image ReadPixels(RenderTargetId target = 0) = 0;
+  virtual Image ReadPixels(RenderTargetId target = RenderTargetId::Window) = 0;
+
+  // Handles of this renderer's resources alive now.
+  int Live_handles() const { return live_handles_; }
+
+ private:
+  template <class Id>
+  friend class ResourceHandle;
+  int live_handles_ = 0;
 };
 
 }  // namespace velmora::engine::render

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/render_system.h"
 
 namespace velmora::engine::render {
 
@@ -19,5 +20,9 @@ SpriteItem SpriteRenderer::MakeItem() const {
   item.layer = Object().Layer();
   return item;
 }
+
+void SpriteRenderer::OnEnabled() { RenderSystem::Enlist(*this); }
+
+void SpriteRenderer::OnDisabled() { RenderSystem::Delist(*this); }
 
 }  // namespace velmora::engine::render

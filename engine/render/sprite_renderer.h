@@ -35,8 +35,13 @@ class SpriteRenderer : public Component {
 
   SpriteItem MakeItem() const;
 
+
+  // Enlist with and leave the World's render system.
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
-  TextureId texture_ = 0;
+  TextureId texture_ = TextureId::Null;
   Vec4 color_{1.0f};
   Vec2 size_{1.0f};
   Vec2 pivot_{0.5f};

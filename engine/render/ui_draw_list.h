@@ -18,7 +18,7 @@ struct UiVertex {
 };
 
 struct UiDrawCommand {
-  TextureId texture = 0;
+  TextureId texture = TextureId::Null;
   uint32_t first_index = 0;
   uint32_t index_count = 0;
   bool has_clip = false;

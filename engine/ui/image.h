@@ -11,7 +11,7 @@
 namespace velmora::engine::ui {
 
 struct Sprite {
-  render::TextureId texture = 0;          // 0: plain white
+  render::TextureId texture = render::TextureId::Null;  // null: plain white
   Vec4 uv_rect{0.0f, 0.0f, 1.0f, 1.0f};   // u, v (from the top), width, height
   Vec2 pixel_size{0.0f};                  // pixels of the uv rect, for borders
   Vec4 border{0.0f};                      // left, bottom, right, top in sprite pixels

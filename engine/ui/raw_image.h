@@ -9,7 +9,7 @@ namespace velmora::engine::ui {
 
 class RawImage : public Graphic {
  public:
-  render::TextureId texture = 0;
+  render::TextureId texture = render::TextureId::Null;
   Vec4 uv_rect{0.0f, 0.0f, 1.0f, 1.0f};  // u, v (from the top), width, height
 
   void Populate(UiGeometry& geometry, UiSystem& system) override;

@@ -137,7 +137,7 @@ void Text::DrawRange(UiGeometry& geometry, Vec2 origin, size_t begin, size_t end
     const float x0 = layout_.CaretFor(b).position.x;
     const float x1 = std::max(layout_.CaretFor(e).position.x, x0 + 2.0f);
     geometry.AddPixelQuad(origin, Vec2(x0, line.top + y_offset), Vec2(x1, line.top + y_offset + height),
-                          Vec4(0.0f), color, 0);
+                          Vec4(0.0f), color, render::TextureId::Null);
   }
 }
 
@@ -177,7 +177,7 @@ void Text::Populate(UiGeometry& geometry, UiSystem& system) {
   if (decorations.caret_visible && !layout_.carets.empty()) {
     const Vec2 at = glm::round(layout_.CaretFor(decorations.caret).position);
     geometry.AddPixelQuad(origin, at, at + Vec2(std::max(1.0f, decorations.caret_width), std::round(line_height)),
-                          Vec4(0.0f), decorations.caret_color, 0);
+                          Vec4(0.0f), decorations.caret_color, render::TextureId::Null);
   }
 }
 

@@ -134,11 +134,6 @@ void UiSystem::SetRenderer(render::Renderer* renderer) {
 }
 
 void UiSystem::ReleaseTextures() {
-  if (renderer_ != nullptr) {
-    for (render::TextureId id : page_textures_) {
-      if (id != 0) renderer_->DestroyTexture(id);
-    }
-  }
   page_textures_.clear();
   // Pages must be uploaded whole to the next renderer.
   for (int i = 0; i < atlas_.Page_count(); ++i) atlas_.MarkUploaded(i);
@@ -164,12 +159,15 @@ Vec2 UiSystem::MeasureText(std::string_view text, Font font, int pixel_size) {
 }
 
 render::TextureId UiSystem::AtlasTexture(int page) {
-  if (renderer_ == nullptr) return 0;
-  if (page >= static_cast<int>(page_textures_.size())) page_textures_.resize(page + 1, 0);
-  return page_textures_[page] == 0 ? (page_textures_[page] = renderer_->CreateTexture(
-                                          atlas_.Page_size(), atlas_.Page_size(), render::TextureFormat::R8,
-                                          atlas_.GetPage(page).pixels.data()))
-                                   : page_textures_[page];
+  if (renderer_ == nullptr) return render::TextureId::Null;
+  if (page >= static_cast<int>(page_textures_.size())) page_textures_.resize(page + 1);
+  render::TextureHandle& texture = page_textures_[page];
+  if (!texture) {
+    texture = render::TextureHandle(
+        *renderer_, renderer_->CreateTexture(atlas_.Page_size(), atlas_.Page_size(), render::TextureFormat::R8,
+                                             atlas_.GetPage(page).pixels.data()));
+  }
+  return texture.Get();
 }
 
 void UiSystem::UploadAtlas() {
@@ -177,11 +175,11 @@ void UiSystem::UploadAtlas() {
   const int size = atlas_.Page_size();
   for (int i = 0; i < atlas_.Page_count(); ++i) {
     const GlyphAtlas::Page& page = atlas_.GetPage(i);
-    if (i >= static_cast<int>(page_textures_.size()) || page_textures_[i] == 0) {
+    if (i >= static_cast<int>(page_textures_.size()) || !page_textures_[i]) {
       AtlasTexture(i);  // created with the page's pixels as they are now
     } else if (page.Dirty()) {
       // Whole rows, so the uploaded block is contiguous in the page.
-      renderer_->UpdateTexture(page_textures_[i], 0, page.dirty_begin, size, page.dirty_end - page.dirty_begin,
+      renderer_->UpdateTexture(page_textures_[i].Get(), 0, page.dirty_begin, size, page.dirty_end - page.dirty_begin,
                                page.pixels.data() + static_cast<std::size_t>(page.dirty_begin) * size);
     }
     atlas_.MarkUploaded(i);

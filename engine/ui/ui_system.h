@@ -21,6 +21,7 @@
 #include "engine/core/component.h"
 #include "engine/core/weak_ref.h"
 #include "engine/core/world.h"
+#include "engine/render/resource_handle.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/glyph_atlas.h"
@@ -100,7 +101,7 @@ class UiSystem : public Component {
   std::unique_ptr<FontLibrary> fonts_;
   std::string font_error_;
   GlyphAtlas atlas_;
-  std::vector<render::TextureId> page_textures_;
+  std::vector<render::TextureHandle> page_textures_;
   render::Renderer* renderer_ = nullptr;
   std::vector<WeakRef<Canvas>> canvases_;
   std::vector<WeakRef<CanvasGroup>> groups_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/resource_handle.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -32,18 +33,13 @@ class TourMeshes : public Component {
   // The host's renderer outlives its world and so this component.
   explicit TourMeshes(render::Renderer& renderer) : renderer_(renderer) {}
   render::MeshId Add(const render::MeshData& data) {
-    const render::MeshId id = renderer_.CreateMesh(data);
-    meshes_.push_back(id);
-    return id;
-  }
-  void OnDestroyed() override {
-    for (const render::MeshId id : meshes_) renderer_.DestroyMesh(id);
-    meshes_.clear();
+    meshes_.emplace_back(renderer_, renderer_.CreateMesh(data));
+    return meshes_.back().Get();
   }
 
  private:
   render::Renderer& renderer_;
-  std::vector<render::MeshId> meshes_;
+  std::vector<render::MeshHandle> meshes_;
 };
 
 // Poses the mannequin's bone objects every frame and turns the figure.

@@ -17,6 +17,7 @@
 #include "engine/bundle/instantiate.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/render/resource_handle.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -65,28 +66,20 @@ class ViewerResources : public Component {
   // The host's renderer outlives its world and so this component.
   explicit ViewerResources(render::Renderer& renderer) : renderer_(renderer) {}
   render::MeshId AddMesh(const render::MeshData& data) {
-    const render::MeshId id = renderer_.CreateMesh(data);
-    meshes_.push_back(id);
-    return id;
+    meshes_.emplace_back(renderer_, renderer_.CreateMesh(data));
+    return meshes_.back().Get();
   }
   render::TextureId AddTexture(int width, int height, const std::vector<render::Rgba8>& pixels,
                                const render::SamplerOptions& sampler) {
-    const render::TextureId id =
-        renderer_.CreateTexture(width, height, render::TextureFormat::Rgba8, pixels.data(), sampler);
-    textures_.push_back(id);
-    return id;
-  }
-  void OnDestroyed() override {
-    for (const render::MeshId id : meshes_) renderer_.DestroyMesh(id);
-    for (const render::TextureId id : textures_) renderer_.DestroyTexture(id);
-    meshes_.clear();
-    textures_.clear();
+    textures_.emplace_back(renderer_, renderer_.CreateTexture(width, height, render::TextureFormat::Rgba8,
+                                                              pixels.data(), sampler));
+    return textures_.back().Get();
   }
 
  private:
   render::Renderer& renderer_;
-  std::vector<render::MeshId> meshes_;
-  std::vector<render::TextureId> textures_;
+  std::vector<render::MeshHandle> meshes_;
+  std::vector<render::TextureHandle> textures_;
 };
 
 // The ice the skates touch and the surface their trails are drawn on.
@@ -372,9 +365,11 @@ class ViewerControl : public Component {
     for (app::ModelTrailEmitter* emitter : Emitters()) {
       const auto* human = dynamic_cast<const app::HumanTrailEmitter*>(emitter);
       if (human == nullptr) continue;
+      const render::TrailRenderer* trail = human->Trail_renderer();
+      if (trail == nullptr || !trail->Object().Active_in_hierarchy()) continue;
       for (const app::TrailSection& section : human->Trail_sections()) {
-        const render::LineRenderer* line = section.Line_renderer();
-        if (line != nullptr && line->Object().Active_in_hierarchy()) ++shown;
+        const render::TrailStrip* strip = human->StripOf(section);
+        if (strip != nullptr && strip->visible) ++shown;
       }
     }
     return shown;

@@ -163,7 +163,7 @@ TEST(CanvasAnatomy, DrawsItsPanelOverTheScene) {
   auto draw = [&](const char* file) {
     world.Frame(1.0f / 60.0f);
     world.Frame(1.0f / 60.0f);
-    engine::render::Image picture = renderer->ReadPixels(0);
+    engine::render::Image picture = renderer->ReadPixels();
     engine::platform::Image png;
     png.width = picture.width;
     png.height = picture.height;

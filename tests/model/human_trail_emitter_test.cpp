@@ -154,10 +154,13 @@ class HumanTrailEmitterTest : public ::testing::Test {
     return section;
   }
 
-  static std::vector<bool> Shown(const std::vector<TrailSection>& sections) {
+  // Whether each section's strip is drawn (false for a section without one).
+  static std::vector<bool> Shown(const HumanTrailEmitter& emitter,
+                                 const std::vector<TrailSection>& sections) {
     std::vector<bool> shown;
     for (const TrailSection& section : sections) {
-      shown.push_back(section.Line_renderer()->Object().Active_self());
+      const render::TrailStrip* strip = emitter.StripOf(section);
+      shown.push_back(strip != nullptr && strip->visible);
     }
     return shown;
   }
@@ -206,7 +209,7 @@ TEST_F(HumanTrailEmitterTest, RecordedTrailShowsSectionsLaidDownStrictlyBeforeTh
   emitter->Action_show_trail = [emitter](float t) { emitter->ShowTrailWithArray(t); };
   emitter->Action_hide_trail = [emitter] { emitter->HideTrailWithArray(); };
   emitter->InitializeTrail(false);
-  EXPECT_EQ(Shown(emitter->Trail_sections()), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(Shown(*emitter, emitter->Trail_sections()), (std::vector<bool>{false, false, false}));
 
   struct Case {
     float time;
@@ -228,10 +231,10 @@ TEST_F(HumanTrailEmitterTest, RecordedTrailShowsSectionsLaidDownStrictlyBeforeTh
     SCOPED_TRACE(c.time);
     emitter->HideTrailWithArray();
     emitter->Action_show_trail(c.time);
-    EXPECT_EQ(Shown(emitter->Trail_sections()), c.shown);
+    EXPECT_EQ(Shown(*emitter, emitter->Trail_sections()), c.shown);
   }
   emitter->Action_hide_trail();
-  EXPECT_EQ(Shown(emitter->Trail_sections()), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(Shown(*emitter, emitter->Trail_sections()), (std::vector<bool>{false, false, false}));
   emitter->UpdateTrailLocation();
   EXPECT_EQ(world.Object_count(), objects);
 }
@@ -252,19 +255,21 @@ TEST_F(HumanTrailEmitterTest, InitializedRibbonsShareOneMaterialOnTheTrailLayer)
 
   for (HumanTrailEmitter* emitter : {wrist, ankle}) {
     const bool foot = emitter == ankle;
+    // One trail renderer draws every section, each as a strip in world space.
+    render::TrailRenderer* trail = emitter->Trail_renderer();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->Object().Name(), HumanTrailEmitter::kTrailRendererName);
+    EXPECT_EQ(trail->Transform().Parent(), emitter->Trail_holder_transform());
+    EXPECT_EQ(trail->Object().Layer(), 9);  // "Trail"
+    EXPECT_EQ(trail->Alignment(), foot ? render::LineAlignment::Flat : render::LineAlignment::View);
+    EXPECT_EQ(trail->Material(), emitter->Trail_material());
+    EXPECT_EQ(trail->Strip_count(), static_cast<int>(emitter->Trail_sections().size()));
     for (std::size_t i = 0; i < emitter->Trail_sections().size(); ++i) {
-      const TrailSection& section = emitter->Trail_sections()[i];
-      render::LineRenderer* line = section.Line_renderer();
-      ASSERT_NE(line, nullptr);
-      EXPECT_EQ(line->Object().Name(), "Line Renderer " + std::to_string(i));
-      EXPECT_EQ(line->Transform().Parent(), emitter->Trail_holder_transform());
-      EXPECT_EQ(line->Object().Layer(), 9);  // "Trail"
-      EXPECT_TRUE(line->Use_world_space());
-      EXPECT_EQ(line->Alignment(), foot ? render::LineAlignment::Flat : render::LineAlignment::View);
-      EXPECT_EQ(line->Material(), emitter->Trail_material());
-      EXPECT_FLOAT_EQ(line->Start_width(), 0.02f);
-      EXPECT_FLOAT_EQ(line->End_width(), 0.03f);
-      EXPECT_TRUE(line->Object().Active_self());
+      const render::TrailStrip* strip = emitter->StripOf(emitter->Trail_sections()[i]);
+      ASSERT_NE(strip, nullptr);
+      EXPECT_FLOAT_EQ(strip->start_width, 0.02f);
+      EXPECT_FLOAT_EQ(strip->end_width, 0.03f);
+      EXPECT_TRUE(strip->visible);
     }
   }
   EXPECT_NE(wrist->Trail_material(), ankle->Trail_material());
@@ -275,7 +280,8 @@ TEST_F(HumanTrailEmitterTest, TrailFollowsTheBaseAndMirrorsWithIt) {
   HumanTrailEmitter* emitter = MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
   emitter->trail_sections = {Section(0.0f, Vec3(0.3f, 0.1f, 0.2f), Vec3(0.5f, 0.0f, 0.4f))};
   emitter->InitializeTrail(true);
-  render::LineRenderer* line = emitter->Trail_sections()[0].Line_renderer();
+  const TrailSection& section = emitter->Trail_sections()[0];
+  ASSERT_NE(emitter->StripOf(section), nullptr);
 
   struct Case {
     float scale_x;
@@ -292,8 +298,8 @@ TEST_F(HumanTrailEmitterTest, TrailFollowsTheBaseAndMirrorsWithIt) {
     SCOPED_TRACE(c.scale_x);
     base->Transform().Local_scale(Vec3(c.scale_x, 1.0f, 1.0f));
     emitter->UpdateTrailLocation();
-    ExpectVec3Near(line->GetPosition(0), c.start);
-    ExpectVec3Near(line->GetPosition(1), c.end);
+    ExpectVec3Near(emitter->StripOf(section)->start, c.start);
+    ExpectVec3Near(emitter->StripOf(section)->end, c.end);
   }
 }
 
@@ -324,9 +330,9 @@ TEST_F(HumanTrailEmitterTest, SurfaceRecordingFollowsTheIceAndStartsANewRunAfter
   const Vec3 first(0.0f, kDrawingHeight, 0.1f);
   const Vec3 second = Vec3(0.1f, kDrawingHeight, 0.0f) + front_offset;
   const Vec3 third = Vec3(0.4f, kDrawingHeight, 0.0f) + front_offset;
-  ExpectVec3Near(sections[0].Line_renderer()->GetPosition(1), first);
-  ExpectVec3Near(sections[1].Line_renderer()->GetPosition(0), first);  // the run continues
-  ExpectVec3Near(sections[1].Line_renderer()->GetPosition(1), second);
+  ExpectVec3Near(emitter->StripOf(sections[0])->end, first);
+  ExpectVec3Near(emitter->StripOf(sections[1])->start, first);  // the run continues
+  ExpectVec3Near(emitter->StripOf(sections[1])->end, second);
   // Offsets from the base, taken before the start's correction.
   const Vec3 base_position(0.5f, 0.0f, 0.0f);
   ExpectVec3Near(sections[1].Line_local_start_position, first - base_position);
@@ -337,10 +343,10 @@ TEST_F(HumanTrailEmitterTest, SurfaceRecordingFollowsTheIceAndStartsANewRunAfter
   const Vec3 stopped(0.3f, 0.6f, 0.0f);  // where the joint was when emission last stayed off
   EXPECT_FLOAT_EQ(emitter->Last_waypoint_position().x, third.x);
   const Vec3 nudged = third + glm::normalize(stopped - third) * HumanTrailEmitter::kDefaultCorrectionStep;
-  ExpectVec3Near(sections[2].Line_renderer()->GetPosition(0), nudged, 1e-6f);
-  ExpectVec3Near(sections[2].Line_renderer()->GetPosition(1), third);
+  ExpectVec3Near(emitter->StripOf(sections[2])->start, nudged, 1e-6f);
+  ExpectVec3Near(emitter->StripOf(sections[2])->end, third);
   // Recording shows what it laid down before the current time only.
-  EXPECT_EQ(Shown(sections), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(Shown(*emitter, sections), (std::vector<bool>{true, true, false}));
 }
 
 TEST_F(HumanTrailEmitterTest, RecordingSkipsAnUnchangedTimeOrPosition) {
@@ -362,8 +368,8 @@ TEST_F(HumanTrailEmitterTest, RecordingSkipsAnUnchangedTimeOrPosition) {
   EXPECT_EQ(second.Section_state, TrailSectionState::Motion);
   EXPECT_FLOAT_EQ(second.Real_animation_time, 0.4f);
   EXPECT_FLOAT_EQ(second.Start_width, GraphicsQuality{}.Trail_hands_width);
-  ExpectVec3Near(second.Line_renderer()->GetPosition(0), Vec3(0.0f));
-  ExpectVec3Near(second.Line_renderer()->GetPosition(1), Vec3(0.2f, 1.0f, 0.0f));
+  ExpectVec3Near(emitter->StripOf(second)->start, Vec3(0.0f));
+  ExpectVec3Near(emitter->StripOf(second)->end, Vec3(0.2f, 1.0f, 0.0f));
 }
 
 TEST_F(HumanTrailEmitterTest, PlainModelRecordsOnlyWhilePlaying) {
@@ -391,17 +397,17 @@ TEST_F(HumanTrailEmitterTest, ConvertedListPlaysAsTheRecordedTrail) {
     emitter->Transform().Position(Vec3(0.1f * float(i), 0.0f, 0.0f));
     emitter->GenerateTrail(0.1f * float(i + 1));
   }
-  std::vector<render::LineRenderer*> recorded;
-  for (const TrailSection& section : emitter->List_sections()) recorded.push_back(section.Line_renderer());
+  std::vector<int> recorded;
+  for (const TrailSection& section : emitter->List_sections()) recorded.push_back(section.strip);
 
   emitter->ConvertListToArray(true);
   EXPECT_TRUE(emitter->List_sections().empty());
   ASSERT_EQ(emitter->Trail_sections().size(), 3u);
   for (std::size_t i = 0; i < recorded.size(); ++i) {
-    EXPECT_EQ(emitter->Trail_sections()[i].Line_renderer(), recorded[i]);
+    EXPECT_EQ(emitter->Trail_sections()[i].strip, recorded[i]);
   }
   emitter->Action_show_trail(0.25f);
-  EXPECT_EQ(Shown(emitter->Trail_sections()), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(Shown(*emitter, emitter->Trail_sections()), (std::vector<bool>{true, true, false}));
   // The recorded skate needs its probes no more.
   for (const auto& probe : emitter->Trail_colliders()) {
     EXPECT_FALSE(probe->Object().Active_self());
@@ -590,14 +596,13 @@ TEST_F(TrailQualityTest, QualityTakesAFreshCopyAndReleasesTheLastOne) {
   EXPECT_EQ(emitter->Trail_material()->Shader_name(), "Transparent");
   EXPECT_EQ(emitter->Trail_material()->Color(), orange);
   EXPECT_EQ(kit->Trail_hands_material->Color(), Vec4(1.0f));  // the level's own stays white
-  for (const TrailSection& section : emitter->Trail_sections()) {
-    EXPECT_EQ(section.Line_renderer()->Material(), emitter->Trail_material());
-  }
+  for (const TrailSection& section : emitter->Trail_sections()) EXPECT_NE(emitter->StripOf(section), nullptr);
+  EXPECT_EQ(emitter->Trail_renderer()->Material(), emitter->Trail_material());
 
   emitter->SetQuality(GraphicsQualityLevel::Medium);
   EXPECT_TRUE(first.expired());
   EXPECT_NE(kit->Trail_hands_material, nullptr);
-  EXPECT_EQ(emitter->Trail_sections()[1].Line_renderer()->Material(), emitter->Trail_material());
+  EXPECT_EQ(emitter->Trail_renderer()->Material(), emitter->Trail_material());
 
   // A level the settings do not have changes nothing.
   const auto kept = emitter->Trail_material();
@@ -616,7 +621,8 @@ TEST_F(TrailQualityTest, StudyContentTakesTheStudyMaterialWithItsOwnColour) {
     emitter->SetQuality(GraphicsQualityLevel::Medium);
     ASSERT_NE(emitter->Trail_material(), kit->Study_trails_material);
     EXPECT_EQ(emitter->Trail_material()->Color(), Vec4(0.2f, 0.4f, 0.6f, 1.0f));
-    EXPECT_EQ(emitter->Trail_sections()[0].Line_renderer()->Material(), emitter->Trail_material());
+    ASSERT_NE(emitter->StripOf(emitter->Trail_sections()[0]), nullptr);
+    EXPECT_EQ(emitter->Trail_renderer()->Material(), emitter->Trail_material());
   }
 }
 

@@ -80,7 +80,8 @@ TEST_F(SkaterBundle, StudioElementBecomesAPlayingSkaterWithRecordedTrails) {
   auto shown = [&](const HumanTrailEmitter& emitter) {
     int count = 0;
     for (const TrailSection& section : emitter.Trail_sections()) {
-      if (section.Line_renderer() && section.Line_renderer()->Object().Active_self()) ++count;
+      const engine::render::TrailStrip* strip = emitter.StripOf(section);
+      if (strip && strip->visible) ++count;
     }
     return count;
   };

@@ -108,7 +108,7 @@ TEST_F(TrailConfigurationTest, EmittersGoOnTheirJointsWithProbesAndRecordedSecti
   EXPECT_FLOAT_EQ(second.Start_width, 0.02f);
   EXPECT_FLOAT_EQ(second.End_width, 0.03f);
   EXPECT_FLOAT_EQ(second.Real_animation_time, 0.05f);
-  EXPECT_EQ(second.Line_renderer(), nullptr);  // made when the trail is initialised
+  EXPECT_FALSE(second.Drawn());  // drawn once the trail is initialised
 
   HumanTrailEmitter* foot = emitters[1];
   EXPECT_EQ(&foot->Object(), ankle);

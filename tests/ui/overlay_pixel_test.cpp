@@ -73,7 +73,7 @@ class OverlayPixels : public ::velmora::test::HeadlessGlTest {
   Picture Render(engine::World& world, const char* file) {
     world.Frame(1.0f / 60.0f);
     world.Frame(1.0f / 60.0f);
-    Picture picture{renderer_->ReadPixels(0)};
+    Picture picture{renderer_->ReadPixels()};
     engine::platform::Image png;
     png.width = picture.image.width;
     png.height = picture.image.height;

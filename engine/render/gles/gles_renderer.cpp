@@ -39,6 +39,8 @@ constexpr int kVariantCount = 8;
 struct GlMesh {
   GLuint vao = 0;
   std::array<GLuint, 7> buffers{};  // positions, normals, uvs, colours, bone indices, weights, indices
+  std::array<size_t, 7> capacity{};  // bytes each buffer holds now
+  int uploads = 0;                   // CreateMesh's upload and every UpdateMesh
   GLenum index_type = GL_UNSIGNED_INT;
   std::vector<SubMesh> ranges;
   bool has_normals = false;
@@ -52,13 +54,13 @@ struct GlTexture {
   IVec2 size{0};
   TextureFormat format = TextureFormat::Rgba8;
   SamplerOptions sampler;
-  RenderTargetId owner = 0;  // a render target's colour texture goes with its target
+  RenderTargetId owner = RenderTargetId::Null;  // a render target's colour texture goes with its target
 };
 
 struct GlTarget {
   GLuint framebuffer = 0;
   GLuint depth = 0;
-  TextureId texture = 0;
+  TextureId texture = TextureId::Null;
   IVec2 size{0};
 };
 
@@ -84,7 +86,7 @@ struct DynamicRange {
   uint32_t first_index = 0;
   uint32_t index_count = 0;
   const Material* material = nullptr;
-  TextureId texture = 0;  // 0: the material's main texture
+  TextureId texture = TextureId::Null;  // 0: the material's main texture
   bool receive_shadows = false;
 };
 
@@ -156,6 +158,24 @@ void UploadBuffer(GLenum target, GLuint buffer, size_t bytes, const void* data, 
 template <class T>
 void UploadArray(GLuint buffer, const std::vector<T>& data, GLenum usage) {
   UploadBuffer(GL_ARRAY_BUFFER, buffer, data.size() * sizeof(T), data.data(), usage);
+}
+
+// A mesh buffer's new contents: written in place when they fit, otherwise the
+// buffer grows. A mesh updated after its creation is drawn from dynamic storage.
+void RefillBuffer(GLenum target, GLuint buffer, size_t& capacity, size_t bytes, const void* data,
+                  bool dynamic) {
+  glBindBuffer(target, buffer);
+  if (bytes <= capacity && bytes > 0) {
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    return;
+  }
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), data, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  capacity = bytes;
+}
+
+template <class T>
+void RefillArray(GLuint buffer, size_t& capacity, const std::vector<T>& data, bool dynamic) {
+  RefillBuffer(GL_ARRAY_BUFFER, buffer, capacity, data.size() * sizeof(T), data.data(), dynamic);
 }
 
 void FloatAttribute(GLuint location, GLuint buffer, int components) {
@@ -231,6 +251,8 @@ struct GlesRenderer::State {
   std::vector<Mat4> bone_scratch;
 
   uint32_t NewId() { return next_id++; }
+  template <class Id>
+  Id NewIdOf() { return Id{NewId()}; }
   BoundTarget Bind(RenderTargetId target);
   void EnsureWindowFramebuffer();
   void EnsureShadowMap(int size);
@@ -249,7 +271,7 @@ struct GlesRenderer::State {
 
 BoundTarget GlesRenderer::State::Bind(RenderTargetId target) {
   BoundTarget bound;
-  if (target == 0) {
+  if (target == RenderTargetId::Window) {
     if (options.offscreen_window) EnsureWindowFramebuffer();
     bound.framebuffer = options.offscreen_window ? window_framebuffer : 0;
     bound.size = framebuffer_size;
@@ -353,7 +375,7 @@ void GlesRenderer::State::LoadMaterial(const MeshProgram& program, const Materia
   glUniform4fv(program.color, 1, &color.x);
   const Vec4 st = material.Main_texture_scale_offset();
   glUniform4fv(program.uv_st, 1, &st.x);
-  if (texture == 0) texture = material.Main_texture();
+  if (texture == TextureId::Null) texture = material.Main_texture();
   auto it = textures.find(texture);
   glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
   glBindTexture(GL_TEXTURE_2D, it != textures.end() ? it->second.name : white_texture);
@@ -434,14 +456,14 @@ void GlesRenderer::State::BuildDynamic(const ViewDesc& view, const DrawList& dra
     // together: a trail of many short sections costs one draw, not one a section.
     if (!dynamic_ranges.empty()) {
       DynamicRange& last = dynamic_ranges.back();
-      if (last.material == line.material && last.texture == 0 &&
+      if (last.material == line.material && last.texture == TextureId::Null &&
           last.receive_shadows == line.receive_shadows &&
           last.first_index + last.index_count == first) {
         last.index_count += count;
         continue;
       }
     }
-    dynamic_ranges.push_back({first, count, line.material, 0, line.receive_shadows});
+    dynamic_ranges.push_back({first, count, line.material, TextureId::Null, line.receive_shadows});
   }
   for (const SpriteItem& sprite : draws.sprites) {
     if (!LayerInMask(sprite.layer, view.culling_mask)) continue;
@@ -636,7 +658,7 @@ MeshId GlesRenderer::CreateMesh(const MeshData& data) {
   GlMesh mesh;
   glGenVertexArrays(1, &mesh.vao);
   glGenBuffers(static_cast<GLsizei>(mesh.buffers.size()), mesh.buffers.data());
-  const MeshId id = state_->NewId();
+  const MeshId id = state_->NewIdOf<MeshId>();
   state_->meshes.emplace(id, mesh);
   UpdateMesh(id, data);
   return id;
@@ -652,32 +674,33 @@ void GlesRenderer::UpdateMesh(MeshId id, const MeshData& data) {
   mesh.has_bones = data.Has_bones();
   mesh.bounds = data.ComputeBounds();
   mesh.ranges = data.Ranges();
+  const bool dynamic = mesh.uploads++ > 0;
   glBindVertexArray(mesh.vao);
-  UploadArray(mesh.buffers[0], data.positions, GL_STATIC_DRAW);
+  RefillArray(mesh.buffers[0], mesh.capacity[0], data.positions, dynamic);
   FloatAttribute(kPositionAttribute, mesh.buffers[0], 3);
   if (mesh.has_normals) {
-    UploadArray(mesh.buffers[1], data.normals, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[1], mesh.capacity[1], data.normals, dynamic);
     FloatAttribute(kNormalAttribute, mesh.buffers[1], 3);
   } else {
     glDisableVertexAttribArray(kNormalAttribute);
   }
   if (!data.uvs.empty()) {
-    UploadArray(mesh.buffers[2], data.uvs, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[2], mesh.capacity[2], data.uvs, dynamic);
     FloatAttribute(kUvAttribute, mesh.buffers[2], 2);
   } else {
     glDisableVertexAttribArray(kUvAttribute);
   }
   if (mesh.has_colors) {
-    UploadArray(mesh.buffers[3], data.colors, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[3], mesh.capacity[3], data.colors, dynamic);
     FloatAttribute(kColorAttribute, mesh.buffers[3], 4);
   } else {
     glDisableVertexAttribArray(kColorAttribute);
   }
   if (mesh.has_bones) {
-    UploadArray(mesh.buffers[4], data.bone_indices, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[4], mesh.capacity[4], data.bone_indices, dynamic);
     glEnableVertexAttribArray(kBoneIndexAttribute);
     glVertexAttribIPointer(kBoneIndexAttribute, 4, GL_UNSIGNED_SHORT, 0, nullptr);
-    UploadArray(mesh.buffers[5], data.bone_weights, GL_STATIC_DRAW);
+    RefillArray(mesh.buffers[5], mesh.capacity[5], data.bone_weights, dynamic);
     FloatAttribute(kBoneWeightAttribute, mesh.buffers[5], 4);
   } else {
     glDisableVertexAttribArray(kBoneIndexAttribute);
@@ -686,12 +709,12 @@ void GlesRenderer::UpdateMesh(MeshId id, const MeshData& data) {
   const bool small = data.allow_16_bit_indices && data.positions.size() <= 65536;
   if (small) {
     std::vector<uint16_t> indices(data.indices.begin(), data.indices.end());
-    UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], indices.size() * 2, indices.data(),
-                 GL_STATIC_DRAW);
+    RefillBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], mesh.capacity[6], indices.size() * 2,
+                 indices.data(), dynamic);
     mesh.index_type = GL_UNSIGNED_SHORT;
   } else {
-    UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], data.indices.size() * 4,
-                 data.indices.data(), GL_STATIC_DRAW);
+    RefillBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], mesh.capacity[6], data.indices.size() * 4,
+                 data.indices.data(), dynamic);
     mesh.index_type = GL_UNSIGNED_INT;
   }
   glBindVertexArray(0);
@@ -739,7 +762,7 @@ TextureId GlesRenderer::CreateTexture(int width, int height, TextureFormat forma
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   if (sampler.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-  const TextureId id = state_->NewId();
+  const TextureId id = state_->NewIdOf<TextureId>();
   state_->textures.emplace(id, texture);
   return id;
 }
@@ -763,7 +786,7 @@ void GlesRenderer::UpdateTexture(TextureId id, int x, int y, int width, int heig
 void GlesRenderer::DestroyTexture(TextureId id) {
   auto it = state_->textures.find(id);
   if (it == state_->textures.end()) return;
-  VELMORA_CHECK(it->second.owner == 0);  // a render target's texture goes with its target
+  VELMORA_CHECK(it->second.owner == RenderTargetId::Null);  // a render target's texture goes with its target
   glDeleteTextures(1, &it->second.name);
   state_->textures.erase(it);
 }
@@ -778,7 +801,7 @@ RenderTargetId GlesRenderer::CreateRenderTarget(int width, int height) {
   GlTarget target;
   target.size = {width, height};
   target.texture = CreateTexture(width, height, TextureFormat::Rgba8, nullptr);
-  const RenderTargetId id = state_->NewId();
+  const RenderTargetId id = state_->NewIdOf<RenderTargetId>();
   GlTexture& texture = state_->textures[target.texture];
   texture.owner = id;
   glGenRenderbuffers(1, &target.depth);
@@ -810,11 +833,11 @@ void GlesRenderer::DestroyRenderTarget(RenderTargetId id) {
 
 TextureId GlesRenderer::RenderTargetTexture(RenderTargetId id) const {
   auto it = state_->targets.find(id);
-  return it == state_->targets.end() ? 0 : it->second.texture;
+  return it == state_->targets.end() ? TextureId::Null : it->second.texture;
 }
 
 IVec2 GlesRenderer::RenderTargetSize(RenderTargetId id) const {
-  if (id == 0) return state_->framebuffer_size;
+  if (id == RenderTargetId::Window) return state_->framebuffer_size;
   auto it = state_->targets.find(id);
   return it == state_->targets.end() ? IVec2(0) : it->second.size;
 }
@@ -985,10 +1008,11 @@ void GlesRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
     glUseProgram(program.program);
     glUniformMatrix4fv(program.view_projection, 1, GL_FALSE, &view_projection[0][0]);
     s.LoadViewUniforms(program, view, camera_position, shadow_light, shadow_matrix);
-    s.LoadMaterial(program, material, 0, item.receive_shadows ? shadow_strength : 0.0f,
+    s.LoadMaterial(program, material, TextureId::Null, item.receive_shadows ? shadow_strength : 0.0f,
                    EffectiveColor(material));
     if (skinned) s.UploadBones(item.bones);
-    if (material.Double_sided()) {
+    if (item.double_sided && program.double_sided >= 0) glUniform1i(program.double_sided, 1);
+    if (material.Double_sided() || item.double_sided) {
       glDisable(GL_CULL_FACE);
     } else {
       glEnable(GL_CULL_FACE);

@@ -48,11 +48,11 @@ class GlesRenderer final : public Renderer {
 
   void BeginFrame(IVec2 framebuffer_size) override;
   void RenderView(const ViewDesc& view, const DrawList& draws) override;
-  void DrawUi(const UiDrawList& list, RenderTargetId target = 0) override;
+  void DrawUi(const UiDrawList& list, RenderTargetId target = RenderTargetId::Window) override;
   void EndFrame() override;
   FrameStats Last_frame_stats() const override;
 
-  Image ReadPixels(RenderTargetId target = 0) override;
+  Image ReadPixels(RenderTargetId target = RenderTargetId::Window) override;
 
   // Waits until the GPU has finished every command issued so far (benchmarks).
   void Finish();

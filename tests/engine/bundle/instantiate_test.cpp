@@ -85,7 +85,7 @@ TEST_F(InstantiateTest, BuildsTheHierarchyWithItsComponents) {
   ASSERT_NE(skinned->Material(), nullptr);
   EXPECT_EQ(skinned->Material()->Shader_name(), "Unlit");
   EXPECT_EQ(skinned->Material()->Color(), Vec4(1, 0, 0, 1));
-  EXPECT_NE(skinned->Mesh(), 0u);
+  EXPECT_NE(skinned->Mesh(), render::MeshId::Null);
 
   auto* sphere = foot->Object().GetComponent<physics::SphereCollider>();
   ASSERT_NE(sphere, nullptr);

@@ -65,7 +65,7 @@ TEST(MaterialCopy, CopyHasOwnIdentityAndNeverAliases) {
   auto original = Material::Create("Transparent/Lit").material;
   original->SetColor("_Color", Vec4(0.5f, 0.5f, 0.5f, 0.5f));
   original->SetFloat("_Glossiness", 0.25f);
-  original->Main_texture(7);
+  original->Main_texture(TextureId{7});
   original->Render_queue(3005);
   original->Double_sided(true);
 
@@ -75,7 +75,7 @@ TEST(MaterialCopy, CopyHasOwnIdentityAndNeverAliases) {
   EXPECT_EQ(copy->Shader_name(), "Transparent/Lit");
   EXPECT_EQ(copy->Color(), Vec4(0.5f, 0.5f, 0.5f, 0.5f));
   EXPECT_FLOAT_EQ(copy->GetFloat("_Glossiness"), 0.25f);
-  EXPECT_EQ(copy->Main_texture(), 7u);
+  EXPECT_EQ(copy->Main_texture(), TextureId{7});
   EXPECT_EQ(copy->Render_queue(), 3005);
   EXPECT_TRUE(copy->Double_sided());
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -41,7 +43,7 @@ class RenderSystemTest : public ::testing::Test {
   World world_;
   NullRenderer renderer_;
   RenderSystem* system_ = nullptr;
-  MeshId cube_ = 0;
+  MeshId cube_ = MeshId::Null;
   std::shared_ptr<Material> material_;
 };
 
@@ -216,6 +218,59 @@ TEST(CameraProjection, RaysAndViewportPointsAgree) {
   const Ray parallel = camera->ScreenPointToRay(Vec2(0, 0), screen);
   EXPECT_NEAR(glm::length(parallel.direction - axis::kForward), 0.0f, 1e-4f);
   EXPECT_NEAR(parallel.origin.x, -10.0f, 1e-3f);  // half height 5, aspect 2
+}
+
+
+TEST_F(RenderSystemTest, RenderersEnlistInCreationOrderAndLeaveWhenOffOrDestroyed) {
+  AddCamera("camera", 0.0f, Vec4(0.0f));
+  MeshRenderer* cubes[3];
+  for (int i = 0; i < 3; ++i) {
+    cubes[i] = AddCube("cube", 0);
+    cubes[i]->Transform().Position(Vec3(static_cast<float>(i), 0.0f, 0.0f));
+  }
+  auto drawn_x = [this] {
+    std::vector<float> xs;
+    for (const DrawItem& item : renderer_.Last_view()->meshes) xs.push_back(item.world[3][0]);
+    return xs;
+  };
+  cubes[0]->SetEnabled(false);
+  cubes[1]->Object().SetActive(false);
+  world_.Frame(1.0f / 60.0f);
+  EXPECT_EQ(drawn_x(), (std::vector<float>{2.0f}));
+
+  // Back on, they draw in creation order, not in the order they came back.
+  cubes[1]->Object().SetActive(true);
+  cubes[0]->SetEnabled(true);
+  world_.Frame(1.0f / 60.0f);
+  EXPECT_EQ(drawn_x(), (std::vector<float>{0.0f, 1.0f, 2.0f}));
+
+  // Asked to go, a renderer is not drawn in the frame it goes in, and leaves.
+  const std::size_t enlisted = system_->Enlisted_count();
+  world_.Destroy(&cubes[1]->Object());
+  world_.Frame(1.0f / 60.0f);
+  EXPECT_EQ(drawn_x(), (std::vector<float>{0.0f, 2.0f}));
+  EXPECT_EQ(system_->Enlisted_count(), enlisted - 1);
+}
+
+TEST(RenderSystemLate, FindsWhatWasEnabledBeforeItOnce) {
+  NullRenderer renderer;
+  World world;
+  const MeshId cube = renderer.CreateMesh(MakeCube());
+  world.CreateObject("cube")->AddComponent<MeshRenderer>(cube, Material::Create("Lit").material);
+  world.CreateObject("camera")->AddComponent<Camera>();
+  world.CreateObject("off")->AddComponent<MeshRenderer>(cube, nullptr)->SetEnabled(false);
+  auto* system = world.CreateObject("Render System")->AddComponent<RenderSystem>(renderer);
+  system->Framebuffer_size({64, 64});
+  EXPECT_EQ(system->Enlisted_count(), 2u);
+  world.Frame(1.0f / 60.0f);
+  ASSERT_NE(renderer.Last_view(), nullptr);
+  EXPECT_EQ(renderer.Last_view()->meshes.size(), 1u);
+
+  // A second render system is not the World's and draws nothing.
+  auto* second = world.CreateObject("Second")->AddComponent<RenderSystem>(renderer);
+  EXPECT_EQ(second->Enlisted_count(), 0u);
+  world.Destroy(&second->Object());
+  world.Frame(1.0f / 60.0f);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(ImageGeometry, SlicedKeepsBordersAndGroupsMultiplyAlpha) {
   UiScene scene;
   Image* panel = scene.ImageElement("panel", nullptr, Vec2(0.0f), Vec2(200.0f, 100.0f));  // x 300..500, y 250..350
   panel->type = ImageType::Sliced;
-  panel->sprite.texture = 7;
+  panel->sprite.texture = render::TextureId{7};
   panel->sprite.pixel_size = Vec2(32.0f, 32.0f);
   panel->sprite.border = Vec4(8.0f, 4.0f, 8.0f, 4.0f);  // left, bottom, right, top
   panel->Color(Vec4(1.0f, 1.0f, 1.0f, 0.8f));
@@ -27,7 +27,7 @@ TEST(ImageGeometry, SlicedKeepsBordersAndGroupsMultiplyAlpha) {
   const render::UiDrawList& list = scene.ui->Draw_list();
   ASSERT_EQ(list.vertices.size(), 9u * 4u);
   ASSERT_EQ(list.commands.size(), 1u);  // one texture, one clip: one batch
-  EXPECT_EQ(list.commands[0].texture, 7u);
+  EXPECT_EQ(list.commands[0].texture, render::TextureId{7});
   EXPECT_EQ(list.commands[0].index_count, 54u);
   // The top-left cell is exactly the border, the centre cell stretches.
   const render::UiVertex* top_left = &list.vertices[6 * 4];  // rows run bottom to top
@@ -57,7 +57,7 @@ TEST(ImageGeometry, SlicedKeepsBordersAndGroupsMultiplyAlpha) {
 TEST(ImageGeometry, RawImageSamplesItsUvRectAndSnapsToPixels) {
   UiScene scene;
   auto* raw = scene.Element("view", nullptr, Vec2(0.4f, 0.3f), Vec2(100.0f, 50.0f))->AddComponent<RawImage>();
-  raw->texture = 3;
+  raw->texture = render::TextureId{3};
   raw->uv_rect = Vec4(0.25f, 0.5f, 0.5f, 0.5f);
   scene.Frame();
   const render::UiDrawList& list = scene.ui->Draw_list();

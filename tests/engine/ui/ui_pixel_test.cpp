@@ -59,7 +59,7 @@ InkStats RenderButton(render::Renderer& renderer, bool pixel_perfect, float offs
   label->Alignment(TextAnchor::Middle_center);
 
   world.Frame(1.0f / 60.0f);
-  const render::Image image = renderer.ReadPixels(0);
+  const render::Image image = renderer.ReadPixels();
   InkStats stats;
   if (image.width != kWindow.x || image.height != kWindow.y) return stats;
   const float background_red = kButtonColor.r * 255.0f;

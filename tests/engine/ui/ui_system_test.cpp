@@ -23,7 +23,7 @@ TEST(UiSystem, DrawsOncePerFrameThroughTheRenderSystemAndUploadsOnlyNewGlyphs) {
   const render::UiDrawList& list = scene.ui->Draw_list();
   ASSERT_FALSE(list.commands.empty());
   const render::TextureId atlas = list.commands.back().texture;
-  ASSERT_NE(atlas, 0u);
+  ASSERT_NE(atlas, render::TextureId::Null);
   EXPECT_EQ(renderer.TextureSize(atlas), IVec2(scene.ui->Atlas().Page_size()));
   EXPECT_EQ(list.target_size, IVec2(800, 600));
 
@@ -45,15 +45,15 @@ TEST(UiSystem, CanvasesDrawInAscendingSortingOrder) {
   UiScene scene;
   Canvas* top = scene.MakeCanvas("Top", 3);
   Canvas* bottom = scene.MakeCanvas("Bottom", -2);
-  scene.ImageElement("top image", &top->Object(), Vec2(0.0f), Vec2(10.0f))->sprite.texture = 30;
-  scene.ImageElement("middle image", nullptr, Vec2(0.0f), Vec2(10.0f))->sprite.texture = 20;
-  scene.ImageElement("bottom image", &bottom->Object(), Vec2(0.0f), Vec2(10.0f))->sprite.texture = 10;
+  scene.ImageElement("top image", &top->Object(), Vec2(0.0f), Vec2(10.0f))->sprite.texture = render::TextureId{30};
+  scene.ImageElement("middle image", nullptr, Vec2(0.0f), Vec2(10.0f))->sprite.texture = render::TextureId{20};
+  scene.ImageElement("bottom image", &bottom->Object(), Vec2(0.0f), Vec2(10.0f))->sprite.texture = render::TextureId{10};
   scene.Frame();
   const render::UiDrawList& list = scene.ui->Draw_list();
   ASSERT_EQ(list.commands.size(), 3u);
-  EXPECT_EQ(list.commands[0].texture, 10u);
-  EXPECT_EQ(list.commands[1].texture, 20u);
-  EXPECT_EQ(list.commands[2].texture, 30u);
+  EXPECT_EQ(list.commands[0].texture, render::TextureId{10});
+  EXPECT_EQ(list.commands[1].texture, render::TextureId{20});
+  EXPECT_EQ(list.commands[2].texture, render::TextureId{30});
   // A disabled canvas is neither drawn nor hit.
   top->SetEnabled(false);
   scene.Frame();

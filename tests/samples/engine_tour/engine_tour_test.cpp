@@ -58,7 +58,7 @@ class EngineTourPicture : public ::testing::Test {
     ASSERT_TRUE(host->Load(EngineTourSetup(), &error)) << error;
     int frames = 0;
     while (host->RunFrame()) ++frames;
-    picture_ = new render::Image(host->Renderer().ReadPixels(0));
+    picture_ = new render::Image(host->Renderer().ReadPixels());
     ASSERT_TRUE(host->Finish(&error)) << error;
     EXPECT_EQ(frames + 1, kFrames);  // RunFrame is false on the last one
   }

@@ -231,6 +231,24 @@ TEST_F(GlesRendererTest, MirroredObjectRendersAsTheHorizontalMirrorImage) {
   EXPECT_GT(differences, 100);
 }
 
+TEST_F(GlesRendererTest, UpdatedMeshDrawsItsNewGeometryWrittenInPlaceOrGrown) {
+  auto material = Material::Create("Unlit").material;
+  const MeshId mesh = renderer_->CreateMesh(MakeCube(1.0f));
+  DrawList list;
+  list.meshes.push_back(Item(mesh, *material, glm::translate(Mat4(1.0f), Vec3(0, 0, 4))));
+  const ViewDesc view = Camera(Vec3(0), Vec3(0, 0, 1));
+  const int cube = CountLit(Render(view, list));
+  renderer_->UpdateMesh(mesh, MakeCube(0.5f));  // the same array sizes: written in place
+  const int small = CountLit(Render(view, list));
+  renderer_->UpdateMesh(mesh, MakeSphere(1.0f, 24, 16));  // more vertices: the buffers grow
+  const int sphere = CountLit(Render(view, list));
+  EXPECT_GT(cube, 100);
+  EXPECT_LT(small, cube / 2);
+  EXPECT_GT(sphere, cube * 2);
+  EXPECT_FLOAT_EQ(renderer_->MeshBounds(mesh).max.x, 1.0f);
+  renderer_->DestroyMesh(mesh);
+}
+
 TEST_F(GlesRendererTest, RibbonIsVisibleWhereItsPathRuns) {
   auto material = Material::Create("Unlit").material;
   const std::vector<Vec3> path = {{-1, 0, 4}, {0, 0, 4}, {1, 0, 4}};
