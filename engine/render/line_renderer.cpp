@@ -10,17 +10,17 @@ namespace velmora::engine::render {
 LineRenderer::LineRenderer() : material_(Material::Create("Transparent").material) {}
 
 void LineRenderer::Position_count(int count) {
-  VELMORA_CHECK(count >= 0);
+  VELMORA_CHECK_OR_RETURN(count >= 0);
   positions_.resize(static_cast<size_t>(count), Vec3(0.0f));
 }
 
 Vec3 LineRenderer::GetPosition(int index) const {
-  VELMORA_CHECK(index >= 0 && index < Position_count());
+  VELMORA_CHECK_OR_RETURN(index >= 0 && index < Position_count(), Vec3(0.0f));
   return positions_[static_cast<size_t>(index)];
 }
 
 void LineRenderer::SetPosition(int index, Vec3 position) {
-  VELMORA_CHECK(index >= 0 && index < Position_count());
+  VELMORA_CHECK_OR_RETURN(index >= 0 && index < Position_count());
   positions_[static_cast<size_t>(index)] = position;
 }
 

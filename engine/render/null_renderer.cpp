@@ -39,7 +39,7 @@ TextureId NullRenderer::CreateTexture(int width, int height, TextureFormat, cons
 void NullRenderer::UpdateTexture(TextureId texture, int x, int y, int width, int height,
                                  const void*) {
   auto it = textures_.find(texture);
-  VELMORA_CHECK(it != textures_.end());
+  VELMORA_CHECK_OR_RETURN(it != textures_.end());
   VELMORA_CHECK(x >= 0 && y >= 0 && x + width <= it->second.x && y + height <= it->second.y);
   ++texture_updates_;
 }

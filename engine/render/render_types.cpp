@@ -5,13 +5,13 @@
 namespace velmora::engine::render {
 
 Rgba8 Image::Pixel(int x, int y) const {
-  VELMORA_CHECK(x >= 0 && x < width && y >= 0 && y < height);
+  VELMORA_CHECK_OR_RETURN(x >= 0 && x < width && y >= 0 && y < height, Rgba8{});
   const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Image::SetPixel(int x, int y, Rgba8 color) {
-  VELMORA_CHECK(x >= 0 && x < width && y >= 0 && y < height);
+  VELMORA_CHECK_OR_RETURN(x >= 0 && x < width && y >= 0 && y < height);
   uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   p[0] = color.r;
   p[1] = color.g;

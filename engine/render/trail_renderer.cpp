@@ -10,7 +10,8 @@ namespace velmora::engine::render {
 TrailRenderer::TrailRenderer() : material_(Material::Create("Transparent").material) {}
 
 const TrailStrip& TrailRenderer::Strip(int index) const {
-  VELMORA_CHECK(index >= 0 && index < Strip_count());
+  static const TrailStrip kNoStrip{};
+  VELMORA_CHECK_OR_RETURN(index >= 0 && index < Strip_count(), kNoStrip);
   return strips_[static_cast<size_t>(index)];
 }
 
@@ -21,13 +22,13 @@ int TrailRenderer::AddStrip(const TrailStrip& strip) {
 }
 
 void TrailRenderer::SetStrip(int index, const TrailStrip& strip) {
-  VELMORA_CHECK(index >= 0 && index < Strip_count());
+  VELMORA_CHECK_OR_RETURN(index >= 0 && index < Strip_count());
   strips_[static_cast<size_t>(index)] = strip;
   changed_ = true;
 }
 
 void TrailRenderer::SetPoints(int index, Vec3 start, Vec3 end) {
-  VELMORA_CHECK(index >= 0 && index < Strip_count());
+  VELMORA_CHECK_OR_RETURN(index >= 0 && index < Strip_count());
   TrailStrip& strip = strips_[static_cast<size_t>(index)];
   if (strip.start == start && strip.end == end) return;
   strip.start = start;
@@ -36,7 +37,7 @@ void TrailRenderer::SetPoints(int index, Vec3 start, Vec3 end) {
 }
 
 void TrailRenderer::SetVisible(int index, bool visible) {
-  VELMORA_CHECK(index >= 0 && index < Strip_count());
+  VELMORA_CHECK_OR_RETURN(index >= 0 && index < Strip_count());
   TrailStrip& strip = strips_[static_cast<size_t>(index)];
   if (strip.visible == visible) return;
   strip.visible = visible;

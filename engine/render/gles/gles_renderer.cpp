@@ -271,13 +271,14 @@ struct GlesRenderer::State {
 
 BoundTarget GlesRenderer::State::Bind(RenderTargetId target) {
   BoundTarget bound;
-  if (target == RenderTargetId::Window) {
+  const auto it = target == RenderTargetId::Window ? targets.end() : targets.find(target);
+  // A target given back already draws into the window rather than nowhere.
+  VELMORA_CHECK(target == RenderTargetId::Window || it != targets.end());
+  if (it == targets.end()) {
     if (options.offscreen_window) EnsureWindowFramebuffer();
     bound.framebuffer = options.offscreen_window ? window_framebuffer : 0;
     bound.size = framebuffer_size;
   } else {
-    auto it = targets.find(target);
-    VELMORA_CHECK(it != targets.end());
     bound.framebuffer = it->second.framebuffer;
     bound.size = it->second.size;
     bound.flip_y = true;
@@ -665,9 +666,9 @@ MeshId GlesRenderer::CreateMesh(const MeshData& data) {
 }
 
 void GlesRenderer::UpdateMesh(MeshId id, const MeshData& data) {
-  VELMORA_CHECK(data.Validate().empty());
+  VELMORA_CHECK_OR_RETURN(data.Validate().empty());
   auto it = state_->meshes.find(id);
-  VELMORA_CHECK(it != state_->meshes.end());
+  VELMORA_CHECK_OR_RETURN(it != state_->meshes.end());
   GlMesh& mesh = it->second;
   mesh.has_normals = !data.normals.empty();
   mesh.has_colors = !data.colors.empty();
@@ -770,10 +771,10 @@ TextureId GlesRenderer::CreateTexture(int width, int height, TextureFormat forma
 void GlesRenderer::UpdateTexture(TextureId id, int x, int y, int width, int height,
                                  const void* pixels) {
   auto it = state_->textures.find(id);
-  VELMORA_CHECK(it != state_->textures.end());
+  VELMORA_CHECK_OR_RETURN(it != state_->textures.end());
   const GlTexture& texture = it->second;
-  VELMORA_CHECK(x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= texture.size.x &&
-                y + height <= texture.size.y);
+  VELMORA_CHECK_OR_RETURN(x >= 0 && y >= 0 && width >= 0 && height >= 0 &&
+                          x + width <= texture.size.x && y + height <= texture.size.y);
   if (width == 0 || height == 0) return;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture.name);
@@ -1051,9 +1052,10 @@ void GlesRenderer::DrawUi(const UiDrawList& list, RenderTargetId target_id) {
   // Pixels of the list map onto the target's pixels by this scale.
   const Vec2 scale = Vec2(target.size) / size;
   for (const UiDrawCommand& command : list.commands) {
-    VELMORA_CHECK(static_cast<uint64_t>(command.first_index) + command.index_count <=
-                  list.indices.size());
-    if (command.index_count == 0) continue;
+    const bool in_list =
+        static_cast<uint64_t>(command.first_index) + command.index_count <= list.indices.size();
+    VELMORA_CHECK(in_list);
+    if (!in_list || command.index_count == 0) continue;
     if (command.has_clip) {
       const Vec4 r = command.clip_rect;
       const int cx = static_cast<int>(std::floor(r.x * scale.x));
