@@ -7,7 +7,7 @@
 // redrawn. Target: at most 0.3 ms of CPU a frame.
 //
 // BM_ThreeIdleSkatersWithTrails: the avatar carousel's scene, three idle
-// skaters (Man, Woman, Boy) made from the studio's idle avatars with the trails
+// skaters (Dummy, Man, Woman) made from the studio's idle avatars with the trails
 // their idle motion records, all playing with every trail shown up to the current
 // time, no anatomy. Target: at most twice the one-skater frame.
 //
@@ -110,7 +110,7 @@ void BM_ThreeIdleSkatersWithTrails(benchmark::State& state) {
   std::vector<bundle::BundleLoadResult> bundles;
   std::vector<ModelFigureSkater*> skaters;
   float x = -1.5f;
-  for (const AvatarType type : {AvatarType::Man, AvatarType::Woman, AvatarType::Boy}) {
+  for (const AvatarType type : {AvatarType::Dummy, AvatarType::Man, AvatarType::Woman}) {
     bundles.push_back(bundle::BundleLoader::LoadBytes(IdleSkaterBytes(type)));
     if (!bundles.back().Ok()) {
       state.SkipWithError(bundles.back().error.c_str());
