@@ -9,9 +9,9 @@
 #include "engine/core/world.h"
 #include "engine/platform/system_info.h"
 #include "ui/canvas_dialog.h"
-#include "ui/debug_manager.h"
 #include "ui/canvas_lock_screen.h"
 #include "ui/canvas_progress.h"
+#include "ui/debug_manager.h"
 
 namespace orvant::velmora {
 
@@ -35,7 +35,8 @@ void ApplicationManager::OnCreated() {
 }
 
 void ApplicationManager::OnStart() {
-  if (device_screen_resolution.x == 0.0f && device_screen_resolution.y == 0.0f) TakeScreenResolution();
+  if (device_screen_resolution.x == 0.0f && device_screen_resolution.y == 0.0f)
+    TakeScreenResolution();
 }
 
 void ApplicationManager::TakeScreenResolution() {
@@ -107,10 +108,12 @@ BackKeyAction ApplicationManager::HandleBackKey(bool pressed) {
     if (hooks.cancel_downloads) hooks.cancel_downloads();
     return BackKeyAction::Cancel_downloads;
   }
-  if (CanvasProgress* progress = CanvasProgress::Instance(World()); progress && progress->Is_active()) {
+  if (CanvasProgress* progress = CanvasProgress::Instance(World());
+      progress && progress->Is_active()) {
     return BackKeyAction::Progress_shown;
   }
-  if (auto* dialog = modules::generic::CanvasDialog::Instance(World()); dialog && dialog->Is_active()) {
+  if (auto* dialog = modules::generic::CanvasDialog::Instance(World());
+      dialog && dialog->Is_active()) {
     // Answer, not just hide: a task waiting for the answer must go on.
     dialog->AnswerBackKey();
     return BackKeyAction::Dialog_answered;

@@ -14,7 +14,8 @@ namespace {
 using modules::generic::CanvasFade;
 
 void SetActive(const engine::WeakRef<engine::SceneObject>& object, bool active) {
-  if (engine::SceneObject* o = object.Get(); o != nullptr && o->Active_self() != active) o->SetActive(active);
+  if (engine::SceneObject* o = object.Get(); o != nullptr && o->Active_self() != active)
+    o->SetActive(active);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace engine = ::velmora::engine;
 class CanvasStart : public modules::generic::CanvasBase {
  public:
   using InstanceType = CanvasStart;
-  static CanvasStart* Instance(engine::World& world) { return engine::Instance<CanvasStart>::Get(world); }
+  static CanvasStart* Instance(engine::World& world) {
+    return engine::Instance<CanvasStart>::Get(world);
+  }
   static CanvasStart* Instance() { return engine::Instance<CanvasStart>::Get(); }
 
   IntroMode intro_mode = IntroMode::Auto;

@@ -9,7 +9,8 @@ DeviceOrientation CurrentDeviceOrientation(engine::World& world) {
   return static_cast<DeviceOrientation>(static_cast<int>(CurrentScreenOrientation(world)));
 }
 
-std::optional<ScreenOrientation> ScreenOrientationFor(ScreenOrientation target, DeviceOrientation device) {
+std::optional<ScreenOrientation> ScreenOrientationFor(ScreenOrientation target,
+                                                      DeviceOrientation device) {
   if (IsLandscape(target)) {
     if (device == DeviceOrientation::Landscape_right || device == DeviceOrientation::Face_down) {
       return ScreenOrientation::Landscape_right;
@@ -18,7 +19,8 @@ std::optional<ScreenOrientation> ScreenOrientationFor(ScreenOrientation target, 
   }
   if (target == ScreenOrientation::Portrait || target == ScreenOrientation::Portrait_upside_down) {
     if (device == DeviceOrientation::Portrait) return ScreenOrientation::Portrait;
-    if (device == DeviceOrientation::Face_up || device == DeviceOrientation::Face_down) return std::nullopt;
+    if (device == DeviceOrientation::Face_up || device == DeviceOrientation::Face_down)
+      return std::nullopt;
     return ScreenOrientation::Portrait_upside_down;
   }
   return std::nullopt;

@@ -32,7 +32,8 @@ void MemoryControl::OnStart() {
   if (free_memory_regular_timespan > 0.0f) StartTask(RegularUnloading());
 }
 
-int64_t MemoryControl::AvailableMegabytes(const std::optional<engine::platform::MemoryInfo>& memory) {
+int64_t MemoryControl::AvailableMegabytes(
+    const std::optional<engine::platform::MemoryInfo>& memory) {
   if (!memory) return 0;
   // Without the free figure the device would look full at every start.
   if (!memory->free_figures_read) return memory->total_megabytes;
@@ -48,8 +49,8 @@ int64_t MemoryControl::AvailableMegabytesLogged(
   const int64_t total = memory ? memory->total_megabytes : 0;
   int64_t available = AvailableMegabytes(memory);
   if (imitated_available_memory) available = *imitated_available_memory;
-  engine::Log(engine::Severity::Message,
-              "Total memory: " + std::to_string(total) + "; available: " + std::to_string(available));
+  engine::Log(engine::Severity::Message, "Total memory: " + std::to_string(total) +
+                                             "; available: " + std::to_string(available));
   return available;
 }
 
@@ -72,7 +73,8 @@ void MemoryControl::CheckForAvailableMemory() {
   trying_to_free_memory_ = true;
   // The introduction ends with the screen covered: the question goes above the fade.
   int order = -1;
-  if (const CanvasFade* fade = CanvasFade::Instance(World())) order = fade->Basic_sorting_order() + 1;
+  if (const CanvasFade* fade = CanvasFade::Instance(World()))
+    order = fade->Basic_sorting_order() + 1;
   dialog->Dialog_state(DialogState::Waiting);
   dialog->Show(
       localization->Dialog_check_for_low_memory(),

@@ -49,7 +49,8 @@ engine::Task ScenesManager::Loading(std::string scene_name, bool show_percentage
     fade = f->Weak<CanvasFade>();
     f->FadeOut(
         [progress, show_percentage] {
-          if (CanvasProgress* p = progress.Get(); p && show_percentage) p->UpdateProgress(100.0f, false);
+          if (CanvasProgress* p = progress.Get(); p && show_percentage)
+            p->UpdateProgress(100.0f, false);
         },
         [progress, show_percentage] {
           if (CanvasProgress* p = progress.Get(); p && show_percentage) p->Hide();

@@ -34,7 +34,8 @@ void AnatomyCameraControl::FollowFieldOfView() {
   }
 }
 
-AnatomyCameraControl* BuildAnatomyCamera(engine::World& world, engine::render::Camera& main_camera) {
+AnatomyCameraControl* BuildAnatomyCamera(engine::World& world,
+                                         engine::render::Camera& main_camera) {
   engine::SceneObject* object =
       world.CreateObject(AnatomyCameraControl::kObjectName, &main_camera.Object());
   object->Transform().Local_position(engine::Vec3(0.0f));
@@ -49,7 +50,8 @@ AnatomyCameraControl* BuildAnatomyCamera(engine::World& world, engine::render::C
   camera->SetEnabled(false);
 
   const SettingsControl* settings = SettingsControl::Instance(world);
-  const int layer = settings ? settings->Anatomy_layer_ID() : SettingsLayers::NameToLayer("Anatomy");
+  const int layer =
+      settings ? settings->Anatomy_layer_ID() : SettingsLayers::NameToLayer("Anatomy");
   auto* control = object->AddComponent<AnatomyCameraControl>();
   control->main_camera = &main_camera;
   control->anatomy_camera = camera;

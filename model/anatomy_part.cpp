@@ -86,8 +86,8 @@ void AnatomyPart::Initialize() {
   AnatomyJoint* symmetric = Symmetric_joint.Get();
   AnatomyJoint* other = symmetric ? symmetric : second;
   if (first && other) {
-    Base_rigged_distance = glm::distance(first->Joint_transform()->Position(),
-                                         other->Joint_transform()->Position());
+    Base_rigged_distance =
+        glm::distance(first->Joint_transform()->Position(), other->Joint_transform()->Position());
     // A measure of no units has no ratio: the default stays.
     if (Current_visible_distance != 0) {
       Rigged_ratio_default = Base_rigged_distance / static_cast<float>(Current_visible_distance);
@@ -217,7 +217,8 @@ void AnatomyPart::InitializeMaterial(engine::render::LineRenderer& line_renderer
 void AnatomyPart::InitializeMaterial(engine::render::LineRenderer& line_renderer,
                                      const AnatomyColorKit& kit,
                                      const GraphicsQuality* quality_kit) {
-  std::shared_ptr<engine::render::Material> material = AnatomyMaterialFor(quality_kit, kit.Body_side);
+  std::shared_ptr<engine::render::Material> material =
+      AnatomyMaterialFor(quality_kit, kit.Body_side);
   if (!material) return;
   const engine::Vec4 color = AnatomyColorOf(line_renderer.World(), kit.Color_index);
   if (material->Color() != color) material->Color(color);

@@ -145,7 +145,9 @@ void CanvasAnatomy::ShowSliderValue(const engine::WeakRef<eui::Slider>& slider,
 }
 
 void CanvasAnatomy::ShowTotalHeight() { ShowSliderValue(height_slider, height_current_text); }
-void CanvasAnatomy::ShowShouldersWidth() { ShowSliderValue(shoulders_slider, shoulders_current_text); }
+void CanvasAnatomy::ShowShouldersWidth() {
+  ShowSliderValue(shoulders_slider, shoulders_current_text);
+}
 void CanvasAnatomy::ShowPelvisWidth() { ShowSliderValue(pelvis_slider, pelvis_current_text); }
 
 void CanvasAnatomy::ApplyWidth(int part_type, const engine::WeakRef<eui::Slider>& slider) {
@@ -185,9 +187,6 @@ constexpr float kLabelSize = 46.0f;
 constexpr float kValueSize = 40.0f;
 constexpr float kIconButtonSize = 120.0f;
 
-
-
-
 eui::Text* AddText(SceneObject* object, const std::string& content, float size, Vec4 color,
                    eui::TextAnchor alignment = eui::TextAnchor::Middle_center) {
   auto* text = object->AddComponent<eui::Text>();
@@ -199,7 +198,6 @@ eui::Text* AddText(SceneObject* object, const std::string& content, float size, 
   text->Content(content);
   return text;
 }
-
 
 // A round-cornered square button with a Material icon, bound to `handler`.
 eui::Button* IconButton(engine::World& world, const char* name, SceneObject* parent, Vec2 anchor,
@@ -223,13 +221,14 @@ eui::Button* IconButton(engine::World& world, const char* name, SceneObject* par
 // A text button of the confirmation panel.
 eui::Button* TextButton(engine::World& world, const char* name, SceneObject* parent, Vec2 position,
                         const char* caption, Vec4 face) {
-  SceneObject* frame =
-      Box(world, name, parent, Vec2(0.5f), Vec2(style::kButtonWidth * 0.7f, style::kButtonsHeight), position);
+  SceneObject* frame = Box(world, name, parent, Vec2(0.5f),
+                           Vec2(style::kButtonWidth * 0.7f, style::kButtonsHeight), position);
   auto* image = AddImage(frame, face, true);
   auto* button = frame->AddComponent<eui::Button>();
   button->colors = ButtonTints();
   button->Target_graphic(image);
-  AddText(Stretch(world, "Caption", frame, 12.0f), caption, style::kButtonCaptionSize, style::kButtonText);
+  AddText(Stretch(world, "Caption", frame, 12.0f), caption, style::kButtonCaptionSize,
+          style::kButtonText);
   return button;
 }
 
@@ -241,8 +240,8 @@ struct SliderRow {
   eui::Text* current = nullptr;
 };
 
-SliderRow AddSliderRow(engine::World& world, SceneObject* panel, const char* name, const char* label,
-                       float top) {
+SliderRow AddSliderRow(engine::World& world, SceneObject* panel, const char* name,
+                       const char* label, float top) {
   SliderRow out;
   SceneObject* row = world.CreateObject(name, panel);
   eui::RectTransform& rect = Rect(row);
@@ -253,12 +252,13 @@ SliderRow AddSliderRow(engine::World& world, SceneObject* panel, const char* nam
   rect.Anchored_position(Vec2(0.0f, -top));
   out.row = row;
 
-  AddText(Box(world, "Label", row, Vec2(0.0f, 1.0f), Vec2(500.0f, 70.0f)), label, kLabelSize, style::kText,
-          eui::TextAnchor::Middle_left);
+  AddText(Box(world, "Label", row, Vec2(0.0f, 1.0f), Vec2(500.0f, 70.0f)), label, kLabelSize,
+          style::kText, eui::TextAnchor::Middle_left);
   out.current = AddText(Box(world, "Current", row, Vec2(1.0f, 1.0f), Vec2(200.0f, 70.0f)), "20",
                         kLabelSize, style::kAccent, eui::TextAnchor::Middle_right);
 
-  SceneObject* slider_object = Box(world, "Slider", row, Vec2(0.5f, 0.0f), Vec2(560.0f, 60.0f), Vec2(0.0f, 30.0f));
+  SceneObject* slider_object =
+      Box(world, "Slider", row, Vec2(0.5f, 0.0f), Vec2(560.0f, 60.0f), Vec2(0.0f, 30.0f));
   AddImage(slider_object, Vec4(0.0f), true);  // a press anywhere on the row moves the handle
   SceneObject* track = Box(world, "Track", slider_object, Vec2(0.5f), Vec2(560.0f, 12.0f));
   AddImage(track, style::kCheckboxFrame, false);
@@ -282,10 +282,12 @@ SliderRow AddSliderRow(engine::World& world, SceneObject* panel, const char* nam
   slider->SetValueWithoutNotify(20.0f);
   out.slider = slider;
 
-  out.min = AddText(Box(world, "Min", row, Vec2(0.0f, 0.0f), Vec2(100.0f, 60.0f), Vec2(0.0f, 30.0f)), "10",
-                    kValueSize, style::kMuted, eui::TextAnchor::Middle_left);
-  out.max = AddText(Box(world, "Max", row, Vec2(1.0f, 0.0f), Vec2(100.0f, 60.0f), Vec2(0.0f, 30.0f)), "30",
-                    kValueSize, style::kMuted, eui::TextAnchor::Middle_right);
+  out.min =
+      AddText(Box(world, "Min", row, Vec2(0.0f, 0.0f), Vec2(100.0f, 60.0f), Vec2(0.0f, 30.0f)),
+              "10", kValueSize, style::kMuted, eui::TextAnchor::Middle_left);
+  out.max =
+      AddText(Box(world, "Max", row, Vec2(1.0f, 0.0f), Vec2(100.0f, 60.0f), Vec2(0.0f, 30.0f)),
+              "30", kValueSize, style::kMuted, eui::TextAnchor::Middle_right);
   return out;
 }
 
@@ -305,30 +307,37 @@ CanvasAnatomy* BuildAnatomyCanvas(engine::World& world) {
 
   SceneObject* sliders = Stretch(world, "Panel Sliders", control);
   AddImage(sliders, Vec4(style::kWindow.r, style::kWindow.g, style::kWindow.b, 0.88f), true);
-  AddText(Box(world, "Title", sliders, Vec2(0.5f, 1.0f), Vec2(kPanelWidth - 80.0f, 110.0f), Vec2(0.0f, -30.0f)),
+  AddText(Box(world, "Title", sliders, Vec2(0.5f, 1.0f), Vec2(kPanelWidth - 80.0f, 110.0f),
+              Vec2(0.0f, -30.0f)),
           "Anatomy", style::kMessageSize, style::kText);
   const SliderRow height = AddSliderRow(world, sliders, "Row Height", "Height", kRowsTop);
-  const SliderRow shoulders = AddSliderRow(world, sliders, "Row Shoulders", "Shoulders", kRowsTop + kRowHeight);
-  const SliderRow pelvis = AddSliderRow(world, sliders, "Row Pelvis", "Pelvis", kRowsTop + 2.0f * kRowHeight);
+  const SliderRow shoulders =
+      AddSliderRow(world, sliders, "Row Shoulders", "Shoulders", kRowsTop + kRowHeight);
+  const SliderRow pelvis =
+      AddSliderRow(world, sliders, "Row Pelvis", "Pelvis", kRowsTop + 2.0f * kRowHeight);
 
   // The buttons stay at the panel's foot when the sliders fold away.
-  SceneObject* buttons = Box(world, "Panel Buttons", control, Vec2(0.5f, 0.0f), Vec2(kPanelWidth, 200.0f));
+  SceneObject* buttons =
+      Box(world, "Panel Buttons", control, Vec2(0.5f, 0.0f), Vec2(kPanelWidth, 200.0f));
   eui::Button* settings_button = IconButton(world, "Button Settings", buttons, Vec2(0.5f),
                                             Vec2(-200.0f, 0.0f), "tune", style::kButtonSecondary);
   eui::Button* anatomy_button = IconButton(world, "Button Anatomy", buttons, Vec2(0.5f), Vec2(0.0f),
                                            "accessibility_new", style::kButtonPrimary);
-  eui::Button* exit_button = IconButton(world, "Button Exit", buttons, Vec2(0.5f), Vec2(200.0f, 0.0f),
-                                        "logout", style::kButtonSecondary);
+  eui::Button* exit_button = IconButton(world, "Button Exit", buttons, Vec2(0.5f),
+                                        Vec2(200.0f, 0.0f), "logout", style::kButtonSecondary);
 
   // The exit confirmation over the whole screen.
   SceneObject* confirming = Stretch(world, "Panel Confirming", object);
   AddImage(confirming, style::kBackdrop, true);
   SceneObject* window = Box(world, "Window", confirming, Vec2(0.5f), Vec2(1200.0f, 440.0f));
   AddImage(window, style::kWindow, true);
-  AddText(Box(world, "Message", window, Vec2(0.5f, 1.0f), Vec2(1100.0f, 200.0f), Vec2(0.0f, -30.0f)),
-          "Quit the application?", style::kMessageSize, style::kText);
-  eui::Button* yes = TextButton(world, "Button Yes", window, Vec2(-220.0f, -110.0f), "Yes", style::kButtonPrimary);
-  eui::Button* no = TextButton(world, "Button No", window, Vec2(220.0f, -110.0f), "No", style::kButtonSecondary);
+  AddText(
+      Box(world, "Message", window, Vec2(0.5f, 1.0f), Vec2(1100.0f, 200.0f), Vec2(0.0f, -30.0f)),
+      "Quit the application?", style::kMessageSize, style::kText);
+  eui::Button* yes =
+      TextButton(world, "Button Yes", window, Vec2(-220.0f, -110.0f), "Yes", style::kButtonPrimary);
+  eui::Button* no =
+      TextButton(world, "Button No", window, Vec2(220.0f, -110.0f), "No", style::kButtonSecondary);
 
   auto* screen = object->AddComponent<CanvasAnatomy>();
   screen->panel_control_transform = control;

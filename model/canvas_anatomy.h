@@ -44,7 +44,7 @@ class CanvasAnatomy : public modules::generic::CanvasBase {
   // --- scene references ---
   engine::WeakRef<engine::SceneObject> panel_control_transform;
   engine::WeakRef<engine::SceneObject> panel_confirming_transform;  // the exit confirmation
-  engine::WeakRef<engine::ui::CanvasGroup> canvas_group;             // the control panel's
+  engine::WeakRef<engine::ui::CanvasGroup> canvas_group;            // the control panel's
   engine::WeakRef<engine::ui::Slider> height_slider;
   engine::WeakRef<engine::ui::Text> height_min_text;
   engine::WeakRef<engine::ui::Text> height_max_text;

@@ -16,9 +16,9 @@ namespace orvant::velmora {
 
 struct AnatomyColorKit {
   BodySide Body_side = BodySide::Central_axle;
-  int32_t Color_index = 0;  // into the anatomy colours
-  float Line_width = 0.02f;   // metres
-  float Joint_radius = 0.05f; // metres
+  int32_t Color_index = 0;     // into the anatomy colours
+  float Line_width = 0.02f;    // metres
+  float Joint_radius = 0.05f;  // metres
   std::string Settings_key;
 };
 

@@ -147,7 +147,8 @@ const render::TrailStrip* HumanTrailEmitter::StripOf(const TrailSection& section
   return &trail->Strip(section.strip);
 }
 
-void HumanTrailEmitter::PlaceSection(const TrailSection& section, engine::Vec3 base, float scale_x) {
+void HumanTrailEmitter::PlaceSection(const TrailSection& section, engine::Vec3 base,
+                                     float scale_x) {
   if (!StripOf(section) || scale_x == 0.0f) return;
   engine::Vec3 start = section.Line_local_start_position;
   engine::Vec3 end = section.Line_local_end_position;
@@ -285,8 +286,7 @@ void HumanTrailEmitter::GenerateTrail(float real_animation_time) {
     const float step = Correction_step();
     // The start moves `step` towards the last waypoint; without a direction (the
     // start is the last waypoint, as inside a run) it stays where it is.
-    if (!list_sections.empty() && step != 0.0f &&
-        !SamePosition(start, last_waypoint_position)) {
+    if (!list_sections.empty() && step != 0.0f && !SamePosition(start, last_waypoint_position)) {
       start += glm::normalize(last_waypoint_position - start) * step;
     }
 

@@ -116,8 +116,7 @@ class HumanTrailEmitter : public ModelTrailEmitter, public ModelTrailQualityLink
   // --- ModelTrailEmitter ---
   // Makes the holder under `parent_transform`: at the world origin, turned so
   // that ankle ribbons (which lie in their holder's plane) are horizontal.
-  void CreateTrailHolder(engine::Transform& parent_transform, Model& model,
-                         BodyPart part) override;
+  void CreateTrailHolder(engine::Transform& parent_transform, Model& model, BodyPart part) override;
   void InitializeTrail(bool is_visible) override;
   void UpdateTrailLocation() override;
   void ShowTrailWithArray(float real_animation_time) override;

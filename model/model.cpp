@@ -365,7 +365,8 @@ void Model::ActionOnEndOfModelAnimation() {
       if (pause_after_animation_finish != 0.0f) {
         StopPauseAfterFinish(true);
         if (Can_run_tasks()) {
-          pause_after_finish_task = StartTask(PauseAfterAnimationFinish(pause_after_animation_finish));
+          pause_after_finish_task =
+              StartTask(PauseAfterAnimationFinish(pause_after_animation_finish));
         }
       } else if (current_animation_state != ModelAnimationState::Tracing_by_linear_slider) {
         SeekNormalized(0.0f, ModelAnimationState::Playing);

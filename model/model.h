@@ -169,7 +169,9 @@ class Model : public engine::Component {
   bool Is_avatar() const { return is_avatar; }
 
   bool Is_active() const;
-  bool Is_initializing() const { return current_animation_state == ModelAnimationState::Initialzing; }
+  bool Is_initializing() const {
+    return current_animation_state == ModelAnimationState::Initialzing;
+  }
   bool Is_paused() const { return current_animation_state == ModelAnimationState::Paused; }
   bool Is_playing() const { return current_animation_state == ModelAnimationState::Playing; }
   bool Is_recording() const { return current_animation_state == ModelAnimationState::Recording; }

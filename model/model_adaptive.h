@@ -180,7 +180,8 @@ class ModelAdaptive : public Model {
   };
 
   void ReleaseOwnedMaterials(engine::render::MeshRenderer& renderer);
-  const SpecificRenderer* MatchingSpecificRenderer(const engine::render::MeshRenderer& renderer) const;
+  const SpecificRenderer* MatchingSpecificRenderer(
+      const engine::render::MeshRenderer& renderer) const;
   GraphicsQualityLevel SettingsQuality(GraphicsQualityLevel fallback) const;
 
   GraphicsQualityLevel current_quality = GraphicsQualityLevel::High;

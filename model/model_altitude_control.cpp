@@ -11,8 +11,7 @@ namespace orvant::velmora {
 
 void ModelAltitudeControl::OnCreated() { SetEnabled(false); }
 
-float ModelAltitudeControl::LowestAltitude(
-    const engine::render::SkinnedMeshRenderer* skate) const {
+float ModelAltitudeControl::LowestAltitude(const engine::render::SkinnedMeshRenderer* skate) const {
   if (!skate) return 0.0f;
   const auto* render = engine::Instance<engine::render::RenderSystem>::Get(World());
   if (!render) return 0.0f;

@@ -41,17 +41,22 @@ class ConfigurationReader {
       return nullptr;
     }
     engine::SceneObject* node = Node(value->AsString());
-    if (!node) Error(std::string(where) + "." + std::string(key) + ": no node \"" + value->AsString() + "\"");
+    if (!node)
+      Error(std::string(where) + "." + std::string(key) + ": no node \"" + value->AsString() +
+            "\"");
     return node;
   }
 
   // The anatomy joint on the node a member names; null (with a message) when the
   // node has none.
-  AnatomyJoint* JointMember(const ExtrasValue& object, std::string_view key, std::string_view where) {
+  AnatomyJoint* JointMember(const ExtrasValue& object, std::string_view key,
+                            std::string_view where) {
     engine::SceneObject* node = NodeMember(object, key, where);
     if (!node) return nullptr;
     AnatomyJoint* joint = node->GetComponent<AnatomyJoint>();
-    if (!joint) Error(std::string(where) + "." + std::string(key) + ": \"" + node->Name() + "\" is no anatomy joint");
+    if (!joint)
+      Error(std::string(where) + "." + std::string(key) + ": \"" + node->Name() +
+            "\" is no anatomy joint");
     return joint;
   }
 
@@ -68,7 +73,8 @@ class ConfigurationReader {
     return *read;
   }
 
-  float Real(const ExtrasValue& object, std::string_view key, float fallback, std::string_view where) {
+  float Real(const ExtrasValue& object, std::string_view key, float fallback,
+             std::string_view where) {
     const ExtrasValue* value = object.Find(key);
     if (!value) return fallback;
     if (!value->Is_number() || !std::isfinite(value->number)) {
@@ -78,7 +84,8 @@ class ConfigurationReader {
     return static_cast<float>(value->number);
   }
 
-  bool Boolean(const ExtrasValue& object, std::string_view key, bool fallback, std::string_view where) {
+  bool Boolean(const ExtrasValue& object, std::string_view key, bool fallback,
+               std::string_view where) {
     const ExtrasValue* value = object.Find(key);
     if (!value) return fallback;
     if (!value->Is_bool()) {
@@ -107,7 +114,8 @@ class ConfigurationReader {
   }
 
   // An array member; null when missing (no message) or not an array (message).
-  const ExtrasValue* Array(const ExtrasValue& object, std::string_view key, std::string_view where) {
+  const ExtrasValue* Array(const ExtrasValue& object, std::string_view key,
+                           std::string_view where) {
     const ExtrasValue* value = object.Find(key);
     if (!value) return nullptr;
     if (!value->Is_array()) {
@@ -185,8 +193,8 @@ std::vector<AnatomyPart> ReadAnatomyParts(ConfigurationReader& reader, const Ext
     part.Static_first_joint = reader.Boolean(entry, "static_first", false, where);
     part.Static_second_joint = reader.Boolean(entry, "static_second", false, where);
     part.Static_symmetric_joint = reader.Boolean(entry, "static_symmetric", false, where);
-    part.Current_visible_distance =
-        reader.Integer(entry, "current_visible_distance", AnatomyPart::kDefaultVisibleDistance, where);
+    part.Current_visible_distance = reader.Integer(entry, "current_visible_distance",
+                                                   AnatomyPart::kDefaultVisibleDistance, where);
     part.Min_visible_distance = reader.Integer(entry, "min_visible_distance", 10, where);
     part.Max_visible_distance = reader.Integer(entry, "max_visible_distance", 30, where);
     if (const ExtrasValue* intermediate = reader.Array(entry, "intermediate", where)) {
@@ -219,7 +227,8 @@ std::shared_ptr<engine::render::Material> BundleMaterial(ConfigurationReader& re
     reader.Error(where + ": the bundle's materials were not given");
     return nullptr;
   }
-  if (static_cast<std::size_t>(*read) >= materials->size() || !(*materials)[static_cast<std::size_t>(*read)]) {
+  if (static_cast<std::size_t>(*read) >= materials->size() ||
+      !(*materials)[static_cast<std::size_t>(*read)]) {
     reader.Error(where + ": no material " + std::to_string(*read));
     return nullptr;
   }
@@ -240,8 +249,8 @@ std::vector<engine::WeakRef<ModelQualityStandard>> AddQualityStandards(
       continue;
     }
     auto* standard = root.AddComponent<ModelQualityStandard>();
-    standard->graphics_quality = static_cast<GraphicsQualityLevel>(
-        reader.Integer(entry, "graphics_quality", static_cast<int32_t>(GraphicsQualityLevel::Auto), where));
+    standard->graphics_quality = static_cast<GraphicsQualityLevel>(reader.Integer(
+        entry, "graphics_quality", static_cast<int32_t>(GraphicsQualityLevel::Auto), where));
     if (const ExtrasValue* renderers = reader.Array(entry, "specific_renderers", where)) {
       for (std::size_t r = 0; r < renderers->array.size(); ++r) {
         const ExtrasValue& item = renderers->array[r];
@@ -279,11 +288,15 @@ std::vector<engine::WeakRef<ModelQualityStandard>> AddQualityStandards(
   return standards;
 }
 
-void ReadHierarchy(ConfigurationReader& reader, const ExtrasValue& model, ModelFigureSkater& skater) {
+void ReadHierarchy(ConfigurationReader& reader, const ExtrasValue& model,
+                   ModelFigureSkater& skater) {
   const std::pair<const char*, engine::WeakRef<engine::SceneObject>*> references[] = {
-      {"base", &skater.model_base_transform},         {"motion", &skater.model_motion_transform},
-      {"rotation", &skater.model_rotation_transform}, {"forward", &skater.model_forward_transform},
-      {"spin", &skater.model_spin_transform},         {"center", &skater.model_center_transform},
+      {"base", &skater.model_base_transform},
+      {"motion", &skater.model_motion_transform},
+      {"rotation", &skater.model_rotation_transform},
+      {"forward", &skater.model_forward_transform},
+      {"spin", &skater.model_spin_transform},
+      {"center", &skater.model_center_transform},
       {"model_fbx", &skater.model_fbx},
   };
   for (const auto& [key, slot] : references) {
@@ -353,8 +366,8 @@ void ReadTracking(ConfigurationReader& reader, const ExtrasValue& model, ModelFi
       TrailTimeInterval interval;
       interval.Body_part = static_cast<BodyPart>(
           reader.Integer(entry, "body_part", static_cast<int32_t>(BodyPart::Body), where));
-      interval.Trail_quality = static_cast<TrailQuality>(
-          reader.Integer(entry, "trail_quality", static_cast<int32_t>(TrailQuality::Blade_section), where));
+      interval.Trail_quality = static_cast<TrailQuality>(reader.Integer(
+          entry, "trail_quality", static_cast<int32_t>(TrailQuality::Blade_section), where));
       interval.Emission_point = static_cast<EmissionPoint>(
           reader.Integer(entry, "emission_point", static_cast<int32_t>(EmissionPoint::Toe), where));
       interval.Time_interval = {static_cast<float>(span->array[0].number),
@@ -416,13 +429,13 @@ ModelFigureSkater* AddSkaterModelFromConfiguration(
     }
   }
 
-
   // The model goes on while the root is held inactive, so that its creation
   // hook runs once it is configured, as the root becomes active again.
   const bool root_active = root.Active_self();
   root.SetActive(false);
   ModelFigureSkater& configured = *root.AddComponent<ModelFigureSkater>();
-  if (const ExtrasValue* identity = velmora.Find("figure_skater"); identity && identity->Is_object()) {
+  if (const ExtrasValue* identity = velmora.Find("figure_skater");
+      identity && identity->Is_object()) {
     const char* required[] = {"avatar_type", "action", "feature", "option", "spin"};
     for (const char* key : required) {
       if (!identity->Find(key)) reader.Error(std::string("figure_skater.") + key + " is missing");
@@ -435,8 +448,9 @@ ModelFigureSkater* AddSkaterModelFromConfiguration(
         *identity, "feature", static_cast<int32_t>(FigureSkatingFeature::None), "figure_skater"));
     configured.option = static_cast<FigureSkatingOption>(reader.Integer(
         *identity, "option", static_cast<int32_t>(FigureSkatingOption::None), "figure_skater"));
-    configured.spin = static_cast<FigureSkatingSpin>(reader.Integer(
-        *identity, "spin", static_cast<int32_t>(FigureSkatingSpin::Counterclockwise), "figure_skater"));
+    configured.spin = static_cast<FigureSkatingSpin>(
+        reader.Integer(*identity, "spin", static_cast<int32_t>(FigureSkatingSpin::Counterclockwise),
+                       "figure_skater"));
   } else {
     reader.Error("velmora has no figure_skater object");
   }

@@ -33,8 +33,7 @@ class ModelContentLink {
   // group and named like the kit's template; null when the group has no kit for
   // that body part. `option` is the figure skater's option (None for others).
   virtual HumanTrailEmitter* CreateTrailEmitter(engine::World& world, AvatarType avatar_type,
-                                                BodyPart body_part,
-                                                FigureSkatingOption option) = 0;
+                                                BodyPart body_part, FigureSkatingOption option) = 0;
 };
 
 class ModelColorsLink {

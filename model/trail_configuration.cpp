@@ -58,8 +58,8 @@ void AddProbes(HumanTrailEmitter& emitter, engine::SceneObject& root, const Extr
     errors.push_back(entry + ": \"probes\" is not a list");
     return;
   }
-  engine::WeakRef<HumanTrailCollision>* named[] = {&emitter.front_collider,
-                                                   &emitter.middle_collider, &emitter.back_collider};
+  engine::WeakRef<HumanTrailCollision>* named[] = {
+      &emitter.front_collider, &emitter.middle_collider, &emitter.back_collider};
   for (std::size_t i = 0; i < probes.array.size(); ++i) {
     const std::string& name = probes.array[i].AsString();
     engine::SceneObject* node = name.empty() ? nullptr : FindNamedNode(root, name);
@@ -103,8 +103,8 @@ std::vector<HumanTrailEmitter*> AddTrailEmittersFromConfiguration(
       errors.push_back(entry + ": no \"joint\" name");
       continue;
     }
-    const std::optional<int> part = WholeNumber(item.Find("body_part"), 0,
-                                                static_cast<int>(BodyPart::Body));
+    const std::optional<int> part =
+        WholeNumber(item.Find("body_part"), 0, static_cast<int>(BodyPart::Body));
     if (!part) {
       errors.push_back(entry + ": no valid \"body_part\"");
       continue;

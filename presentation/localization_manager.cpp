@@ -4,7 +4,8 @@
 
 namespace orvant::velmora::modules::generic {
 
-LocalizationManager::LocalizationManager(std::filesystem::path folder) : folder_(std::move(folder)) {
+LocalizationManager::LocalizationManager(std::filesystem::path folder)
+    : folder_(std::move(folder)) {
   InitializeKits();
 }
 
@@ -15,9 +16,9 @@ LocalizationManager::LocalizationManager(LocalizationTable table)
 }
 
 void LocalizationManager::InitializeKits() {
-#define VELMORA_INIT_KIT(field, property)                         \
-  field.Message = LocalizedString{#field ".message"};           \
-  field.Button_caption_first = LocalizedString{#field ".first"}; \
+#define VELMORA_INIT_KIT(field, property)                          \
+  field.Message = LocalizedString{#field ".message"};              \
+  field.Button_caption_first = LocalizedString{#field ".first"};   \
   field.Button_caption_second = LocalizedString{#field ".second"}; \
   field.Button_caption_third = LocalizedString{#field ".third"};
   VELMORA_DIALOG_KITS(VELMORA_INIT_KIT)
@@ -63,7 +64,7 @@ bool LocalizationManager::IsPresent(SystemLanguage language) const {
 }
 
 SystemLanguage LocalizationManager::StartingLanguage(const SettingsStore* store,
-                                                    SystemLanguage starting_language) {
+                                                     SystemLanguage starting_language) {
   if (starting_language != SystemLanguage::Unknown) return starting_language;
   if (store != nullptr && store->Has_key("VELMORA_Language")) {
     return SystemLanguageFromInt(store->GetInt("VELMORA_Language"));

@@ -35,68 +35,68 @@ struct LocalizedDialogTexts {
 };
 
 // The dialog kits in field order: 31 dialogs, then the 4 questionnaire results.
-#define VELMORA_DIALOG_KITS(X)                                                                   \
-  X(dialog_back_to_library, Dialog_back_to_library)                                            \
-  X(dialog_application_quit, Dialog_application_quit)                                          \
-  X(dialog_low_memory_error, Dialog_low_memory_error)                                          \
-  X(dialog_check_for_low_memory, Dialog_check_for_low_memory)                                  \
-  X(dialog_insufficient_memory_error, Dialog_insufficient_memory_error)                        \
-  X(dialog_reading_from_storage_error, Dialog_reading_from_storage_error)                      \
-  X(dialog_writing_to_storage_error, Dialog_writing_to_storage_error)                          \
-  X(dialog_download_avatar, Dialog_download_avatar)                                            \
-  X(dialog_delete_avatar, Dialog_delete_avatar)                                                \
-  X(dialog_avatar_downloaded, Dialog_avatar_downloaded)                                        \
-  X(dialog_avatar_deleted, Dialog_avatar_deleted)                                              \
-  X(dialog_download_single_element, Dialog_download_single_element)                            \
-  X(dialog_update_asset_bundle, Dialog_update_asset_bundle)                                    \
-  X(dialog_asset_bundles_download_content, Dialog_asset_bundles_download_content)              \
-  X(dialog_no_internet_connection, Dialog_no_internet_connection)                              \
-  X(dialog_no_wifi_available, Dialog_no_wifi_available)                                        \
-  X(dialog_insufficient_space, Dialog_insufficient_space)                                      \
-  X(dialog_internet_timeout_error, Dialog_internet_timeout_error)                              \
-  X(dialog_server_access_error, Dialog_server_access_error)                                    \
-  X(dialog_out_of_space_error, Dialog_out_of_space_error)                                      \
-  X(dialog_writing_data_error, Dialog_writing_data_error)                                      \
-  X(dialog_extracting_data_error, Dialog_extracting_data_error)                                \
-  X(dialog_network_access_error, Dialog_network_access_error)                                  \
-  X(dialog_unknown_network_error, Dialog_unknown_network_error)                                \
-  X(dialog_reduce_quality, Dialog_reduce_quality)                                              \
-  X(dialog_zip_file_not_exist, Dialog_zip_file_not_exist)                                      \
-  X(dialog_update_application, Dialog_update_application)                                      \
-  X(dialog_update_bundles, Dialog_update_bundles)                                              \
-  X(dialog_latest_version, Dialog_latest_version)                                              \
-  X(dialog_asset_bundles_updated, Dialog_asset_bundles_updated)                                \
-  X(dialog_low_end_device, Dialog_low_end_device)                                              \
-  X(questionnaire_sending_failure, Questionnaire_sending_failure)                              \
-  X(questionnaire_server_error, Questionnaire_server_error)                                    \
-  X(questionnaire_unknown_error, Questionnaire_unknown_error)                                  \
+#define VELMORA_DIALOG_KITS(X)                                                    \
+  X(dialog_back_to_library, Dialog_back_to_library)                               \
+  X(dialog_application_quit, Dialog_application_quit)                             \
+  X(dialog_low_memory_error, Dialog_low_memory_error)                             \
+  X(dialog_check_for_low_memory, Dialog_check_for_low_memory)                     \
+  X(dialog_insufficient_memory_error, Dialog_insufficient_memory_error)           \
+  X(dialog_reading_from_storage_error, Dialog_reading_from_storage_error)         \
+  X(dialog_writing_to_storage_error, Dialog_writing_to_storage_error)             \
+  X(dialog_download_avatar, Dialog_download_avatar)                               \
+  X(dialog_delete_avatar, Dialog_delete_avatar)                                   \
+  X(dialog_avatar_downloaded, Dialog_avatar_downloaded)                           \
+  X(dialog_avatar_deleted, Dialog_avatar_deleted)                                 \
+  X(dialog_download_single_element, Dialog_download_single_element)               \
+  X(dialog_update_asset_bundle, Dialog_update_asset_bundle)                       \
+  X(dialog_asset_bundles_download_content, Dialog_asset_bundles_download_content) \
+  X(dialog_no_internet_connection, Dialog_no_internet_connection)                 \
+  X(dialog_no_wifi_available, Dialog_no_wifi_available)                           \
+  X(dialog_insufficient_space, Dialog_insufficient_space)                         \
+  X(dialog_internet_timeout_error, Dialog_internet_timeout_error)                 \
+  X(dialog_server_access_error, Dialog_server_access_error)                       \
+  X(dialog_out_of_space_error, Dialog_out_of_space_error)                         \
+  X(dialog_writing_data_error, Dialog_writing_data_error)                         \
+  X(dialog_extracting_data_error, Dialog_extracting_data_error)                   \
+  X(dialog_network_access_error, Dialog_network_access_error)                     \
+  X(dialog_unknown_network_error, Dialog_unknown_network_error)                   \
+  X(dialog_reduce_quality, Dialog_reduce_quality)                                 \
+  X(dialog_zip_file_not_exist, Dialog_zip_file_not_exist)                         \
+  X(dialog_update_application, Dialog_update_application)                         \
+  X(dialog_update_bundles, Dialog_update_bundles)                                 \
+  X(dialog_latest_version, Dialog_latest_version)                                 \
+  X(dialog_asset_bundles_updated, Dialog_asset_bundles_updated)                   \
+  X(dialog_low_end_device, Dialog_low_end_device)                                 \
+  X(questionnaire_sending_failure, Questionnaire_sending_failure)                 \
+  X(questionnaire_server_error, Questionnaire_server_error)                       \
+  X(questionnaire_unknown_error, Questionnaire_unknown_error)                     \
   X(questionnaire_sending_success, Questionnaire_sending_success)
 
 // The shared texts in field order.
-#define VELMORA_SHARED_TEXTS(X)                                     \
-  X(button_ok, Button_ok)                                           \
-  X(button_continue, Button_continue)                               \
-  X(button_now, Button_now)                                         \
-  X(button_later, Button_later)                                     \
-  X(label_version, Label_version)                                   \
-  X(label_version_of, Label_version_of)                             \
-  X(message_memory_size_in_mb, Message_memory_size_in_mb)           \
-  X(message_texture_is_recording, Message_texture_is_recording)     \
-  X(message_file_is_downloading, Message_file_is_downloading)       \
-  X(message_button_ok, Message_button_ok)                           \
-  X(message_button_cancel, Message_button_cancel)                   \
-  X(message_settings_are_changing, Message_settings_are_changing)   \
-  X(message_current_quality, Message_current_quality)               \
-  X(message_quality_high, Message_quality_high)                     \
-  X(message_quality_medium, Message_quality_medium)                 \
-  X(message_quality_low, Message_quality_low)                       \
-  X(message_current_environment, Message_current_environment)       \
-  X(message_environment_stadium, Message_environment_stadium)       \
-  X(message_environment_rink, Message_environment_rink)             \
-  X(message_environment_ice, Message_environment_ice)               \
+#define VELMORA_SHARED_TEXTS(X)                                           \
+  X(button_ok, Button_ok)                                                 \
+  X(button_continue, Button_continue)                                     \
+  X(button_now, Button_now)                                               \
+  X(button_later, Button_later)                                           \
+  X(label_version, Label_version)                                         \
+  X(label_version_of, Label_version_of)                                   \
+  X(message_memory_size_in_mb, Message_memory_size_in_mb)                 \
+  X(message_texture_is_recording, Message_texture_is_recording)           \
+  X(message_file_is_downloading, Message_file_is_downloading)             \
+  X(message_button_ok, Message_button_ok)                                 \
+  X(message_button_cancel, Message_button_cancel)                         \
+  X(message_settings_are_changing, Message_settings_are_changing)         \
+  X(message_current_quality, Message_current_quality)                     \
+  X(message_quality_high, Message_quality_high)                           \
+  X(message_quality_medium, Message_quality_medium)                       \
+  X(message_quality_low, Message_quality_low)                             \
+  X(message_current_environment, Message_current_environment)             \
+  X(message_environment_stadium, Message_environment_stadium)             \
+  X(message_environment_rink, Message_environment_rink)                   \
+  X(message_environment_ice, Message_environment_ice)                     \
   X(message_zip_file_is_decompressing, Message_zip_file_is_decompressing) \
-  X(message_model_is_preparing, Message_model_is_preparing)         \
-  X(message_download_elements, Message_download_elements)           \
+  X(message_model_is_preparing, Message_model_is_preparing)               \
+  X(message_download_elements, Message_download_elements)                 \
   X(message_delete_elements, Message_delete_elements)
 
 class LocalizationManager : public engine::InstanceComponent<LocalizationManager>,
@@ -133,8 +133,8 @@ class LocalizationManager : public engine::InstanceComponent<LocalizationManager
 
   // The language to start in: `starting_language` unless Unknown; else the stored
   // VELMORA_Language when present; else the device's language.
-  static SystemLanguage StartingLanguage(const SettingsStore* store,
-                                         SystemLanguage starting_language = SystemLanguage::Unknown);
+  static SystemLanguage StartingLanguage(
+      const SettingsStore* store, SystemLanguage starting_language = SystemLanguage::Unknown);
 
 #define VELMORA_DECLARE_KIT(field, property) \
   const LocalizedDialogTexts& property() const { return field; }

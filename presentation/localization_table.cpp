@@ -15,7 +15,8 @@ namespace engine = ::velmora::engine;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -63,7 +64,8 @@ bool SetFeature(LanguageFeatures& features, std::string_view name, std::string_v
     return parsed.has_value();
   };
   if (name == "Url_site_main_page") return features.Url_site_main_page = value, true;
-  if (name == "Url_license_agreement_page") return features.Url_license_agreement_page = value, true;
+  if (name == "Url_license_agreement_page")
+    return features.Url_license_agreement_page = value, true;
   if (name == "Url_privacy_policy_page") return features.Url_privacy_policy_page = value, true;
   if (name == "Url_write_to_developer") return features.Url_write_to_developer = value, true;
   if (name == "Line_spacing_of_privacy_policy_item") {
@@ -72,7 +74,8 @@ bool SetFeature(LanguageFeatures& features, std::string_view name, std::string_v
   if (name == "Width_of_license_agreement_item") {
     return set_float(features.Width_of_license_agreement_item);
   }
-  if (name == "Width_of_privacy_policy_item") return set_float(features.Width_of_privacy_policy_item);
+  if (name == "Width_of_privacy_policy_item")
+    return set_float(features.Width_of_privacy_policy_item);
   if (name == "Button_first_privacy_policy_position") {
     return set_vec2(features.Button_first_privacy_policy_position);
   }
@@ -106,7 +109,8 @@ LocalizationTable::ParseResult LocalizationTable::Parse(SystemLanguage language,
     line = Trim(line);
     if (line.empty() || line.front() == '#') continue;
     const std::size_t equals = line.find('=');
-    const std::string_view key = equals == std::string_view::npos ? line : Trim(line.substr(0, equals));
+    const std::string_view key =
+        equals == std::string_view::npos ? line : Trim(line.substr(0, equals));
     if (equals == std::string_view::npos || key.empty() || key == "@") {
       result.bad_lines.push_back(line_number);
       continue;
@@ -126,7 +130,8 @@ LocalizationTable::ParseResult LocalizationTable::Parse(SystemLanguage language,
 int LocalizationTable::LoadFolder(const std::filesystem::path& folder) {
   int loaded = 0;
   for (SystemLanguage language : AllSystemLanguages()) {
-    const std::filesystem::path file = folder / (std::string(SystemLanguageCode(language)) + ".txt");
+    const std::filesystem::path file =
+        folder / (std::string(SystemLanguageCode(language)) + ".txt");
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) continue;
     std::ifstream in(file, std::ios::binary);
@@ -138,8 +143,9 @@ int LocalizationTable::LoadFolder(const std::filesystem::path& folder) {
     }
     const ParseResult result = Parse(language, content.str());
     for (int line : result.bad_lines) {
-      engine::Log(engine::Severity::Warning, "Localization line skipped: " + file.filename().string() +
-                                                 ":" + std::to_string(line));
+      engine::Log(
+          engine::Severity::Warning,
+          "Localization line skipped: " + file.filename().string() + ":" + std::to_string(line));
     }
     ++loaded;
   }

@@ -57,7 +57,8 @@ LogoPicture Finish(int size, const std::vector<float>& canvas) {
   picture.height = size;
   picture.pixels.resize(static_cast<std::size_t>(size) * size * 4);
   for (std::size_t i = 0; i < canvas.size(); ++i) {
-    picture.pixels[i] = static_cast<std::uint8_t>(std::lround(std::clamp(canvas[i], 0.0f, 1.0f) * 255.0f));
+    picture.pixels[i] =
+        static_cast<std::uint8_t>(std::lround(std::clamp(canvas[i], 0.0f, 1.0f) * 255.0f));
   }
   return picture;
 }
@@ -156,7 +157,8 @@ LogoPicture DrawApplicationMark(int size) {
         Blend(p, Color{ice.r, ice.g, ice.b, 1.0f - edge * edge}, Coverage(line));
       }
       // The rotation point.
-      const float dot = std::hypot(px - points[2 * kSteps], py - points[2 * kSteps + 1]) - 0.028f * s;
+      const float dot =
+          std::hypot(px - points[2 * kSteps], py - points[2 * kSteps + 1]) - 0.028f * s;
       Blend(p, ice, Coverage(dot));
     }
   }

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/application_manager.h"
@@ -21,8 +21,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/platform/assets_folder.h"
 #include "engine/platform/folders.h"
-#include "engine/render/resource_handle.h"
 #include "engine/render/renderer.h"
+#include "engine/render/resource_handle.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"
@@ -34,9 +34,9 @@
 #include "presentation/localization_manager.h"
 #include "scenes/logo_artwork.h"
 #include "ui/canvas_dialog.h"
-#include "ui/debug_console_builder.h"
 #include "ui/canvas_fade.h"
 #include "ui/canvas_progress.h"
+#include "ui/debug_console_builder.h"
 #include "ui/overlay_builder.h"
 #include "ui/ui_building.h"
 #include "ui/ui_style.h"
@@ -56,7 +56,8 @@ using ui_building::Rect;
 using ui_building::Stretch;
 
 // A child of `size` centred in its parent, moved by `position`.
-SceneObject* Centered(engine::World& world, const char* name, SceneObject* parent, Vec2 size, Vec2 position) {
+SceneObject* Centered(engine::World& world, const char* name, SceneObject* parent, Vec2 size,
+                      Vec2 position) {
   return ui_building::Box(world, name, parent, Vec2(0.5f), size, position);
 }
 
@@ -91,11 +92,8 @@ StartRecord& Record(engine::World& world) {
   return holder->record;
 }
 
-
-
-
-
-void AddText(SceneObject* object, std::string content, float size, Vec4 color, eui::FontWeight weight) {
+void AddText(SceneObject* object, std::string content, float size, Vec4 color,
+             eui::FontWeight weight) {
   auto* text = object->AddComponent<eui::Text>();
   text->Font_family(std::string(style::kTextFamily));
   text->Font_size(size);
@@ -116,7 +114,8 @@ void AddMark(engine::World& world, const LevelsConfiguration& configuration, Sce
   auto* image = object->AddComponent<eui::RawImage>();
   image->texture = texture;
   image->Raycast_target(false);
-  object->AddComponent<OwnedTexture>(engine::render::TextureHandle(*configuration.renderer, texture));
+  object->AddComponent<OwnedTexture>(
+      engine::render::TextureHandle(*configuration.renderer, texture));
 }
 
 void BuildUiSystems(engine::World& world, const LevelsConfiguration& configuration) {
@@ -172,14 +171,16 @@ void BuildStartLevel(engine::World& world, const LevelsConfiguration& configurat
   SceneObject* panel = Stretch(world, "Panel Images", canvas_object);
 
   SceneObject* company = Stretch(world, "Logo Company", panel);
-  AddMark(world, configuration, company, DrawCompanyMark(kMarkPixels), Vec2(0.0f, 110.0f), kMarkUnits);
+  AddMark(world, configuration, company, DrawCompanyMark(kMarkPixels), Vec2(0.0f, 110.0f),
+          kMarkUnits);
   AddText(Centered(world, "Company Name", company, Vec2(1400.0f, 160.0f), Vec2(0.0f, -230.0f)),
           "O R V A N T", 104.0f, style::kText, eui::FontWeight::Semi_bold);
 
   SceneObject* application_logo = Stretch(world, "Logo Application", panel);
-  AddMark(world, configuration, application_logo, DrawApplicationMark(kMarkPixels), Vec2(0.0f, 120.0f),
-          kMarkUnits);
-  AddText(Centered(world, "Application Name", application_logo, Vec2(1400.0f, 190.0f), Vec2(0.0f, -235.0f)),
+  AddMark(world, configuration, application_logo, DrawApplicationMark(kMarkPixels),
+          Vec2(0.0f, 120.0f), kMarkUnits);
+  AddText(Centered(world, "Application Name", application_logo, Vec2(1400.0f, 190.0f),
+                   Vec2(0.0f, -235.0f)),
           "Velmora", 150.0f, style::kText, eui::FontWeight::Bold);
 
   auto* start = canvas_object->AddComponent<CanvasStart>();
@@ -210,8 +211,10 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   // A plain screen until the main level's screens exist.
   SceneObject* canvas_object = MakeCanvasObject(world, "Canvas Main Placeholder", 0);
   AddImage(Stretch(world, "Backdrop", canvas_object), kScreenBackdrop, true);
-  AddMark(world, configuration, canvas_object, DrawApplicationMark(kMarkPixels / 2), Vec2(0.0f, 60.0f), 240.0f);
-  AddText(Centered(world, "Application Name", canvas_object, Vec2(1400.0f, 120.0f), Vec2(0.0f, -130.0f)),
+  AddMark(world, configuration, canvas_object, DrawApplicationMark(kMarkPixels / 2),
+          Vec2(0.0f, 60.0f), 240.0f);
+  AddText(Centered(world, "Application Name", canvas_object, Vec2(1400.0f, 120.0f),
+                   Vec2(0.0f, -130.0f)),
           "Velmora", 84.0f, style::kMuted, eui::FontWeight::Semi_bold);
   canvas_object->SetActive(true);
 
@@ -230,7 +233,8 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
       }
     }
     if (auto* fade_canvas = modules::generic::CanvasFade::Instance(*w)) {
-      if (CanvasProgress* p = weak_progress.Get()) p->ShowCircles(fade_canvas->Basic_sorting_order() + 1);
+      if (CanvasProgress* p = weak_progress.Get())
+        p->ShowCircles(fade_canvas->Basic_sorting_order() + 1);
     }
   });
   fade->on_starting_fade_end.Add([w, weak_progress] {
@@ -247,7 +251,8 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -255,7 +260,8 @@ std::string_view Trim(std::string_view s) {
 bool SetValue(LevelsConfiguration& c, std::string_view name, std::string_view value) {
   const auto number = Parser::TryParseFloat(value);
   const auto whole = Parser::TryParseInt(value);
-  if (name == "target_frame_rate") return whole && *whole > 0 && ((c.target_frame_rate = *whole), true);
+  if (name == "target_frame_rate")
+    return whole && *whole > 0 && ((c.target_frame_rate = *whole), true);
   if (name == "logo_company_showing_time") {
     return number && *number >= 0.0f && ((c.logo_company_showing_time = *number), true);
   }
@@ -266,19 +272,23 @@ bool SetValue(LevelsConfiguration& c, std::string_view name, std::string_view va
     return whole && *whole >= 0 && ((c.min_memory_to_run_application = *whole), true);
   }
   if (name == "show_dialog_when_low_memory") {
-    return whole && (*whole == 0 || *whole == 1) && ((c.show_dialog_when_low_memory = *whole == 1), true);
+    return whole && (*whole == 0 || *whole == 1) &&
+           ((c.show_dialog_when_low_memory = *whole == 1), true);
   }
   if (name == "try_to_free_memory_when_low_memory") {
     return whole && (*whole == 0 || *whole == 1) &&
            ((c.try_to_free_memory_when_low_memory = *whole == 1), true);
   }
-  if (name == "free_memory_regular_timespan") return number && ((c.free_memory_regular_timespan = *number), true);
+  if (name == "free_memory_regular_timespan")
+    return number && ((c.free_memory_regular_timespan = *number), true);
   if (name == "waiting_time_when_low_memory") {
     return number && *number >= 0.0f && ((c.waiting_time_when_low_memory = *number), true);
   }
   if (name == "intro_mode") {
-    const std::pair<std::string_view, IntroMode> modes[] = {
-        {"Auto", IntroMode::Auto}, {"Show", IntroMode::Show}, {"Skip", IntroMode::Skip}, {"Clear", IntroMode::Clear}};
+    const std::pair<std::string_view, IntroMode> modes[] = {{"Auto", IntroMode::Auto},
+                                                            {"Show", IntroMode::Show},
+                                                            {"Skip", IntroMode::Skip},
+                                                            {"Clear", IntroMode::Clear}};
     for (const auto& [mode_name, mode] : modes) {
       if (value == mode_name) {
         c.intro_mode = mode;
@@ -292,7 +302,8 @@ bool SetValue(LevelsConfiguration& c, std::string_view name, std::string_view va
 
 }  // namespace
 
-std::vector<int> ReadLevelsConfiguration(std::string_view text, LevelsConfiguration& configuration) {
+std::vector<int> ReadLevelsConfiguration(std::string_view text,
+                                         LevelsConfiguration& configuration) {
   std::vector<int> bad_lines;
   int line_number = 0;
   while (!text.empty()) {
@@ -310,7 +321,8 @@ std::vector<int> ReadLevelsConfiguration(std::string_view text, LevelsConfigurat
   return bad_lines;
 }
 
-void LoadLevelsConfiguration(const std::filesystem::path& file, LevelsConfiguration& configuration) {
+void LoadLevelsConfiguration(const std::filesystem::path& file,
+                             LevelsConfiguration& configuration) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     engine::Log(engine::Severity::Error, "Levels configuration cannot be read: " + file.string());
@@ -320,7 +332,8 @@ void LoadLevelsConfiguration(const std::filesystem::path& file, LevelsConfigurat
   content << in.rdbuf();
   for (int line : ReadLevelsConfiguration(content.str(), configuration)) {
     engine::Log(engine::Severity::Warning,
-                "Levels configuration line skipped: " + file.filename().string() + ":" + std::to_string(line));
+                "Levels configuration line skipped: " + file.filename().string() + ":" +
+                    std::to_string(line));
   }
 }
 
@@ -334,8 +347,10 @@ const StartRecord* FindStartRecord(engine::World& world) {
 }
 
 void RegisterVelmoraLevels(engine::World& world, const LevelsConfiguration& configuration) {
-  world.RegisterLevel(kStartLevel, [configuration](engine::World& w) { BuildStartLevel(w, configuration); });
-  world.RegisterLevel(kMainLevel, [configuration](engine::World& w) { BuildMainLevel(w, configuration); });
+  world.RegisterLevel(kStartLevel,
+                      [configuration](engine::World& w) { BuildStartLevel(w, configuration); });
+  world.RegisterLevel(kMainLevel,
+                      [configuration](engine::World& w) { BuildMainLevel(w, configuration); });
 }
 
 }  // namespace orvant::velmora::scenes

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/enumerations.h"
-
 #include "engine/core/world.h"
 
 namespace velmora::engine::render {
@@ -61,7 +60,7 @@ void RegisterVelmoraLevels(engine::World& world, const LevelsConfiguration& conf
 
 // What the levels did, kept across level loads, for the state dump and tests.
 struct StartRecord {
-  int company_logo_shown = 0;      // times the company logo started to show
+  int company_logo_shown = 0;  // times the company logo started to show
   int application_logo_shown = 0;
   int memory_dialog_shown = 0;
 };

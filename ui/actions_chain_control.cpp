@@ -23,11 +23,13 @@ engine::SceneObject* ChildAt(engine::Transform* parent, int index, engine::World
   if (index < 0) return nullptr;
   if (parent == nullptr) {
     const std::vector<engine::SceneObject*> roots = world.Root_objects();
-    return static_cast<std::size_t>(index) < roots.size() ? roots[static_cast<std::size_t>(index)] : nullptr;
+    return static_cast<std::size_t>(index) < roots.size() ? roots[static_cast<std::size_t>(index)]
+                                                          : nullptr;
   }
   const auto& children = parent->Children();
-  return static_cast<std::size_t>(index) < children.size() ? &children[static_cast<std::size_t>(index)]->Object()
-                                                           : nullptr;
+  return static_cast<std::size_t>(index) < children.size()
+             ? &children[static_cast<std::size_t>(index)]->Object()
+             : nullptr;
 }
 }  // namespace
 

@@ -11,14 +11,16 @@ namespace orvant::velmora {
 
 void ButtonControl::OnCreated() {
   if (!main_button) main_button = Object().GetComponent<engine::ui::Button>();
-  if (engine::ui::Button* button = main_button.Get(); button != nullptr && &button->Object() == &Object()) {
+  if (engine::ui::Button* button = main_button.Get();
+      button != nullptr && &button->Object() == &Object()) {
     listener_ = button->On_click().AddListener([this] { OnClickButton(); });
     bound_button_ = button;
   }
 }
 
 void ButtonControl::OnDestroyed() {
-  if (engine::ui::Button* button = bound_button_.Get()) button->On_click().RemoveListener(listener_);
+  if (engine::ui::Button* button = bound_button_.Get())
+    button->On_click().RemoveListener(listener_);
 }
 
 void ButtonControl::ShowResting() {
@@ -39,7 +41,8 @@ void ButtonControl::OnDisabled() {
 }
 
 float ButtonControl::Pressing_timeout() const {
-  if (const SettingsControl* settings = SettingsControl::Instance(World())) return settings->Buttons_pressing_timeout();
+  if (const SettingsControl* settings = SettingsControl::Instance(World()))
+    return settings->Buttons_pressing_timeout();
   return buttons_pressing_timeout;
 }
 
@@ -49,7 +52,8 @@ void ButtonControl::OnClickButton() {
 }
 
 void ButtonControl::ResetButton() {
-  if (engine::ui::Button* button = main_button.Get()) modules::generic::CanvasBase::ResetButton(*button);
+  if (engine::ui::Button* button = main_button.Get())
+    modules::generic::CanvasBase::ResetButton(*button);
 }
 
 engine::Task ButtonControl::PressAnimation() {

@@ -27,7 +27,7 @@ class ButtonControl : public engine::Component {
  public:
   static constexpr float kDefaultPressingTimeout = 0.15f;  // seconds
 
-  engine::ActionList<> on_click_button;  // runs after the press animation
+  engine::ActionList<> on_click_button;                   // runs after the press animation
   engine::WeakRef<engine::ui::Image> soft_shadow_image;   // resting; may be absent
   engine::WeakRef<engine::ui::Image> sharp_shadow_image;  // pressed; may be absent
   // Defaults to the Button on the same object, whose click is bound to OnClickButton.

@@ -40,7 +40,8 @@ engine::Transform* CanvasBase::Canvas_transform() const {
 void CanvasBase::OnCreated() {
   if (!canvas_main) canvas_main = Object().GetComponent<engine::ui::Canvas>();
   if (!canvas_scaler) canvas_scaler = Object().GetComponent<engine::ui::CanvasScaler>();
-  if (!canvas_rect_transform) canvas_rect_transform = Object().GetComponent<engine::ui::RectTransform>();
+  if (!canvas_rect_transform)
+    canvas_rect_transform = Object().GetComponent<engine::ui::RectTransform>();
   for (NotchAdaptiveItem& item : notch_adaptive_items) item.ScanOriginalSize();
   basic_sorting_order = SortingOrderOf(*this, 0);
 }
@@ -96,8 +97,8 @@ void CanvasBase::AdaptNotchItems() {
   // The cut-out lies on the side the screen turned to: in landscape-right the
   // inset is what the safe area leaves free on the right, in landscape-left on the left.
   const float inset = right ? window_width - (safe.x + safe.width) : safe.x;
-  notch_adapted_screen_orientation =
-      right ? NotchAdaptedScreenOrientation::Horizontal_right : NotchAdaptedScreenOrientation::Horizontal_left;
+  notch_adapted_screen_orientation = right ? NotchAdaptedScreenOrientation::Horizontal_right
+                                           : NotchAdaptedScreenOrientation::Horizontal_left;
 
   engine::Transform* root = Canvas_transform();
   if (engine::ui::RectTransform* root_rect = canvas_rect_transform.Get()) root_rect->EnsureLayout();
@@ -136,7 +137,8 @@ Vec2 CanvasBase::CheckForCanvasToScreenRatio() {
 Vec2 CanvasBase::CheckForReferenceResolutionToScreenRatio() {
   const Vec2 pixels = Screen_pixel_size();
   engine::ui::CanvasScaler* scaler = canvas_scaler.Get();
-  if (scaler == nullptr || pixels.x <= 0.0f || pixels.y <= 0.0f) return reference_resolution_to_screen_ratio;
+  if (scaler == nullptr || pixels.x <= 0.0f || pixels.y <= 0.0f)
+    return reference_resolution_to_screen_ratio;
   reference_resolution_to_screen_ratio = scaler->reference_resolution / pixels;
   return reference_resolution_to_screen_ratio;
 }
@@ -147,7 +149,8 @@ Vec2 CanvasBase::Canvas_to_screen_ratio() {
 }
 
 Vec2 CanvasBase::Reference_resolution_to_screen_ratio() {
-  if (reference_resolution_to_screen_ratio == Vec2(0.0f)) CheckForReferenceResolutionToScreenRatio();
+  if (reference_resolution_to_screen_ratio == Vec2(0.0f))
+    CheckForReferenceResolutionToScreenRatio();
   return reference_resolution_to_screen_ratio;
 }
 
@@ -196,7 +199,8 @@ void CanvasBase::BindResettingClick(engine::ui::Button& button, std::function<vo
 
 float CanvasBase::GetWidthOfText(engine::ui::Text& text) { return text.PreferredWidth(); }
 
-void CanvasBase::UpdateRectTransform(engine::ui::RectTransform& from, engine::ui::RectTransform& to) {
+void CanvasBase::UpdateRectTransform(engine::ui::RectTransform& from,
+                                     engine::ui::RectTransform& to) {
   to.Anchored_position_3d(from.Anchored_position_3d());
   to.Size_delta(from.Size_delta());
   to.Anchor_min(from.Anchor_min());

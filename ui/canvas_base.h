@@ -143,7 +143,8 @@ class CanvasBase : public engine::Component {
   bool pointer_is_over_menu = false;
   int basic_sorting_order = 0;
   bool is_active = false;
-  NotchAdaptedScreenOrientation notch_adapted_screen_orientation = NotchAdaptedScreenOrientation::None;
+  NotchAdaptedScreenOrientation notch_adapted_screen_orientation =
+      NotchAdaptedScreenOrientation::None;
   engine::Vec2 canvas_to_screen_ratio{0.0f};
   engine::Vec2 reference_resolution_to_screen_ratio{0.0f};
   float screen_width_to_height_ratio = 0.0f;

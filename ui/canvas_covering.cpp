@@ -10,11 +10,13 @@ bool PanelActive(const engine::WeakRef<engine::ui::RectTransform>& panel) {
   engine::ui::RectTransform* rect = panel.Get();
   return rect != nullptr && rect->Object().Active_in_hierarchy();
 }
-void ShowPanel(engine::SceneObject& canvas, const engine::WeakRef<engine::ui::RectTransform>& panel) {
+void ShowPanel(engine::SceneObject& canvas,
+               const engine::WeakRef<engine::ui::RectTransform>& panel) {
   SetActiveIfChanged(&canvas, true);
   if (engine::ui::RectTransform* rect = panel.Get()) SetActiveIfChanged(&rect->Object(), true);
 }
-void HidePanel(engine::SceneObject& canvas, const engine::WeakRef<engine::ui::RectTransform>& panel) {
+void HidePanel(engine::SceneObject& canvas,
+               const engine::WeakRef<engine::ui::RectTransform>& panel) {
   if (engine::ui::RectTransform* rect = panel.Get()) SetActiveIfChanged(&rect->Object(), false);
   SetActiveIfChanged(&canvas, false);
 }

@@ -12,7 +12,9 @@ namespace orvant::velmora::modules::generic {
 class CanvasCovering : public CanvasBase {
  public:
   using InstanceType = CanvasCovering;
-  static CanvasCovering* Instance(engine::World& world) { return engine::Instance<CanvasCovering>::Get(world); }
+  static CanvasCovering* Instance(engine::World& world) {
+    return engine::Instance<CanvasCovering>::Get(world);
+  }
 
   engine::WeakRef<engine::ui::RectTransform> covering_panel_rect_transform;
 

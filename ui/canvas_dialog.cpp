@@ -31,15 +31,16 @@ void CanvasDialog::OnEnabled() { CanvasBase::OnEnabled(); }
 void CanvasDialog::OnDisabled() { CanvasBase::OnDisabled(); }
 void CanvasDialog::OnStart() {}
 
-void CanvasDialog::Show(const DialogLocalizedKit& kit, Action action, const std::string& suffix, int order) {
+void CanvasDialog::Show(const DialogLocalizedKit& kit, Action action, const std::string& suffix,
+                        int order) {
   button_actions_ = {};
   ShowWith(kit, 1, suffix, order);
   ShowDialogButton(std::move(action), 0);
   Finish();
 }
 
-void CanvasDialog::Show(const DialogLocalizedKit& kit, Action first, Action second, const std::string& suffix,
-                        int order) {
+void CanvasDialog::Show(const DialogLocalizedKit& kit, Action first, Action second,
+                        const std::string& suffix, int order) {
   button_actions_ = {};
   ShowWith(kit, 2, suffix, order);
   ShowDialogButton(std::move(first), 0);
@@ -47,7 +48,8 @@ void CanvasDialog::Show(const DialogLocalizedKit& kit, Action first, Action seco
   Finish();
 }
 
-void CanvasDialog::ShowWith(const DialogLocalizedKit& kit, int button_count, const std::string& suffix, int order) {
+void CanvasDialog::ShowWith(const DialogLocalizedKit& kit, int button_count,
+                            const std::string& suffix, int order) {
   dialog_state = DialogState::Waiting;
   if (order != -1) SetSortingOrder(*this, order);
   const std::string message = ResolveLocalizedText(World(), kit.Message) + suffix;
@@ -63,7 +65,8 @@ void CanvasDialog::ShowWith(const DialogLocalizedKit& kit, int button_count, con
 }
 
 void CanvasDialog::Finish() {
-  if (engine::ui::RectTransform* panel = panel_dialog_transform.Get()) SetActiveIfChanged(&panel->Object(), true);
+  if (engine::ui::RectTransform* panel = panel_dialog_transform.Get())
+    SetActiveIfChanged(&panel->Object(), true);
   SetActiveIfChanged(&Object(), true);
   SetActiveIfChanged(panel_checkbox.Get(), false);
   SetActiveIfChanged(image_checked.Get(), false);
@@ -85,7 +88,8 @@ void CanvasDialog::ArrangeButtons(int button_count) {
   // Shown frames share the buttons panel's width, centred, kButtonGap apart.
   const float width = ui_style::kButtonWidth;
   const float gap = ui_style::kButtonGap;
-  const float total = static_cast<float>(button_count) * width + static_cast<float>(button_count - 1) * gap;
+  const float total =
+      static_cast<float>(button_count) * width + static_cast<float>(button_count - 1) * gap;
   for (int i = 0; i < button_count && i < static_cast<int>(action_images.size()); ++i) {
     engine::SceneObject* object = action_images[static_cast<std::size_t>(i)].Get();
     auto* rect = object != nullptr ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
@@ -114,8 +118,9 @@ int CanvasDialog::CountMessageLines(const std::string& message) {
 
 void CanvasDialog::ArrangeWindowSize(const std::string& message) {
   const int lines = CountMessageLines(message);
-  const auto kit = std::find_if(dynamic_kits.begin(), dynamic_kits.end(),
-                                [lines](const DialogDynamicKit& k) { return k.Message_strings == lines; });
+  const auto kit =
+      std::find_if(dynamic_kits.begin(), dynamic_kits.end(),
+                   [lines](const DialogDynamicKit& k) { return k.Message_strings == lines; });
   engine::ui::RectTransform* shadow = image_shadow_transform.Get();
   if (kit == dynamic_kits.end() || shadow == nullptr) return;
   shadow->SetSizeWithCurrentAnchors(engine::ui::RectAxis::Horizontal, kit->Image_shadow_size.x);
@@ -123,9 +128,11 @@ void CanvasDialog::ArrangeWindowSize(const std::string& message) {
 }
 
 void CanvasDialog::Hide() {
-  if (SortingOrderOf(*this, basic_sorting_order) != basic_sorting_order) SetSortingOrder(*this, basic_sorting_order);
+  if (SortingOrderOf(*this, basic_sorting_order) != basic_sorting_order)
+    SetSortingOrder(*this, basic_sorting_order);
   pointer_is_over_menu = false;
-  if (engine::ui::RectTransform* panel = panel_dialog_transform.Get()) SetActiveIfChanged(&panel->Object(), false);
+  if (engine::ui::RectTransform* panel = panel_dialog_transform.Get())
+    SetActiveIfChanged(&panel->Object(), false);
   SetActiveIfChanged(&Object(), false);
   SetActiveIfChanged(panel_checkbox.Get(), false);
   SetActiveIfChanged(image_checked.Get(), false);

@@ -37,7 +37,9 @@ class CanvasDialog : public CanvasBase {
   using Action = std::function<void()>;
   static constexpr int kButtonFrames = 3;
 
-  static CanvasDialog* Instance(engine::World& world) { return engine::Instance<CanvasDialog>::Get(world); }
+  static CanvasDialog* Instance(engine::World& world) {
+    return engine::Instance<CanvasDialog>::Get(world);
+  }
   static CanvasDialog* Instance() { return engine::Instance<CanvasDialog>::Get(); }
 
   // --- scene references ---
@@ -62,8 +64,8 @@ class CanvasDialog : public CanvasBase {
   // One-button dialog. The message is the kit's in the current language
   // followed directly by `localized_suffix`; an order other than −1 becomes
   // the canvas's sorting order until Hide.
-  void Show(const DialogLocalizedKit& dialog_kit, Action action, const std::string& localized_suffix = {},
-            int specified_sorting_order = -1);
+  void Show(const DialogLocalizedKit& dialog_kit, Action action,
+            const std::string& localized_suffix = {}, int specified_sorting_order = -1);
   // Two-button dialog.
   void Show(const DialogLocalizedKit& dialog_kit, Action action_first, Action action_second,
             const std::string& localized_suffix = {}, int specified_sorting_order = -1);
@@ -94,7 +96,8 @@ class CanvasDialog : public CanvasBase {
   void OnStart() override;
 
  private:
-  void ShowWith(const DialogLocalizedKit& kit, int button_count, const std::string& suffix, int order);
+  void ShowWith(const DialogLocalizedKit& kit, int button_count, const std::string& suffix,
+                int order);
   void Finish();
   void SetCaption(int frame, const LocalizedTextReference& caption);
   void ArrangeButtons(int button_count);

@@ -35,21 +35,25 @@ void CanvasFade::OnStart() {
       [this] { on_starting_fade_end.Invoke(); }, true);
 }
 
-void CanvasFade::FadeIn(Callback before, Callback after, bool deactivate_after_fade, float fade_time) {
-  FadeIn(fade_time == -1.0f ? screen_default_fade_duration : fade_time, std::move(before), std::move(after),
-         deactivate_after_fade);
+void CanvasFade::FadeIn(Callback before, Callback after, bool deactivate_after_fade,
+                        float fade_time) {
+  FadeIn(fade_time == -1.0f ? screen_default_fade_duration : fade_time, std::move(before),
+         std::move(after), deactivate_after_fade);
 }
 
-void CanvasFade::FadeOut(Callback before, Callback after, bool deactivate_after_fade, float fade_time) {
-  FadeOut(fade_time == -1.0f ? screen_default_fade_duration : fade_time, std::move(before), std::move(after),
-          deactivate_after_fade);
+void CanvasFade::FadeOut(Callback before, Callback after, bool deactivate_after_fade,
+                         float fade_time) {
+  FadeOut(fade_time == -1.0f ? screen_default_fade_duration : fade_time, std::move(before),
+          std::move(after), deactivate_after_fade);
 }
 
-void CanvasFade::FadeIn(float duration, Callback before, Callback after, bool deactivate_after_fade) {
+void CanvasFade::FadeIn(float duration, Callback before, Callback after,
+                        bool deactivate_after_fade) {
   StartFade(FadeStage::In, duration, std::move(before), std::move(after), deactivate_after_fade);
 }
 
-void CanvasFade::FadeOut(float duration, Callback before, Callback after, bool deactivate_after_fade) {
+void CanvasFade::FadeOut(float duration, Callback before, Callback after,
+                         bool deactivate_after_fade) {
   StartFade(FadeStage::Out, duration, std::move(before), std::move(after), deactivate_after_fade);
 }
 
@@ -57,7 +61,8 @@ void CanvasFade::StartFade(FadeStage stage, float duration, Callback before, Cal
                            bool deactivate_after_fade) {
   fade_task.Stop();
   if (!Object().Active_self()) Object().SetActive(true);
-  fade_task = StartTask(Fade(stage, duration, std::move(before), std::move(after), deactivate_after_fade));
+  fade_task =
+      StartTask(Fade(stage, duration, std::move(before), std::move(after), deactivate_after_fade));
 }
 
 void CanvasFade::SetAlpha(float alpha) {
@@ -97,8 +102,8 @@ engine::Task CanvasFade::Fade(FadeStage stage, float duration, Callback before, 
   is_active = false;
 }
 
-engine::Task CanvasFade::FadePanelIn(engine::WeakRef<engine::ui::CanvasGroup> group, Callback before,
-                                     Callback after, bool deactivate_after_fade) {
+engine::Task CanvasFade::FadePanelIn(engine::WeakRef<engine::ui::CanvasGroup> group,
+                                     Callback before, Callback after, bool deactivate_after_fade) {
   if (engine::ui::CanvasGroup* g = group.Get()) SetActiveIfChanged(&g->Object(), true);
   if (before) before();
   if (engine::ui::CanvasGroup* g = group.Get()) g->Alpha(1.0f);
@@ -118,8 +123,8 @@ engine::Task CanvasFade::FadePanelIn(engine::WeakRef<engine::ui::CanvasGroup> gr
   pointer_is_over_menu = false;
 }
 
-engine::Task CanvasFade::FadePanelOut(engine::WeakRef<engine::ui::CanvasGroup> group, Callback before,
-                                      Callback after, bool deactivate_after_fade) {
+engine::Task CanvasFade::FadePanelOut(engine::WeakRef<engine::ui::CanvasGroup> group,
+                                      Callback before, Callback after, bool deactivate_after_fade) {
   pointer_is_over_menu = true;
   if (engine::ui::CanvasGroup* g = group.Get()) SetActiveIfChanged(&g->Object(), true);
   if (before) before();

@@ -28,7 +28,9 @@ class CanvasFade : public CanvasBase {
   using Callback = std::function<void()>;
 
   // The registered fade; else the live one of the loaded level, registered then.
-  static CanvasFade* Instance(engine::World& world) { return engine::Instance<CanvasFade>::Get(world); }
+  static CanvasFade* Instance(engine::World& world) {
+    return engine::Instance<CanvasFade>::Get(world);
+  }
   static CanvasFade* Instance() { return engine::Instance<CanvasFade>::Get(); }
 
   // Seconds.
@@ -64,17 +66,19 @@ class CanvasFade : public CanvasBase {
   void FadeOut(Callback call_before_fading = nullptr, Callback call_after_fading = nullptr,
                bool deactivate_after_fade = false, float fade_time = -1.0f);
   // With an explicit duration in seconds.
-  void FadeIn(float duration, Callback call_before_fading, Callback call_after_fading, bool deactivate_after_fade);
+  void FadeIn(float duration, Callback call_before_fading, Callback call_after_fading,
+              bool deactivate_after_fade);
   void FadeOut(float duration, Callback call_before_fading, Callback call_after_fading,
                bool deactivate_after_fade);
 
   // Fade one panel's group opacity over panel_default_fade_duration: in ends
   // at 0, out at 1. Tasks the caller starts (on its own component).
   engine::Task FadePanelIn(engine::WeakRef<engine::ui::CanvasGroup> panel_canvas_group,
-                           Callback call_before_fading = nullptr, Callback call_after_fading = nullptr,
-                           bool deactivate_after_fade = true);
+                           Callback call_before_fading = nullptr,
+                           Callback call_after_fading = nullptr, bool deactivate_after_fade = true);
   engine::Task FadePanelOut(engine::WeakRef<engine::ui::CanvasGroup> panel_canvas_group,
-                            Callback call_before_fading = nullptr, Callback call_after_fading = nullptr,
+                            Callback call_before_fading = nullptr,
+                            Callback call_after_fading = nullptr,
                             bool deactivate_after_fade = true);
 
   // Show or hide the fade image at once, keeping its opacity.
@@ -87,8 +91,10 @@ class CanvasFade : public CanvasBase {
   void OnStart() override;
 
  private:
-  void StartFade(FadeStage stage, float duration, Callback before, Callback after, bool deactivate_after_fade);
-  engine::Task Fade(FadeStage stage, float duration, Callback before, Callback after, bool deactivate_after_fade);
+  void StartFade(FadeStage stage, float duration, Callback before, Callback after,
+                 bool deactivate_after_fade);
+  engine::Task Fade(FadeStage stage, float duration, Callback before, Callback after,
+                    bool deactivate_after_fade);
   void SetAlpha(float alpha);
 
   float time_rate = 1.0f;

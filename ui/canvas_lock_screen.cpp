@@ -7,17 +7,20 @@ namespace orvant::velmora::modules::generic {
 
 void CanvasLockScreen::OnCreated() {
   CanvasBase::OnCreated();
-  if (!image_lock_screen) image_lock_screen = Object().GetComponentInChildren<engine::ui::Image>(true);
+  if (!image_lock_screen)
+    image_lock_screen = Object().GetComponentInChildren<engine::ui::Image>(true);
 }
 
 void CanvasLockScreen::Show() {
-  if (engine::ui::Image* image = image_lock_screen.Get()) SetActiveIfChanged(&image->Object(), true);
+  if (engine::ui::Image* image = image_lock_screen.Get())
+    SetActiveIfChanged(&image->Object(), true);
   pointer_is_over_menu = true;
   is_active = true;
 }
 
 void CanvasLockScreen::Hide() {
-  if (engine::ui::Image* image = image_lock_screen.Get()) SetActiveIfChanged(&image->Object(), false);
+  if (engine::ui::Image* image = image_lock_screen.Get())
+    SetActiveIfChanged(&image->Object(), false);
   pointer_is_over_menu = false;
   is_active = false;
 }

@@ -29,7 +29,9 @@ class CanvasPanelBase : public engine::Component {
   virtual void EditorScanVerticalLayout() {}
   virtual void EditorScanHorizontalLayout() {}
 
-  void OnCreated() override { panel_rect_transform_ = Object().GetComponent<engine::ui::RectTransform>(); }
+  void OnCreated() override {
+    panel_rect_transform_ = Object().GetComponent<engine::ui::RectTransform>();
+  }
 
  private:
   engine::WeakRef<engine::ui::RectTransform> panel_rect_transform_;

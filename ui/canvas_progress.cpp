@@ -28,9 +28,11 @@ bool ActiveInHierarchy(const engine::WeakRef<engine::SceneObject>& object) {
 bool CanvasProgress::Is_active() const { return ActiveInHierarchy(panel_progress); }
 
 void CanvasProgress::OnCreated() {
-  if (engine::StateAnimator* animator = circles_animator.Get()) circles_state_ = animator->StateIndex(circles_clip_name);
+  if (engine::StateAnimator* animator = circles_animator.Get())
+    circles_state_ = animator->StateIndex(circles_clip_name);
   CanvasBase::OnCreated();
-  for (auto* panel : {&panel_progress, &panel_buttons, &panel_circles, &panel_percent, &panel_message}) {
+  for (auto* panel :
+       {&panel_progress, &panel_buttons, &panel_circles, &panel_percent, &panel_message}) {
     SetActiveIfChanged(panel->Get(), false);
   }
 }
@@ -39,7 +41,8 @@ void CanvasProgress::OnStart() {}
 
 void CanvasProgress::OnLateUpdate() {
   if (!ActiveInHierarchy(panel_circles)) return;
-  if (engine::StateAnimator* animator = circles_animator.Get()) animation_progress_time = animator->Normalized_time();
+  if (engine::StateAnimator* animator = circles_animator.Get())
+    animation_progress_time = animator->Normalized_time();
 }
 
 void CanvasProgress::ApplyBackdrop(bool info) {
@@ -51,7 +54,8 @@ void CanvasProgress::ApplyBackdrop(bool info) {
     }
   }
   if (engine::ui::Text* message = message_text_field.Get()) {
-    message->Rect_transform().Anchored_position(info ? message_info_position : message_progress_position);
+    message->Rect_transform().Anchored_position(info ? message_info_position
+                                                     : message_progress_position);
   }
 }
 
@@ -59,8 +63,8 @@ void CanvasProgress::ApplySortingOrder(int order) {
   if (order != -1) modules::generic::SetSortingOrder(*this, order);
 }
 
-void CanvasProgress::Show(std::optional<modules::generic::LocalizedTextReference> caption, Action action,
-                          int order) {
+void CanvasProgress::Show(std::optional<modules::generic::LocalizedTextReference> caption,
+                          Action action, int order) {
   ApplyBackdrop(false);
   pointer_is_over_menu = true;
   SetActiveIfChanged(&Object(), true);
@@ -71,7 +75,8 @@ void CanvasProgress::Show(std::optional<modules::generic::LocalizedTextReference
   for (const auto& frame : action_images) SetActiveIfChanged(frame.Get(), false);
   if (caption && !caption->Empty() && action && action_images.size() > 1) {
     if (engine::SceneObject* frame = action_images[1].Get()) {
-      if (auto* localized = frame->GetComponentInChildren<modules::generic::LocalizedCaption>(true)) {
+      if (auto* localized =
+              frame->GetComponentInChildren<modules::generic::LocalizedCaption>(true)) {
         localized->Reference(*caption);
       } else if (auto* text = frame->GetComponentInChildren<engine::ui::Text>(true)) {
         text->Content(modules::generic::ResolveLocalizedText(World(), *caption));
@@ -100,7 +105,8 @@ void CanvasProgress::ShowCircles(int order, bool resume) {
   SetActiveIfChanged(panel_buttons.Get(), false);
   ApplySortingOrder(order);
   if (resume) {
-    if (engine::StateAnimator* animator = circles_animator.Get(); animator != nullptr && circles_state_ >= 0) {
+    if (engine::StateAnimator* animator = circles_animator.Get();
+        animator != nullptr && circles_state_ >= 0) {
       animator->Play(circles_state_, animation_progress_time);
     }
   }
@@ -130,7 +136,8 @@ void CanvasProgress::HideInfo() {
   SetActiveIfChanged(panel_circles.Get(), false);
   SetActiveIfChanged(panel_percent.Get(), false);
   if (engine::SceneObject* backdrop = panel_progress.Get()) {
-    if (auto* image = backdrop->GetComponent<engine::ui::Image>()) image->Color(background_progress_color);
+    if (auto* image = backdrop->GetComponent<engine::ui::Image>())
+      image->Color(background_progress_color);
   }
   if (engine::ui::Text* message = message_text_field.Get()) {
     message->Rect_transform().Anchored_position(message_progress_position);
@@ -202,7 +209,8 @@ void CanvasProgress::ShowDialogButton(Action action, int index) {
   if (index < 0 || index >= static_cast<int>(action_images.size())) return;
   ApplyBackdrop(false);
   engine::SceneObject* frame = action_images[static_cast<std::size_t>(index)].Get();
-  auto* button = frame != nullptr ? frame->GetComponentInChildren<engine::ui::Button>(true) : nullptr;
+  auto* button =
+      frame != nullptr ? frame->GetComponentInChildren<engine::ui::Button>(true) : nullptr;
   if (button == nullptr) return;
   BindResettingClick(*button, std::move(action));
 }

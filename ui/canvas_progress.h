@@ -31,11 +31,14 @@ class CanvasProgress : public modules::generic::CanvasBase {
   // An operation's progress, 0 to 1.
   using ProgressSource = std::function<float()>;
 
-  static CanvasProgress* Instance(engine::World& world) { return engine::Instance<CanvasProgress>::Get(world); }
+  static CanvasProgress* Instance(engine::World& world) {
+    return engine::Instance<CanvasProgress>::Get(world);
+  }
   static CanvasProgress* Instance() { return engine::Instance<CanvasProgress>::Get(); }
 
   // --- scene references ---
-  engine::WeakRef<engine::SceneObject> panel_progress;  // the backdrop, with an Image; active while shown
+  engine::WeakRef<engine::SceneObject>
+      panel_progress;  // the backdrop, with an Image; active while shown
   engine::WeakRef<engine::SceneObject> panel_circles;
   engine::WeakRef<engine::SceneObject> panel_percent;
   engine::WeakRef<engine::SceneObject> panel_message;
@@ -70,15 +73,19 @@ class CanvasProgress : public modules::generic::CanvasBase {
   static float Animation_progress_time() { return animation_progress_time; }
 
   // The full overlay; the action button only when both a caption and an action are given.
-  void Show(std::optional<modules::generic::LocalizedTextReference> button_localized_text = std::nullopt,
-            Action action = nullptr, int specified_sorting_order = -1);
+  void Show(
+      std::optional<modules::generic::LocalizedTextReference> button_localized_text = std::nullopt,
+      Action action = nullptr, int specified_sorting_order = -1);
   // Circles only when true, else the full overlay without a button.
   void Show(bool circles_only);
   void ShowCircles(int specified_sorting_order = -1, bool resume_amination = false);
-  void ResumeCircles(int specified_sorting_order = -1) { ShowCircles(specified_sorting_order, true); }
+  void ResumeCircles(int specified_sorting_order = -1) {
+    ShowCircles(specified_sorting_order, true);
+  }
   void HideCircles();
   void ShowInfo(const std::string& localized_text, int specified_sorting_order = -1);
-  void ShowInfo(const modules::generic::LocalizedTextReference& localized_text, int specified_sorting_order = -1);
+  void ShowInfo(const modules::generic::LocalizedTextReference& localized_text,
+                int specified_sorting_order = -1);
   void HideInfo();
 
   // With round_to_ten the value goes to the nearest ten (halves to the even

@@ -14,8 +14,12 @@ void ColorRepeater::TakeControls() {
 }
 
 void ColorRepeater::CopyNormalColorToItem(engine::ui::Graphic& item) { Copy(item, Which::Normal); }
-void ColorRepeater::CopyHighlightedColorToItem(engine::ui::Graphic& item) { Copy(item, Which::Highlighted); }
-void ColorRepeater::CopyPressedColorToItem(engine::ui::Graphic& item) { Copy(item, Which::Pressed); }
+void ColorRepeater::CopyHighlightedColorToItem(engine::ui::Graphic& item) {
+  Copy(item, Which::Highlighted);
+}
+void ColorRepeater::CopyPressedColorToItem(engine::ui::Graphic& item) {
+  Copy(item, Which::Pressed);
+}
 
 void ColorRepeater::Copy(engine::ui::Graphic& item, Which which) {
   if (!Is_active_and_enabled()) return;

@@ -4,7 +4,8 @@ namespace orvant::velmora::modules::generic {
 
 std::string ResolveLocalizedText(engine::World& world, const LocalizedTextReference& reference) {
   if (reference.Empty()) return {};
-  if (const LocalizationManager* manager = LocalizationManager::Instance(world)) return manager->Text(reference);
+  if (const LocalizationManager* manager = LocalizationManager::Instance(world))
+    return manager->Text(reference);
   return reference.id;
 }
 

@@ -19,7 +19,9 @@ ScreenOrientation DisplayScreen::Orientation() const {
   return orientation_ ? *orientation_ : FromWindow(Window_size());
 }
 
-SafeArea DisplayScreen::Safe_area() const { return safe_area_ ? *safe_area_ : WholeWindow(Window_size()); }
+SafeArea DisplayScreen::Safe_area() const {
+  return safe_area_ ? *safe_area_ : WholeWindow(Window_size());
+}
 
 ScreenOrientation CurrentScreenOrientation(engine::World& world) {
   if (DisplayScreen* screen = DisplayScreen::Instance(world)) return screen->Orientation();

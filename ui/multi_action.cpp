@@ -25,8 +25,8 @@ bool operator==(const BoundAction& a, const BoundAction& b) {
 void MultiAction::AddAction(BoundAction action) {
   actions_.push_back(std::move(action));
   if (show_debug_messages) {
-    engine::Log(engine::Severity::Message,
-                Object().Name() + ": action added, " + std::to_string(actions_.size()) + " in the list");
+    engine::Log(engine::Severity::Message, Object().Name() + ": action added, " +
+                                               std::to_string(actions_.size()) + " in the list");
   }
 }
 
@@ -36,8 +36,8 @@ bool MultiAction::RemoveAction(const BoundAction& action) {
   if (it == actions_.end()) return false;
   actions_.erase(it);
   if (show_debug_messages) {
-    engine::Log(engine::Severity::Message,
-                Object().Name() + ": action removed, " + std::to_string(actions_.size()) + " in the list");
+    engine::Log(engine::Severity::Message, Object().Name() + ": action removed, " +
+                                               std::to_string(actions_.size()) + " in the list");
   }
   return true;
 }

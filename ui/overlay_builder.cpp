@@ -42,7 +42,8 @@ using ui_building::Stretch;
 
 constexpr const char* kCirclesClip = "Waiting circles";
 
-eui::Text* AddText(SceneObject* object, float size, Vec4 color, eui::FontWeight weight = eui::FontWeight::Regular) {
+eui::Text* AddText(SceneObject* object, float size, Vec4 color,
+                   eui::FontWeight weight = eui::FontWeight::Regular) {
   auto* text = object->AddComponent<eui::Text>();
   text->Font_family(std::string(style::kTextFamily));
   text->Font_size(size);
@@ -55,11 +56,12 @@ eui::Text* AddText(SceneObject* object, float size, Vec4 color, eui::FontWeight 
   return text;
 }
 
-
 // A button frame: a soft shadow under a coloured face with a centred caption
 // that follows the language.
-SceneObject* ButtonFrame(engine::World& world, const char* name, SceneObject* parent, Vec4 face, Vec2 position) {
-  SceneObject* frame = Box(world, name, parent, Vec2(0.5f), Vec2(style::kButtonWidth, style::kButtonsHeight), position);
+SceneObject* ButtonFrame(engine::World& world, const char* name, SceneObject* parent, Vec4 face,
+                         Vec2 position) {
+  SceneObject* frame = Box(world, name, parent, Vec2(0.5f),
+                           Vec2(style::kButtonWidth, style::kButtonsHeight), position);
   SceneObject* shadow = Stretch(world, "Shadow", frame);
   Rect(shadow).Anchored_position(Vec2(0.0f, -style::kButtonShadowOffset));
   AddImage(shadow, style::kSoftShadow, false);
@@ -101,7 +103,8 @@ modules::generic::CanvasDialog* BuildDialogCanvas(engine::World& world) {
   SceneObject* message = Stretch(world, "Text Message", window);
   eui::RectTransform& message_rect = Rect(message);
   // From the window's top padding down to a padding above the buttons.
-  message_rect.Size_delta(Vec2(-2.0f * style::kWindowPadding, -(2.0f * style::kWindowPadding + buttons_top)));
+  message_rect.Size_delta(
+      Vec2(-2.0f * style::kWindowPadding, -(2.0f * style::kWindowPadding + buttons_top)));
   message_rect.Anchored_position(Vec2(0.0f, 0.5f * buttons_top));
   auto* message_text = AddText(message, style::kMessageSize, style::kText);
   message_text->Line_spacing(1.15f);
@@ -121,7 +124,8 @@ modules::generic::CanvasDialog* BuildDialogCanvas(engine::World& world) {
   buttons_rect.Anchor_max(Vec2(1.0f, 0.0f));
   buttons_rect.Size_delta(Vec2(-2.0f * style::kWindowPadding, style::kButtonsHeight));
   SceneObject* first = ButtonFrame(world, "Action 0", buttons, style::kButtonPrimary, Vec2(0.0f));
-  SceneObject* second = ButtonFrame(world, "Action 1", buttons, style::kButtonSecondary, Vec2(0.0f));
+  SceneObject* second =
+      ButtonFrame(world, "Action 1", buttons, style::kButtonSecondary, Vec2(0.0f));
   SceneObject* third = ButtonFrame(world, "Action 2", buttons, style::kButtonSecondary, Vec2(0.0f));
 
   SceneObject* checkbox = Box(world, "Panel Checkbox", window, Vec2(0.0f, 0.0f),
@@ -176,7 +180,8 @@ CanvasProgress* BuildProgressCanvas(engine::World& world) {
 
   // A ring of dots; a bright head runs round once per period, the others trail it.
   const float ring = 2.0f * style::kCirclesRadius + style::kCircleSize;
-  SceneObject* circles = Box(world, "Panel Circles", backdrop, Vec2(0.5f), Vec2(ring), style::kCirclesPosition);
+  SceneObject* circles =
+      Box(world, "Panel Circles", backdrop, Vec2(0.5f), Vec2(ring), style::kCirclesPosition);
   auto* animator = circles->AddComponent<engine::StateAnimator>();
   animator->Unscaled_time(true);
   engine::AnimatorClip clip;
@@ -198,7 +203,8 @@ CanvasProgress* BuildProgressCanvas(engine::World& world) {
     for (int k = 0; k <= n; ++k) {
       const int behind = ((k - i) % n + n) % n;  // steps since the head passed this dot
       const float alpha = 0.18f + 0.82f * std::pow(0.68f, static_cast<float>(behind));
-      keys.push_back({style::kCirclesPeriod * static_cast<float>(k) / static_cast<float>(n), alpha, 0.0f, 0.0f});
+      keys.push_back({style::kCirclesPeriod * static_cast<float>(k) / static_cast<float>(n), alpha,
+                      0.0f, 0.0f});
     }
     engine::WeakRef<eui::Icon> weak = icon;
     clip.AnimateFloat(
@@ -214,20 +220,24 @@ CanvasProgress* BuildProgressCanvas(engine::World& world) {
   animator->AddState(std::move(clip));
   animator->Play(kCirclesClip, 0.0f);
 
-  SceneObject* percent = Box(world, "Panel Percent", backdrop, Vec2(0.5f), Vec2(ring - 2.0f * style::kCircleSize),
-                             style::kCirclesPosition);
-  auto* percent_text = AddText(percent, style::kPercentSize, style::kText, eui::FontWeight::Semi_bold);
+  SceneObject* percent = Box(world, "Panel Percent", backdrop, Vec2(0.5f),
+                             Vec2(ring - 2.0f * style::kCircleSize), style::kCirclesPosition);
+  auto* percent_text =
+      AddText(percent, style::kPercentSize, style::kText, eui::FontWeight::Semi_bold);
   percent_text->Horizontal_overflow(eui::HorizontalOverflow::Overflow);
 
   SceneObject* message = Box(world, "Panel Message", backdrop, Vec2(0.5f), Vec2(1800.0f, 140.0f));
   SceneObject* message_object = Stretch(world, "Text Message", message);
   auto* message_text = AddText(message_object, style::kProgressMessageSize, style::kMuted);
 
-  SceneObject* buttons = Box(world, "Panel Buttons", backdrop, Vec2(0.5f), Vec2(1800.0f, style::kButtonsHeight),
-                             style::kProgressButtonPosition);
-  SceneObject* frame0 = ButtonFrame(world, "Action 0", buttons, style::kButtonSecondary, Vec2(0.0f));
-  SceneObject* frame1 = ButtonFrame(world, "Action 1", buttons, style::kButtonSecondary, Vec2(0.0f));
-  SceneObject* frame2 = ButtonFrame(world, "Action 2", buttons, style::kButtonSecondary, Vec2(0.0f));
+  SceneObject* buttons = Box(world, "Panel Buttons", backdrop, Vec2(0.5f),
+                             Vec2(1800.0f, style::kButtonsHeight), style::kProgressButtonPosition);
+  SceneObject* frame0 =
+      ButtonFrame(world, "Action 0", buttons, style::kButtonSecondary, Vec2(0.0f));
+  SceneObject* frame1 =
+      ButtonFrame(world, "Action 1", buttons, style::kButtonSecondary, Vec2(0.0f));
+  SceneObject* frame2 =
+      ButtonFrame(world, "Action 2", buttons, style::kButtonSecondary, Vec2(0.0f));
 
   auto* progress = object->AddComponent<CanvasProgress>();
   progress->panel_progress = backdrop;

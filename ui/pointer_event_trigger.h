@@ -15,7 +15,15 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
-enum class PointerTriggerType { Pointer_enter, Pointer_exit, Pointer_down, Pointer_up, Begin_drag, Drag, End_drag };
+enum class PointerTriggerType {
+  Pointer_enter,
+  Pointer_exit,
+  Pointer_down,
+  Pointer_up,
+  Begin_drag,
+  Drag,
+  End_drag
+};
 
 class PointerEventTrigger : public engine::Component,
                             public engine::ui::PointerEnterHandler,
@@ -28,9 +36,15 @@ class PointerEventTrigger : public engine::Component,
   // Runs the entries of `type`, as the event system does.
   void Fire(PointerTriggerType type);
 
-  void OnPointerEnter(engine::ui::PointerEventData&) override { Fire(PointerTriggerType::Pointer_enter); }
-  void OnPointerExit(engine::ui::PointerEventData&) override { Fire(PointerTriggerType::Pointer_exit); }
-  void OnPointerDown(engine::ui::PointerEventData&) override { Fire(PointerTriggerType::Pointer_down); }
+  void OnPointerEnter(engine::ui::PointerEventData&) override {
+    Fire(PointerTriggerType::Pointer_enter);
+  }
+  void OnPointerExit(engine::ui::PointerEventData&) override {
+    Fire(PointerTriggerType::Pointer_exit);
+  }
+  void OnPointerDown(engine::ui::PointerEventData&) override {
+    Fire(PointerTriggerType::Pointer_down);
+  }
   void OnPointerUp(engine::ui::PointerEventData&) override { Fire(PointerTriggerType::Pointer_up); }
 
  private:

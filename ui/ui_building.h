@@ -8,9 +8,9 @@
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/color_transition.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/color_transition.h"
 
 namespace orvant::velmora {
 

@@ -23,19 +23,19 @@ inline constexpr std::string_view kTextFamily = "Inter";
 inline constexpr std::string_view kIconFamily = "Material Icons";
 
 // Palette.
-inline constexpr Vec4 kBackdrop{0.02f, 0.03f, 0.05f, 0.78f};     // behind dialogs and progress
-inline constexpr Vec4 kFadeCover{0.03f, 0.04f, 0.06f, 1.0f};     // the whole-screen fade
-inline constexpr Vec4 kWindow{0.09f, 0.10f, 0.12f, 1.0f};        // dialog window
-inline constexpr Vec4 kWindowShadow{0.0f, 0.0f, 0.0f, 0.45f};    // frame around the window
-inline constexpr Vec4 kWindowEdge{0.17f, 0.19f, 0.23f, 1.0f};    // hairline under the message
+inline constexpr Vec4 kBackdrop{0.02f, 0.03f, 0.05f, 0.78f};   // behind dialogs and progress
+inline constexpr Vec4 kFadeCover{0.03f, 0.04f, 0.06f, 1.0f};   // the whole-screen fade
+inline constexpr Vec4 kWindow{0.09f, 0.10f, 0.12f, 1.0f};      // dialog window
+inline constexpr Vec4 kWindowShadow{0.0f, 0.0f, 0.0f, 0.45f};  // frame around the window
+inline constexpr Vec4 kWindowEdge{0.17f, 0.19f, 0.23f, 1.0f};  // hairline under the message
 inline constexpr Vec4 kText{0.90f, 0.92f, 0.95f, 1.0f};
 inline constexpr Vec4 kMuted{0.62f, 0.66f, 0.72f, 1.0f};
 inline constexpr Vec4 kAccent{0.30f, 0.72f, 1.0f, 1.0f};
 inline constexpr Vec4 kButtonPrimary{0.16f, 0.46f, 0.78f, 1.0f};
 inline constexpr Vec4 kButtonSecondary{0.17f, 0.19f, 0.23f, 1.0f};
 inline constexpr Vec4 kButtonText{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr Vec4 kSoftShadow{0.0f, 0.0f, 0.0f, 0.35f};      // a resting button
-inline constexpr Vec4 kSharpShadow{0.0f, 0.0f, 0.0f, 0.6f};      // a pressed button
+inline constexpr Vec4 kSoftShadow{0.0f, 0.0f, 0.0f, 0.35f};  // a resting button
+inline constexpr Vec4 kSharpShadow{0.0f, 0.0f, 0.0f, 0.6f};  // a pressed button
 inline constexpr Vec4 kCheckboxFrame{0.24f, 0.27f, 0.32f, 1.0f};
 
 // Tints of a button's graphic by state: a little dim at rest, full when hovered.
@@ -70,7 +70,7 @@ inline constexpr int kCircleCount = 12;
 inline constexpr float kCirclesRadius = 190.0f;  // ring of dots
 inline constexpr float kCircleSize = 30.0f;
 inline constexpr Vec2 kCirclesPosition{0.0f, 110.0f};  // centre of the ring and of the percentage
-inline constexpr float kCirclesPeriod = 1.2f;    // seconds of one turn
+inline constexpr float kCirclesPeriod = 1.2f;          // seconds of one turn
 inline constexpr Vec2 kMessageProgressPosition{0.0f, -250.0f};
 inline constexpr Vec2 kMessageInfoPosition{0.0f, 0.0f};
 inline constexpr Vec2 kProgressButtonPosition{0.0f, -410.0f};

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/velmora/velmora_setup.h"
+#include "core/quality_records_file.h"
 #include "engine/host/host_options.h"
 #include "engine/host/run_chosen_host.h"
 #include "engine/platform/assets_folder.h"
-#include "samples/engine_tour/engine_tour.h"
-#include "apps/velmora/velmora_setup.h"
-#include "core/quality_records_file.h"
 #include "presentation/localization_table.h"
+#include "samples/engine_tour/engine_tour.h"
 #include "ui/debug_manager.h"
 #include "velmora_version.h"
 
@@ -60,7 +60,8 @@ ProgramOptions TakeProgramOptions(int argc, char** argv) {
       long long megabytes = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), megabytes);
       if (ec != std::errc() || end != value.data() + value.size() || megabytes < 0) {
-        options.error = "--imitate-available-memory: '" + std::string(value) + "' is not a number of megabytes";
+        options.error =
+            "--imitate-available-memory: '" + std::string(value) + "' is not a number of megabytes";
         return options;
       }
       options.imitated_available_memory = megabytes;
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
       return host::kExitFailure;
     }
     orvant::velmora::scenes::LevelsConfiguration configuration;
-    orvant::velmora::scenes::LoadLevelsConfiguration(orvant::velmora::scenes::DefaultLevelsConfigurationFile(),
-                                                     configuration);
+    orvant::velmora::scenes::LoadLevelsConfiguration(
+        orvant::velmora::scenes::DefaultLevelsConfigurationFile(), configuration);
     configuration.imitated_available_memory = program.imitated_available_memory;
     level = [configuration](host::Host& h, std::string* error) {
       return orvant::velmora::scenes::BuildVelmora(h, configuration, error);

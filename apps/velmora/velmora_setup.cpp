@@ -65,7 +65,8 @@ class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> 
     Add("velmora.level", [world] { return engine::host::JsonString(world->Loaded_level()); });
     Add("velmora.application_state", [world] {
       const ApplicationManager* application = ApplicationManager::Instance(*world);
-      return engine::host::JsonString(application ? StateName(application->Application_state()) : "None");
+      return engine::host::JsonString(application ? StateName(application->Application_state())
+                                                  : "None");
     });
     Add("velmora.chain_of_scenes", [world] {
       const ApplicationManager* application = ApplicationManager::Instance(*world);
@@ -133,6 +134,5 @@ bool BuildVelmora(engine::host::Host& host, LevelsConfiguration configuration, s
   }
   return true;
 }
-
 
 }  // namespace orvant::velmora::scenes

@@ -144,8 +144,8 @@ void BM_LoadAndInstantiateSkater(benchmark::State& state) {
   for (auto _ : state) {
     bundle::BundleLoadResult loaded = bundle::BundleLoader::LoadBytes(bytes);
     const bundle::Template& source = *loaded.file->Default_template();
-    engine::SceneObject* root =
-        bundle::Instantiate(source, scene.world, nullptr, scene.renderer, SkaterExtrasHandler(source));
+    engine::SceneObject* root = bundle::Instantiate(source, scene.world, nullptr, scene.renderer,
+                                                    SkaterExtrasHandler(source));
     benchmark::DoNotOptimize(root);
     state.PauseTiming();
     scene.world.Destroy(root);

@@ -102,8 +102,8 @@ void BM_RenderSceneHeadless720p(benchmark::State& state) {
     renderer->EndFrame();
     renderer->Finish();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["triangles"] = renderer->Last_frame_stats().triangles;
 }
 BENCHMARK(BM_RenderSceneHeadless720p)->Unit(benchmark::kMillisecond)->UseRealTime();

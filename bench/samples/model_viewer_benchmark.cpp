@@ -55,7 +55,8 @@ void BM_ModelViewerFrame(benchmark::State& state) {
   std::shared_ptr<bundle::BundleFile> file = std::move(loaded.file);
   velmora::engine::samples::ViewerStart start;
   start.visibility = velmora::engine::samples::ViewerVisibility::Complex;
-  if (viewer == nullptr || !viewer->Load(velmora::engine::samples::ModelViewerSetup(file, start), &error)) {
+  if (viewer == nullptr ||
+      !viewer->Load(velmora::engine::samples::ModelViewerSetup(file, start), &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -67,7 +68,8 @@ void BM_ModelViewerFrame(benchmark::State& state) {
     viewer->RunFrame();
     if (gles != nullptr) gles->Finish();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ModelViewerFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -35,7 +35,8 @@ void BM_EngineTourFrame(benchmark::State& state) {
     tour->RunFrame();
     if (gles != nullptr) gles->Finish();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EngineTourFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -33,7 +33,8 @@ struct Tree {
   Tree() {
     ::chmod(folder.Path().c_str(), 0755);
     folder.Write("AssetBundles/Linux/Woman AXEL 2 Turns.zip", testing::PatternBytes(kArchiveBytes));
-    folder.Write("AssetBundles/Linux/AssetBundlesList_Linux.json", testing::PatternBytes(kSmallBytes));
+    folder.Write("AssetBundles/Linux/AssetBundlesList_Linux.json",
+                 testing::PatternBytes(kSmallBytes));
     ::chmod((folder / "AssetBundles").c_str(), 0755);
     ::chmod((folder / "AssetBundles/Linux").c_str(), 0755);
   }
@@ -86,7 +87,12 @@ void BM_ArchiveFromVelmoraServer(benchmark::State& state) {
   }
   FetchRepeatedly(state, server.Url(""));
 }
-BENCHMARK(BM_ArchiveFromVelmoraServer)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ArchiveFromVelmoraServer)
+    ->Arg(kArchiveBytes)
+    ->Arg(kSmallBytes)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 void FromNginx(benchmark::State& state, bool sendfile) {
   if (testing::NginxProgram().empty()) {
@@ -103,11 +109,21 @@ void FromNginx(benchmark::State& state, bool sendfile) {
 
 // nginx as Debian configures it: the kernel sends the file without copying it to user space.
 void BM_ArchiveFromNginx(benchmark::State& state) { FromNginx(state, true); }
-BENCHMARK(BM_ArchiveFromNginx)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ArchiveFromNginx)
+    ->Arg(kArchiveBytes)
+    ->Arg(kSmallBytes)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 // nginx with its built-in default: read into a buffer and written, as velmora-server does.
 void BM_ArchiveFromNginxWithoutSendfile(benchmark::State& state) { FromNginx(state, false); }
-BENCHMARK(BM_ArchiveFromNginxWithoutSendfile)->Arg(kArchiveBytes)->Arg(kSmallBytes)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ArchiveFromNginxWithoutSendfile)
+    ->Arg(kArchiveBytes)
+    ->Arg(kSmallBytes)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 // The hosts fetched in turn, one 1 MB request each per iteration, so that a change of load on
 // the machine hits all alike: velmora-server on a thread of this process and as its own
@@ -137,12 +153,12 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
   std::unique_ptr<testing::ServerProcess> baseline;
   if (baseline_program != nullptr && *baseline_program != '\0') {
     baseline = std::make_unique<testing::ServerProcess>(
-        baseline_program, std::vector<std::string>{"--root", root, "--bind", "127.0.0.1",
-                                                   "--port", "0"});
+        baseline_program,
+        std::vector<std::string>{"--root", root, "--bind", "127.0.0.1", "--port", "0"});
   }
   const std::string path = PathFor(kArchiveBytes);
   std::vector<std::string> urls = {server.Url(path), program.Url(path), nginx.Url(path),
-                                    nginx_buffered.Url(path)};
+                                   nginx_buffered.Url(path)};
   if (baseline) urls.push_back(baseline->Url(path));
   if (!server.Running() || !nginx.Running() || !nginx_buffered.Running() ||
       std::any_of(urls.begin(), urls.end(), [](const std::string& url) { return url.empty(); })) {
@@ -199,7 +215,12 @@ void BM_AlternatingVelmoraAndNginx(benchmark::State& state) {
     state.counters["ratio_baseline"] = medians[4] > 0 ? medians[1] / medians[4] : 0;
   }
 }
-BENCHMARK(BM_AlternatingVelmoraAndNginx)->Arg(16 * 1024)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_AlternatingVelmoraAndNginx)
+    ->Arg(16 * 1024)
+    ->Arg(100 * 1024)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -40,7 +40,8 @@ std::string RandomPassword() {
 }
 
 void BM_WholeContentBuild(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / ("velmora_bench_studio_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("velmora_bench_studio_" + std::to_string(::getpid()));
   studio::ContentBuildOptions options;
   options.password = RandomPassword();
   options.app_version = "0.1.0";

@@ -49,13 +49,16 @@ void BM_EngineFrameWithUi(benchmark::State& state) {
   SceneObject* systems = world.CreateObject("Systems");
   systems->AddComponent<UiSystem>();
   systems->AddComponent<EventSystem>();
-  for (int i = 0; i < 500; ++i) world.CreateObject("Object " + std::to_string(i))->AddComponent<Spinner>();
+  for (int i = 0; i < 500; ++i)
+    world.CreateObject("Object " + std::to_string(i))->AddComponent<Spinner>();
 
   SceneObject* canvas = world.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
   for (int i = 0; i < 48; ++i) {
     SceneObject* button = world.CreateObject("Button", canvas);
-    Place(*button, Vec2(-480.0f + 160.0f * static_cast<float>(i % 6), 300.0f - 60.0f * static_cast<float>(i / 6)),
+    Place(*button,
+          Vec2(-480.0f + 160.0f * static_cast<float>(i % 6),
+               300.0f - 60.0f * static_cast<float>(i / 6)),
           Vec2(150.0f, 50.0f));
     button->AddComponent<Image>()->Color(Vec4(0.2f, 0.3f, 0.7f, 1.0f));
     button->AddComponent<Button>();
@@ -88,7 +91,8 @@ void BM_EngineFrameWithUi(benchmark::State& state) {
   for (auto _ : state) {
     world.Input().BeginFrame();
     const float t = static_cast<float>(frame++) * 0.05f;
-    world.Input().mouse_position = Vec2(640.0f + 500.0f * std::cos(t), 360.0f + 300.0f * std::sin(t));
+    world.Input().mouse_position =
+        Vec2(640.0f + 500.0f * std::cos(t), 360.0f + 300.0f * std::sin(t));
     world.Frame(1.0f / 60.0f);
     benchmark::DoNotOptimize(world.Time().Frame_count());
   }
@@ -101,7 +105,8 @@ BENCHMARK(BM_EngineFrameWithUi)->Unit(benchmark::kMicrosecond);
 void BM_EngineFrameWithoutUi(benchmark::State& state) {
   World world;
   world.Input().window_size = IVec2(1280, 720);
-  for (int i = 0; i < 500; ++i) world.CreateObject("Object " + std::to_string(i))->AddComponent<Spinner>();
+  for (int i = 0; i < 500; ++i)
+    world.CreateObject("Object " + std::to_string(i))->AddComponent<Spinner>();
   world.Frame(1.0f / 60.0f);
   for (auto _ : state) {
     world.Input().BeginFrame();

@@ -161,7 +161,8 @@ void Animator::FireEvents(float from, float to) {
   const EventHandler handler = event_handler_;
   ForEachCrossed(
       clip->events.size(), [&](std::size_t i) { return clip->events[i].time; }, clip->duration,
-      s.wrap, from, to, include_from, [&](std::size_t i) {
+      s.wrap, from, to, include_from,
+      [&](std::size_t i) {
         if (serial == play_serial_) handler(clip->events[i]);
       });
 }

@@ -127,10 +127,10 @@ class Animator : public Component {
   std::vector<AnimatorState> states_;
   int current_ = -1;
   float speed_ = 1.0f;
-  float playhead_ = 0.0f;          // seconds, unwrapped
+  float playhead_ = 0.0f;  // seconds, unwrapped
   float zero_length_normalized_ = 0.0f;
-  bool fire_from_start_ = false;   // the first advance after Play includes its start
-  unsigned play_serial_ = 0;       // bumped by Play, so a handler's Play stops dispatch
+  bool fire_from_start_ = false;  // the first advance after Play includes its start
+  unsigned play_serial_ = 0;      // bumped by Play, so a handler's Play stops dispatch
   bool externally_driven_ = false;
   EventHandler event_handler_;
 };

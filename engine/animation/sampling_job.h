@@ -15,8 +15,8 @@ namespace velmora::engine::animation {
 struct SamplingJob {
   const AnimationClip* clip = nullptr;
   const Skeleton* skeleton = nullptr;
-  float time = 0.0f;               // seconds
-  std::span<JointPose> output;     // at least skeleton->Joint_count() entries
+  float time = 0.0f;            // seconds
+  std::span<JointPose> output;  // at least skeleton->Joint_count() entries
 
   // Both inputs set, the clip has no more tracks than the skeleton has joints and
   // the output is large enough.

@@ -68,7 +68,8 @@ float Sequencer::Duration() const {
     if (!track.active.empty()) end = std::max(end, track.active.back().end);
   }
   for (const AnimationTrack& track : animation_tracks_) {
-    if (!track.clips.empty()) end = std::max(end, track.clips.back().start + track.clips.back().duration);
+    if (!track.clips.empty())
+      end = std::max(end, track.clips.back().start + track.clips.back().duration);
   }
   for (const SignalTrack& track : signal_tracks_) {
     if (!track.markers.empty()) end = std::max(end, track.markers.back().time);
@@ -154,7 +155,8 @@ void Sequencer::FireMarkers(float from, float to, bool include_from) {
     if (!receiver) continue;
     ForEachCrossed(
         markers.size(), [&](std::size_t i) { return markers[i].time; }, duration, shape, from, to,
-        include_from, [&](std::size_t i) {
+        include_from,
+        [&](std::size_t i) {
           if (serial == seek_serial_) receiver(markers[i]);
         });
   }

@@ -50,11 +50,11 @@ struct ActivationTrack {
 };
 
 struct AnimationTrackClip {
-  float start = 0.0f;          // seconds on the time line
-  float duration = 0.0f;       // seconds; > 0
-  std::string state;           // Animator state to play
-  float clip_in = 0.0f;        // normalized time of the state at `start`
-  float speed = 1.0f;          // state seconds per time-line second
+  float start = 0.0f;     // seconds on the time line
+  float duration = 0.0f;  // seconds; > 0
+  std::string state;      // Animator state to play
+  float clip_in = 0.0f;   // normalized time of the state at `start`
+  float speed = 1.0f;     // state seconds per time-line second
 };
 
 // Between clips, and after the last, the end of the previous clip holds; before
@@ -125,7 +125,7 @@ class Sequencer : public Component {
   float speed_ = 1.0f;
   SequencerWrap wrap_ = SequencerWrap::Hold;
   bool playing_ = false;
-  bool fire_from_start_ = true;  // markers at the current time fire on the next step
+  bool fire_from_start_ = true;       // markers at the current time fire on the next step
   bool evaluate_suppressed_ = false;  // a None-wrap end keeps its last frame
   unsigned seek_serial_ = 0;
 };

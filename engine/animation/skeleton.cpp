@@ -17,7 +17,8 @@ std::optional<Skeleton> Skeleton::Create(std::vector<Joint> joints, std::string*
     Joint& joint = joints[i];
     if (joint.name.empty()) return fail("Skeleton joint " + std::to_string(i) + " has no name");
     if (joint.parent != kNoParent && (joint.parent < 0 || joint.parent >= static_cast<int>(i))) {
-      return fail("Skeleton joint \"" + joint.name + "\" has a parent that does not come before it");
+      return fail("Skeleton joint \"" + joint.name +
+                  "\" has a parent that does not come before it");
     }
     const auto [it, inserted] = skeleton.index_by_name_.emplace(joint.name, static_cast<int>(i));
     if (!inserted) return fail("Skeleton joint name \"" + joint.name + "\" repeats");

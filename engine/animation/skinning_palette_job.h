@@ -16,7 +16,7 @@ struct SkinningPaletteJob {
   std::span<const Mat4> inverse_bind;  // one per palette entry, from the mesh
   // Joint index of each palette entry; empty means entry i uses joint i.
   std::span<const int> joint_of_entry;
-  std::span<Mat4> output;              // at least inverse_bind.size() entries
+  std::span<Mat4> output;  // at least inverse_bind.size() entries
 
   // Every referenced joint exists in `model`, the remap (when given) has one index
   // per entry and the output is large enough.

@@ -543,15 +543,13 @@ class TemplateBuilder {
       // integers; the skin or the node transform scales them back to metres.
       const bool quantized = std::find(model_.extensionsUsed.begin(), model_.extensionsUsed.end(),
                                        "KHR_mesh_quantization") != model_.extensionsUsed.end();
-      const unsigned position_types =
-          quantized ? kFloat | kNormalizedSigned | kNormalizedUnsigned | kSignedInteger |
-                          kUnsignedInteger
-                    : kFloat;
+      const unsigned position_types = quantized ? kFloat | kNormalizedSigned | kNormalizedUnsigned |
+                                                      kSignedInteger | kUnsignedInteger
+                                                : kFloat;
       const unsigned normal_types = quantized ? kFloat | kNormalizedSigned : kFloat;
-      const unsigned uv_types =
-          quantized ? kFloat | kNormalizedSigned | kNormalizedUnsigned | kSignedInteger |
-                          kUnsignedInteger
-                    : kFloat | kNormalizedUnsigned;
+      const unsigned uv_types = quantized ? kFloat | kNormalizedSigned | kNormalizedUnsigned |
+                                                kSignedInteger | kUnsignedInteger
+                                          : kFloat | kNormalizedUnsigned;
       const AccessorView positions = reader_.View(position_accessor, {3}, position_types);
       const std::size_t base = d.positions.size();
       const std::size_t count = positions.count;
@@ -589,8 +587,8 @@ class TemplateBuilder {
           const Vec3 n = Vec3(v.ReadVec(i));
           const float length = glm::length(n);
           // Quantised normals are only nearly unit length.
-          d.normals.push_back(gltf::FromGltfPosition(length > 1e-6f ? n / length
-                                                                      : Vec3(0.0f, 1.0f, 0.0f)));
+          d.normals.push_back(
+              gltf::FromGltfPosition(length > 1e-6f ? n / length : Vec3(0.0f, 1.0f, 0.0f)));
         }
       } else {
         d.normals.resize(base + count, Vec3(0.0f, 1.0f, 0.0f));

@@ -28,23 +28,23 @@ void CheckReport(const char* expression, const char* file, int line, std::atomic
 #define VELMORA_CHECK_FAILED_(expression) \
   ::velmora::engine::detail::CheckTrap(expression, __FILE__, __LINE__)
 #else
-#define VELMORA_CHECK_FAILED_(expression)                                             \
-  do {                                                                                \
-    static std::atomic<bool> velmora_check_reported_{false};                          \
-    ::velmora::engine::detail::CheckReport(expression, __FILE__, __LINE__,            \
-                                           velmora_check_reported_);                  \
+#define VELMORA_CHECK_FAILED_(expression)                                  \
+  do {                                                                     \
+    static std::atomic<bool> velmora_check_reported_{false};               \
+    ::velmora::engine::detail::CheckReport(expression, __FILE__, __LINE__, \
+                                           velmora_check_reported_);       \
   } while (false)
 #endif
 
-#define VELMORA_CHECK(condition)                                  \
-  do {                                                            \
-    if (!(condition)) VELMORA_CHECK_FAILED_(#condition);          \
+#define VELMORA_CHECK(condition)                         \
+  do {                                                   \
+    if (!(condition)) VELMORA_CHECK_FAILED_(#condition); \
   } while (false)
 
-#define VELMORA_CHECK_OR_RETURN(condition, ...)                   \
-  do {                                                            \
-    if (!(condition)) {                                           \
-      VELMORA_CHECK_FAILED_(#condition);                          \
-      return __VA_ARGS__;                                         \
-    }                                                             \
+#define VELMORA_CHECK_OR_RETURN(condition, ...) \
+  do {                                          \
+    if (!(condition)) {                         \
+      VELMORA_CHECK_FAILED_(#condition);        \
+      return __VA_ARGS__;                       \
+    }                                           \
   } while (false)

@@ -17,9 +17,12 @@ std::vector<DiagnosticSink*>& Sinks() {
 
 std::string_view SeverityName(Severity severity) {
   switch (severity) {
-    case Severity::Message: return "message";
-    case Severity::Warning: return "warning";
-    case Severity::Error: return "error";
+    case Severity::Message:
+      return "message";
+    case Severity::Warning:
+      return "warning";
+    case Severity::Error:
+      return "error";
   }
   return "message";
 }

@@ -17,12 +17,75 @@ namespace velmora::engine {
 // Device-independent key codes.
 enum class Key : std::uint8_t {
   Unknown,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Digit_0, Digit_1, Digit_2, Digit_3, Digit_4, Digit_5, Digit_6, Digit_7, Digit_8, Digit_9,
-  Left, Right, Up, Down,
-  Escape, Enter, Backspace, Delete, Tab, Space, Home, End, Page_up, Page_down, Insert,
-  Left_shift, Right_shift, Left_ctrl, Right_ctrl, Left_alt, Right_alt,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Digit_0,
+  Digit_1,
+  Digit_2,
+  Digit_3,
+  Digit_4,
+  Digit_5,
+  Digit_6,
+  Digit_7,
+  Digit_8,
+  Digit_9,
+  Left,
+  Right,
+  Up,
+  Down,
+  Escape,
+  Enter,
+  Backspace,
+  Delete,
+  Tab,
+  Space,
+  Home,
+  End,
+  Page_up,
+  Page_down,
+  Insert,
+  Left_shift,
+  Right_shift,
+  Left_ctrl,
+  Right_ctrl,
+  Left_alt,
+  Right_alt,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   Count,  // number of codes, not a key
 };
 
@@ -34,9 +97,9 @@ inline constexpr std::size_t kMouseButtonCount = 3;
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Cancelled };
 
 struct Touch {
-  std::int64_t id = 0;      // stable while the finger is down
-  Vec2 position{};          // pixels, top-left origin
-  Vec2 delta{};             // pixels moved since the previous frame
+  std::int64_t id = 0;  // stable while the finger is down
+  Vec2 position{};      // pixels, top-left origin
+  Vec2 delta{};         // pixels moved since the previous frame
   TouchPhase phase = TouchPhase::Began;
 };
 
@@ -57,8 +120,8 @@ struct Input {
   std::string text;         // UTF-8 text typed this frame
   std::string composition;  // UTF-8 text the input method is composing, not yet typed
 
-  IVec2 window_size{};        // pixels
-  float pixel_density = 1.0f; // pixels per layout point (dpi scale)
+  IVec2 window_size{};         // pixels
+  float pixel_density = 1.0f;  // pixels per layout point (dpi scale)
   bool quit_requested = false;
 
   bool Held(Key key) const { return keys_held.test(static_cast<std::size_t>(key)); }

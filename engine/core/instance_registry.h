@@ -26,7 +26,8 @@ class InstanceRegistry {
   template <class T>
   T* Get() {
     if (Component* c = Lookup(typeid(T))) return static_cast<T*>(c);
-    Component* found = find_([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+    Component* found =
+        find_([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
     if (!found) return nullptr;
     Register(typeid(T), found);
     return static_cast<T*>(found);

@@ -29,8 +29,9 @@ AnimatorClip& AnimatorClip::AddEvent(float normalized_time, std::function<void()
 }
 
 int StateAnimator::AddState(AnimatorClip clip) {
-  std::stable_sort(clip.events.begin(), clip.events.end(),
-                   [](const auto& a, const auto& b) { return a.normalized_time < b.normalized_time; });
+  std::stable_sort(clip.events.begin(), clip.events.end(), [](const auto& a, const auto& b) {
+    return a.normalized_time < b.normalized_time;
+  });
   const int existing = StateIndex(clip.name);
   if (existing >= 0) {
     states_[static_cast<std::size_t>(existing)] = std::move(clip);

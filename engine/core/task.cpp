@@ -54,10 +54,14 @@ void Task::Awaiter::await_resume() noexcept {
 
 bool Wait::await_ready() const {
   switch (kind_) {
-    case Kind::Frames: return count_ <= 0;
-    case Kind::Until: return !predicate_ || predicate_();
-    case Kind::While: return !predicate_ || !predicate_();
-    default: return false;
+    case Kind::Frames:
+      return count_ <= 0;
+    case Kind::Until:
+      return !predicate_ || predicate_();
+    case Kind::While:
+      return !predicate_ || !predicate_();
+    default:
+      return false;
   }
 }
 
@@ -70,14 +74,22 @@ void Wait::await_suspend(Task::Handle h) {
   state->wait_frame = time.Frame_count();
   state->predicate = std::move(predicate_);
   switch (kind_) {
-    case Kind::Frames: state->target_frame = time.Frame_count() + count_; break;
-    case Kind::Seconds: state->deadline = time.Time_since_start() + seconds_; break;
-    case Kind::Unscaled_seconds: state->deadline = time.Unscaled_time() + seconds_; break;
+    case Kind::Frames:
+      state->target_frame = time.Frame_count() + count_;
+      break;
+    case Kind::Seconds:
+      state->deadline = time.Time_since_start() + seconds_;
+      break;
+    case Kind::Unscaled_seconds:
+      state->deadline = time.Unscaled_time() + seconds_;
+      break;
     case Kind::End_of_frame:
-      state->target_frame = world.Before_end_of_frame() ? time.Frame_count() : time.Frame_count() + 1;
+      state->target_frame =
+          world.Before_end_of_frame() ? time.Frame_count() : time.Frame_count() + 1;
       break;
     case Kind::Until:
-    case Kind::While: break;
+    case Kind::While:
+      break;
   }
 }
 
@@ -149,12 +161,18 @@ bool TaskScheduler::Ready(detail::TaskState& state) const {
   const engine::Time& time = world_.Time();
   if (time.Frame_count() <= state.wait_frame) return false;
   switch (state.kind) {
-    case Wait::Kind::Frames: return time.Frame_count() >= state.target_frame;
-    case Wait::Kind::Seconds: return time.Time_since_start() >= state.deadline;
-    case Wait::Kind::Unscaled_seconds: return time.Unscaled_time() >= state.deadline;
-    case Wait::Kind::Until: return !state.predicate || state.predicate();
-    case Wait::Kind::While: return !state.predicate || !state.predicate();
-    case Wait::Kind::End_of_frame: return false;
+    case Wait::Kind::Frames:
+      return time.Frame_count() >= state.target_frame;
+    case Wait::Kind::Seconds:
+      return time.Time_since_start() >= state.deadline;
+    case Wait::Kind::Unscaled_seconds:
+      return time.Unscaled_time() >= state.deadline;
+    case Wait::Kind::Until:
+      return !state.predicate || state.predicate();
+    case Wait::Kind::While:
+      return !state.predicate || !state.predicate();
+    case Wait::Kind::End_of_frame:
+      return false;
   }
   return false;
 }

@@ -20,7 +20,8 @@ void Transform::UpdateWorld() const {
   if (!world_dirty_) return;
   if (parent_) {
     parent_->UpdateWorld();
-    local_to_world_ = parent_->local_to_world_ * Trs(local_position_, local_rotation_, local_scale_);
+    local_to_world_ =
+        parent_->local_to_world_ * Trs(local_position_, local_rotation_, local_scale_);
     world_rotation_ = glm::normalize(parent_->world_rotation_ * local_rotation_);
   } else {
     local_to_world_ = Trs(local_position_, local_rotation_, local_scale_);
@@ -143,7 +144,9 @@ Vec3 Transform::InverseTransformDirection(Vec3 direction) const {
 
 Vec3 Transform::TransformVector(Vec3 vector) const { return Mat3(Local_to_world()) * vector; }
 
-Vec3 Transform::InverseTransformVector(Vec3 vector) const { return Mat3(World_to_local()) * vector; }
+Vec3 Transform::InverseTransformVector(Vec3 vector) const {
+  return Mat3(World_to_local()) * vector;
+}
 
 void Transform::DetachFromParent() {
   if (!parent_) return;

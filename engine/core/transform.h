@@ -69,11 +69,11 @@ class Transform {
   // Points +Z at `target` with +Y as close to `up` as possible. No change when target == position.
   void LookAt(Vec3 target, Vec3 up = axis::kUp);
 
-  Vec3 TransformPoint(Vec3 point) const;            // local -> world, with scale
-  Vec3 InverseTransformPoint(Vec3 point) const;     // world -> local
-  Vec3 TransformDirection(Vec3 direction) const;    // rotation only, length kept
+  Vec3 TransformPoint(Vec3 point) const;          // local -> world, with scale
+  Vec3 InverseTransformPoint(Vec3 point) const;   // world -> local
+  Vec3 TransformDirection(Vec3 direction) const;  // rotation only, length kept
   Vec3 InverseTransformDirection(Vec3 direction) const;
-  Vec3 TransformVector(Vec3 vector) const;          // rotation and scale, no translation
+  Vec3 TransformVector(Vec3 vector) const;  // rotation and scale, no translation
   Vec3 InverseTransformVector(Vec3 vector) const;
 
   // --- hierarchy ---

@@ -27,8 +27,7 @@ class WeakRef {
     if (target) alive_ = target->Life_token();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  WeakRef(const WeakRef<U>& other)  // NOLINT
+  requires std::is_convertible_v<U*, T*> WeakRef(const WeakRef<U>& other)  // NOLINT
       : target_(other.Get()) {
     if (target_) alive_ = other.alive_;
   }

@@ -177,8 +177,9 @@ void World::EndComponent(Component& c) {
   tasks_.StopAll(c);
   instances_.Unregister(&c);  // in case its hooks asked for itself
   if (!c.started_) std::erase(pending_start_, &c);
-  if (c.destroy_pending_) std::replace(destroy_components_.begin(), destroy_components_.end(), &c,
-                                       static_cast<Component*>(nullptr));
+  if (c.destroy_pending_)
+    std::replace(destroy_components_.begin(), destroy_components_.end(), &c,
+                 static_cast<Component*>(nullptr));
   components_[c.world_index_] = nullptr;
   lists_dirty_ = true;
   c.life_.reset();
@@ -188,8 +189,9 @@ void World::DestroyComponentNow(Component& component) {
   SceneObject& object = *component.object_;
   EndComponent(component);
   auto& list = object.components_;
-  auto it = std::find_if(list.begin(), list.end(),
-                         [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
+  auto it = std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<Component>& p) {
+    return p.get() == &component;
+  });
   if (it == list.end()) return;
   std::unique_ptr<Component> owned = std::move(*it);
   list.erase(it);

@@ -119,7 +119,9 @@ class World {
   }
   // Destruction is requested for `component` or an object above it (it is no
   // longer found, and goes at this frame's destruction point).
-  static bool Pending_destruction(const Component& component) { return !Findable(&component, true); }
+  static bool Pending_destruction(const Component& component) {
+    return !Findable(&component, true);
+  }
   // First object (creation order) named `name`; nullptr when none. Objects
   // pending destruction (or under one) are not found.
   SceneObject* FindObject(std::string_view name, bool include_inactive = false) const;

@@ -18,7 +18,8 @@ float FramePacer::NextDelta(Clock::time_point now) {
   return std::clamp(seconds, 0.0f, kMaxDelta);
 }
 
-FramePacer::Clock::duration FramePacer::WaitFor(Clock::time_point frame_start, Clock::time_point now,
+FramePacer::Clock::duration FramePacer::WaitFor(Clock::time_point frame_start,
+                                                Clock::time_point now,
                                                 float target_frame_rate) const {
   if (fixed_dt_ || target_frame_rate <= 0.0f) return Clock::duration::zero();
   const auto period = std::chrono::duration_cast<Clock::duration>(

@@ -26,8 +26,8 @@ HostLoop::HostLoop(const HostOptions& options, World& world)
     : options_(options), world_(world), pacer_(options.fixed_dt), accumulator_(world.Input()) {
   own_fields_.push_back(state_.AddStateField(
       "frame_count", [this] { return JsonNumber(static_cast<double>(frames_run_)); }));
-  own_fields_.push_back(state_.AddStateField(
-      "time", [this] { return JsonNumber(world_.Time().Unscaled_time()); }));
+  own_fields_.push_back(
+      state_.AddStateField("time", [this] { return JsonNumber(world_.Time().Unscaled_time()); }));
   own_fields_.push_back(state_.AddStateField("window_size", [this] {
     const IVec2 size = world_.Input().window_size;
     return "[" + JsonNumber(size.x) + ", " + JsonNumber(size.y) + "]";
@@ -48,8 +48,8 @@ bool HostLoop::LoadScript(std::string* error) {
     if (error != nullptr) *error = parsed.error;
     return false;
   }
-  Log(Severity::Message, "script " + options_.script_path + ": " + std::to_string(parsed.events.size()) +
-                             " events");
+  Log(Severity::Message,
+      "script " + options_.script_path + ": " + std::to_string(parsed.events.size()) + " events");
   player_ = ScriptedInputPlayer(std::move(parsed.events));
   return true;
 }

@@ -76,7 +76,8 @@ std::string Apply(std::string_view name, std::string_view value, HostOptions& o)
     }
   } else if (name == "--frames") {
     long long n = 0;
-    if (!ParseInt(value, n) || n < 1) return "--frames expects a whole number of at least 1, got " + quoted;
+    if (!ParseInt(value, n) || n < 1)
+      return "--frames expects a whole number of at least 1, got " + quoted;
     o.frames = n;
   } else if (name == "--fixed-dt") {
     float dt = 0.0f;

@@ -12,17 +12,17 @@
 namespace velmora::engine::host {
 
 struct HostOptions {
-  std::string data_dir;         // empty: the XDG folders
-  std::string config_file;      // empty: the default configuration file
-  bool headless = false;        // render offscreen through EGL; no window system needed
-  IVec2 size{1280, 720};        // window or offscreen target size in pixels
+  std::string data_dir;             // empty: the XDG folders
+  std::string config_file;          // empty: the default configuration file
+  bool headless = false;            // render offscreen through EGL; no window system needed
+  IVec2 size{1280, 720};            // window or offscreen target size in pixels
   std::optional<long long> frames;  // quit after this many frames (at least 1)
-  std::string screenshot_path;  // PNG of the last frame, written at quit
-  std::string script_path;      // scripted input file replayed into the frame's input
-  std::string dump_state_path;  // JSON of the running state, written at quit
-  std::optional<float> fixed_dt;  // seconds per frame instead of the wall clock
-  bool debug = false;           // diagnostics go to stderr
-  bool help = false;            // print the usage and exit successfully
+  std::string screenshot_path;      // PNG of the last frame, written at quit
+  std::string script_path;          // scripted input file replayed into the frame's input
+  std::string dump_state_path;      // JSON of the running state, written at quit
+  std::optional<float> fixed_dt;    // seconds per frame instead of the wall clock
+  bool debug = false;               // diagnostics go to stderr
+  bool help = false;                // print the usage and exit successfully
 };
 
 struct HostOptionsResult {

@@ -39,7 +39,9 @@ void InputAccumulator::KeyEvent(Key key, bool down, bool repeat) {
 
 void InputAccumulator::Text(std::string_view utf8) { input_.text += utf8; }
 
-void InputAccumulator::Composition(std::string_view utf8) { input_.composition = std::string(utf8); }
+void InputAccumulator::Composition(std::string_view utf8) {
+  input_.composition = std::string(utf8);
+}
 
 Touch* InputAccumulator::FindTouch(std::int64_t id) {
   for (Touch& t : input_.touches) {
@@ -92,7 +94,8 @@ void InputAccumulator::CancelAll() {
     if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Cancelled;
   }
   pending_ends_.clear();
-  for (size_t b = 0; b < kMouseButtonCount; ++b) input_.SetMouseButton(static_cast<MouseButton>(b), false);
+  for (size_t b = 0; b < kMouseButtonCount; ++b)
+    input_.SetMouseButton(static_cast<MouseButton>(b), false);
   for (size_t k = 0; k < kKeyCount; ++k) {
     if (input_.keys_held.test(k)) input_.SetKey(static_cast<Key>(k), false);
   }

@@ -41,8 +41,8 @@ constexpr NamedKey kNamedKeys[] = {
 
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kDigits = "0123456789";
-constexpr std::array<std::string_view, 12> kFunctionKeys = {
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+constexpr std::array<std::string_view, 12> kFunctionKeys = {"f1", "f2", "f3", "f4",  "f5",  "f6",
+                                                            "f7", "f8", "f9", "f10", "f11", "f12"};
 
 Key Offset(Key first, size_t by) { return static_cast<Key>(static_cast<size_t>(first) + by); }
 
@@ -53,7 +53,8 @@ std::optional<Key> KeyFromName(std::string_view name) {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower.size() == 1) {
     if (size_t i = kLetters.find(lower[0]); i != std::string_view::npos) return Offset(Key::A, i);
-    if (size_t i = kDigits.find(lower[0]); i != std::string_view::npos) return Offset(Key::Digit_0, i);
+    if (size_t i = kDigits.find(lower[0]); i != std::string_view::npos)
+      return Offset(Key::Digit_0, i);
   }
   for (const NamedKey& k : kNamedKeys) {
     if (k.name == lower) return k.key;

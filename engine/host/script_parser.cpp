@@ -35,7 +35,8 @@ std::optional<double> ToNumber(std::string_view word) {
   double value = 0.0;
   if (word.empty()) return std::nullopt;
   auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || ptr != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
+  if (ec != std::errc() || ptr != word.data() + word.size() || !std::isfinite(value))
+    return std::nullopt;
   return value;
 }
 
@@ -53,13 +54,20 @@ struct EventName {
 };
 
 constexpr EventName kEventNames[] = {
-    {"mouse_move", ScriptEventType::Mouse_move}, {"mouse_down", ScriptEventType::Mouse_down},
-    {"mouse_up", ScriptEventType::Mouse_up},     {"click", ScriptEventType::Click},
-    {"drag", ScriptEventType::Drag},             {"wheel", ScriptEventType::Wheel},
-    {"key_down", ScriptEventType::Key_down},     {"key_up", ScriptEventType::Key_up},
-    {"key", ScriptEventType::Key},               {"text", ScriptEventType::Text},
-    {"touch_down", ScriptEventType::Touch_down}, {"touch_move", ScriptEventType::Touch_move},
-    {"touch_up", ScriptEventType::Touch_up},     {"screenshot", ScriptEventType::Screenshot},
+    {"mouse_move", ScriptEventType::Mouse_move},
+    {"mouse_down", ScriptEventType::Mouse_down},
+    {"mouse_up", ScriptEventType::Mouse_up},
+    {"click", ScriptEventType::Click},
+    {"drag", ScriptEventType::Drag},
+    {"wheel", ScriptEventType::Wheel},
+    {"key_down", ScriptEventType::Key_down},
+    {"key_up", ScriptEventType::Key_up},
+    {"key", ScriptEventType::Key},
+    {"text", ScriptEventType::Text},
+    {"touch_down", ScriptEventType::Touch_down},
+    {"touch_move", ScriptEventType::Touch_move},
+    {"touch_up", ScriptEventType::Touch_up},
+    {"screenshot", ScriptEventType::Screenshot},
     {"quit", ScriptEventType::Quit},
 };
 
@@ -81,10 +89,18 @@ bool QuotedText(Cursor& cursor, std::string& out, std::string& error) {
       const char e = cursor.rest.front();
       cursor.rest.remove_prefix(1);
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
         default:
           error = std::string("unknown escape '\\") + e + "' in text";
           return false;
@@ -126,7 +142,8 @@ std::string ParseLine(std::string_view line, ScriptEvent& event) {
   // Reads `count` numbers into `out`, naming the event when they are missing.
   auto numbers = [&](int count, double* out) -> std::string {
     for (int i = 0; i < count; ++i) {
-      if (cursor.AtEnd()) return std::string(name) + " expects " + std::to_string(count) + " numbers";
+      if (cursor.AtEnd())
+        return std::string(name) + " expects " + std::to_string(count) + " numbers";
       const std::string_view word = cursor.Word();
       auto value = ToNumber(word);
       if (!value) return std::string(name) + ": '" + std::string(word) + "' is not a number";
@@ -153,7 +170,8 @@ std::string ParseLine(std::string_view line, ScriptEvent& event) {
       } else if (button == "middle") {
         event.button = MouseButton::Middle;
       } else {
-        return std::string(name) + " expects left, right or middle, got '" + std::string(button) + "'";
+        return std::string(name) + " expects left, right or middle, got '" + std::string(button) +
+               "'";
       }
       error = numbers(2, v);
       event.position = Vec2(v[0], v[1]);
@@ -189,7 +207,8 @@ std::string ParseLine(std::string_view line, ScriptEvent& event) {
       if (cursor.AtEnd()) return std::string(name) + " expects a touch id and a position";
       const std::string_view id_word = cursor.Word();
       auto id = ToInteger(id_word);
-      if (!id || *id < 0) return std::string(name) + ": bad touch id '" + std::string(id_word) + "'";
+      if (!id || *id < 0)
+        return std::string(name) + ": bad touch id '" + std::string(id_word) + "'";
       event.touch_id = *id;
       error = numbers(2, v);
       event.position = Vec2(v[0], v[1]);
@@ -203,7 +222,8 @@ std::string ParseLine(std::string_view line, ScriptEvent& event) {
       break;
   }
   if (!error.empty()) return error;
-  if (!cursor.AtEnd()) return "unexpected '" + std::string(cursor.Word()) + "' after " + std::string(name);
+  if (!cursor.AtEnd())
+    return "unexpected '" + std::string(cursor.Word()) + "' after " + std::string(name);
   return {};
 }
 

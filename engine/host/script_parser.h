@@ -33,19 +33,19 @@ enum class ScriptEventType {
 };
 
 struct ScriptEvent {
-  int line = 0;                 // 1-based line in the script file
-  bool at_frame = false;        // true: `frame` holds the time; false: `seconds` does
-  double seconds = 0.0;         // host clock, seconds since the first frame started
-  long long frame = 0;          // 0 is the first frame
+  int line = 0;           // 1-based line in the script file
+  bool at_frame = false;  // true: `frame` holds the time; false: `seconds` does
+  double seconds = 0.0;   // host clock, seconds since the first frame started
+  long long frame = 0;    // 0 is the first frame
   ScriptEventType type = ScriptEventType::Quit;
   MouseButton button = MouseButton::Left;
-  Vec2 position{};              // pixels, top-left origin; the start point of a drag
-  Vec2 end_position{};          // drag end point
-  Vec2 wheel{};                 // wheel steps, x then y
-  float duration = 0.0f;        // drag seconds
+  Vec2 position{};        // pixels, top-left origin; the start point of a drag
+  Vec2 end_position{};    // drag end point
+  Vec2 wheel{};           // wheel steps, x then y
+  float duration = 0.0f;  // drag seconds
   long long touch_id = 0;
   Key key = Key::Unknown;
-  std::string text;             // typed UTF-8 text, or the screenshot path
+  std::string text;  // typed UTF-8 text, or the screenshot path
 };
 
 struct ScriptParseResult {

@@ -8,7 +8,8 @@ Vec2 WindowMetrics::Pixel_scale() const {
 }
 
 Key KeyFromSdl(SDL_Keycode code) {
-  if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+  if (code >= SDLK_a && code <= SDLK_z)
+    return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
   if (code >= SDLK_0 && code <= SDLK_9) {
     return static_cast<Key>(static_cast<int>(Key::Digit_0) + (code - SDLK_0));
   }
@@ -16,30 +17,54 @@ Key KeyFromSdl(SDL_Keycode code) {
     return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
   }
   switch (code) {
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_AC_BACK: return Key::Escape;  // the phone's back key
-    case SDLK_RETURN: return Key::Enter;
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_PAGEUP: return Key::Page_up;
-    case SDLK_PAGEDOWN: return Key::Page_down;
-    case SDLK_INSERT: return Key::Insert;
-    case SDLK_LSHIFT: return Key::Left_shift;
-    case SDLK_RSHIFT: return Key::Right_shift;
-    case SDLK_LCTRL: return Key::Left_ctrl;
-    case SDLK_RCTRL: return Key::Right_ctrl;
-    case SDLK_LALT: return Key::Left_alt;
-    case SDLK_RALT: return Key::Right_alt;
-    default: return Key::Unknown;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_AC_BACK:
+      return Key::Escape;  // the phone's back key
+    case SDLK_RETURN:
+      return Key::Enter;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_PAGEUP:
+      return Key::Page_up;
+    case SDLK_PAGEDOWN:
+      return Key::Page_down;
+    case SDLK_INSERT:
+      return Key::Insert;
+    case SDLK_LSHIFT:
+      return Key::Left_shift;
+    case SDLK_RSHIFT:
+      return Key::Right_shift;
+    case SDLK_LCTRL:
+      return Key::Left_ctrl;
+    case SDLK_RCTRL:
+      return Key::Right_ctrl;
+    case SDLK_LALT:
+      return Key::Left_alt;
+    case SDLK_RALT:
+      return Key::Right_alt;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -47,10 +72,17 @@ namespace {
 
 bool ToButton(Uint8 sdl_button, MouseButton& out) {
   switch (sdl_button) {
-    case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
-    case SDL_BUTTON_RIGHT: out = MouseButton::Right; return true;
-    case SDL_BUTTON_MIDDLE: out = MouseButton::Middle; return true;
-    default: return false;
+    case SDL_BUTTON_LEFT:
+      out = MouseButton::Left;
+      return true;
+    case SDL_BUTTON_RIGHT:
+      out = MouseButton::Right;
+      return true;
+    case SDL_BUTTON_MIDDLE:
+      out = MouseButton::Middle;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -68,12 +100,17 @@ WindowEvent TranslateSdlEvent(const SDL_Event& event, const WindowMetrics& metri
       return WindowEvent::Low_memory;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: return WindowEvent::Focus_gained;
-        case SDL_WINDOWEVENT_FOCUS_LOST: return WindowEvent::Focus_lost;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          return WindowEvent::Focus_gained;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          return WindowEvent::Focus_lost;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: return WindowEvent::Resized;
-        case SDL_WINDOWEVENT_CLOSE: return WindowEvent::Quit;
-        default: return WindowEvent::None;
+        case SDL_WINDOWEVENT_RESIZED:
+          return WindowEvent::Resized;
+        case SDL_WINDOWEVENT_CLOSE:
+          return WindowEvent::Quit;
+        default:
+          return WindowEvent::None;
       }
     case SDL_MOUSEMOTION:
       // Touches arrive as finger events; SDL's mouse copies of them would count twice.
@@ -98,7 +135,8 @@ WindowEvent TranslateSdlEvent(const SDL_Event& event, const WindowMetrics& metri
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      input.KeyEvent(KeyFromSdl(event.key.keysym.sym), event.type == SDL_KEYDOWN, event.key.repeat != 0);
+      input.KeyEvent(KeyFromSdl(event.key.keysym.sym), event.type == SDL_KEYDOWN,
+                     event.key.repeat != 0);
       return WindowEvent::None;
     case SDL_TEXTINPUT:
       input.Text(event.text.text);

@@ -56,11 +56,21 @@ std::string JsonString(std::string_view text) {
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (u < 0x20) {
           char buffer[8];
@@ -102,7 +112,8 @@ std::string StateRegistry::ToJson() const {
   bool first = true;
   for (size_t i = 0; i < entries.size(); ++i) {
     bool hidden = false;  // a later entry of the same name wins
-    for (size_t j = i + 1; j < entries.size() && !hidden; ++j) hidden = entries[j].name == entries[i].name;
+    for (size_t j = i + 1; j < entries.size() && !hidden; ++j)
+      hidden = entries[j].name == entries[i].name;
     if (hidden) continue;
     std::string value = entries[i].getter ? entries[i].getter() : std::string();
     if (value.empty()) value = "null";

@@ -74,13 +74,14 @@ std::unique_ptr<WindowHost> WindowHost::Create(const HostOptions& options, std::
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
-  parts->window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.size.x, options.size.y,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  parts->window = SDL_CreateWindow(
+      "Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.size.x, options.size.y,
+      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (parts->window == nullptr) return fail("no window");
   parts->gl = SDL_GL_CreateContext(parts->window);
   if (parts->gl == nullptr) return fail("no OpenGL ES 3.0 context");
-  if (SDL_GL_MakeCurrent(parts->window, parts->gl) != 0) return fail("GL context cannot be made current");
+  if (SDL_GL_MakeCurrent(parts->window, parts->gl) != 0)
+    return fail("GL context cannot be made current");
   // Adaptive vsync where the driver has it, plain vsync otherwise; pacing covers the rest.
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   // SDL starts with text input on; it stays off until a text field asks.
@@ -97,8 +98,9 @@ std::unique_ptr<WindowHost> WindowHost::Create(const HostOptions& options, std::
     SDL_GetWindowSize(parts->window, &window_w, &window_h);
     SDL_GL_GetDrawableSize(parts->window, &drawable_w, &drawable_h);
     const char* driver = SDL_GetCurrentVideoDriver();
-    Log(Severity::Message, std::string("window host: ") + (driver != nullptr ? driver : "?") + " video, window " +
-                               std::to_string(window_w) + "x" + std::to_string(window_h) + ", drawable " +
+    Log(Severity::Message, std::string("window host: ") + (driver != nullptr ? driver : "?") +
+                               " video, window " + std::to_string(window_w) + "x" +
+                               std::to_string(window_h) + ", drawable " +
                                std::to_string(drawable_w) + "x" + std::to_string(drawable_h) +
                                ", swap interval " + std::to_string(SDL_GL_GetSwapInterval()));
   }

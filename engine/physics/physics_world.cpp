@@ -161,9 +161,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     if (!InMask(*collider, layer_mask)) continue;
     const WorldShape shape = collider->World_shape();
     const float reach = nearest ? nearest->distance : max_distance;
-    const std::optional<RayIntersection> hit = shape.kind == ShapeKind::Box
-                                                   ? IntersectRay(origin, unit, reach, shape.box)
-                                                   : IntersectRay(origin, unit, reach, shape.sphere);
+    const std::optional<RayIntersection> hit =
+        shape.kind == ShapeKind::Box ? IntersectRay(origin, unit, reach, shape.box)
+                                     : IntersectRay(origin, unit, reach, shape.sphere);
     // Equal distances keep the earlier-registered collider.
     if (hit && (!nearest || hit->distance < nearest->distance)) {
       nearest = RaycastHit{collider, origin + unit * hit->distance, hit->normal, hit->distance};

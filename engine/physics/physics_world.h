@@ -20,8 +20,8 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,7 +36,7 @@ inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 struct RaycastHit {
   Collider* collider = nullptr;
   Vec3 point{0.0f};
-  Vec3 normal{0.0f};    // outward surface normal at the hit
+  Vec3 normal{0.0f};  // outward surface normal at the hit
   float distance = 0.0f;
 };
 

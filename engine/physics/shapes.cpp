@@ -68,7 +68,8 @@ bool Overlaps(const OrientedBox& a, const OrientedBox& b) {
     }
   }
   const Vec3 offset = b.center - a.center;
-  const Vec3 t(glm::dot(offset, a.axes[0]), glm::dot(offset, a.axes[1]), glm::dot(offset, a.axes[2]));
+  const Vec3 t(glm::dot(offset, a.axes[0]), glm::dot(offset, a.axes[1]),
+               glm::dot(offset, a.axes[2]));
   const Vec3& ea = a.half_extents;
   const Vec3& eb = b.half_extents;
   for (int i = 0; i < 3; ++i) {

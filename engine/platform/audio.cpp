@@ -97,7 +97,8 @@ void AudioMixer::Mix(float* output, int frames) {
     for (std::size_t i = 0; i < n; ++i) output[i] += samples[voice.position + i] * gain;
     voice.position += n;
   }
-  std::erase_if(voices_, [](const Voice& voice) { return voice.position >= voice.samples->size(); });
+  std::erase_if(voices_,
+                [](const Voice& voice) { return voice.position >= voice.samples->size(); });
   for (std::size_t i = 0; i < count; ++i) output[i] = std::clamp(output[i], -1.0f, 1.0f);
 }
 

@@ -15,7 +15,7 @@
 
 namespace velmora::engine::platform {
 
-inline constexpr int kMixRate = 48000;   // frames per second
+inline constexpr int kMixRate = 48000;  // frames per second
 inline constexpr int kMixChannels = 2;  // interleaved left, right
 
 class AudioClip {

@@ -15,7 +15,8 @@ Sha256Digest Sha256(std::span<const uint8_t> bytes) {
   Sha256Digest digest{};
   unsigned int length = 0;
   // EVP_Digest of SHA-256 cannot fail for in-memory input short of allocation failure.
-  const int ok = EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  const int ok =
+      EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
   (void)ok;
   return digest;
 }

@@ -45,7 +45,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-
 }  // namespace
 
 std::string SanitiseFileName(std::string_view name, std::size_t max_bytes) {

@@ -2,12 +2,12 @@
 
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
-#include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -249,7 +249,8 @@ ImageResult DecodeJpeg(std::span<const uint8_t> bytes) {
   InstallJpegErrors(error);
   JpegDecodeJob job{bytes, &result.image, nullptr};
   if (!RunJpegDecode(&job, &error)) {
-    return ImageFailure(job.failure != nullptr ? job.failure : std::string("jpeg: ") + error.message);
+    return ImageFailure(job.failure != nullptr ? job.failure
+                                               : std::string("jpeg: ") + error.message);
   }
   result.ok = true;
   return result;
@@ -284,6 +285,8 @@ ImageResult DecodeImage(std::span<const uint8_t> bytes) {
   return ImageFailure("image: neither PNG nor JPEG data");
 }
 
-ImageResult DecodeImageFile(const std::filesystem::path& path) { return ReadThen(path, DecodeImage); }
+ImageResult DecodeImageFile(const std::filesystem::path& path) {
+  return ReadThen(path, DecodeImage);
+}
 
 }  // namespace velmora::engine::platform

@@ -204,8 +204,8 @@ void KeyValueStore::Load() {
     } else {
       load_state_ = KeyValueLoadState::Unreadable;
       last_error_ = std::string("cannot read settings file: ") + std::strerror(error);
-      Log(Severity::Error, "Settings file cannot be read; settings will not be saved: " +
-                               file_.string());
+      Log(Severity::Error,
+          "Settings file cannot be read; settings will not be saved: " + file_.string());
     }
     return;
   }
@@ -233,8 +233,8 @@ void KeyValueStore::Load() {
     break;
   }
   load_state_ = KeyValueLoadState::Unreadable;
-  last_error_ = std::string("settings file is damaged and cannot be moved aside: ") +
-                std::strerror(errno);
+  last_error_ =
+      std::string("settings file is damaged and cannot be moved aside: ") + std::strerror(errno);
   Log(Severity::Error, "Settings file is damaged and cannot be moved aside: " + file_.string());
 }
 

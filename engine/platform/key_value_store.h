@@ -24,11 +24,11 @@
 namespace velmora::engine::platform {
 
 enum class KeyValueLoadState {
-  No_file,                 // nothing stored yet: empty store
-  Loaded,                  // the file was read and verified
-  Corrupt_moved_aside,     // a damaged file was renamed to Corrupt_copy_path(); empty store
-  Unreadable,              // the file exists but cannot be read or moved aside; Flush refuses
-                           // so that content we could not read is never overwritten
+  No_file,              // nothing stored yet: empty store
+  Loaded,               // the file was read and verified
+  Corrupt_moved_aside,  // a damaged file was renamed to Corrupt_copy_path(); empty store
+  Unreadable,           // the file exists but cannot be read or moved aside; Flush refuses
+                        // so that content we could not read is never overwritten
 };
 
 class KeyValueStore {

@@ -14,11 +14,16 @@ namespace velmora::engine::platform {
 
 std::string_view PlatformName(PlatformId platform) {
   switch (platform) {
-    case PlatformId::Android: return "Android";
-    case PlatformId::IPhone: return "IPhone";
-    case PlatformId::Linux: return "Linux";
-    case PlatformId::Windows: return "Windows";
-    case PlatformId::Mac: return "Mac";
+    case PlatformId::Android:
+      return "Android";
+    case PlatformId::IPhone:
+      return "IPhone";
+    case PlatformId::Linux:
+      return "Linux";
+    case PlatformId::Windows:
+      return "Windows";
+    case PlatformId::Mac:
+      return "Mac";
   }
   return "Linux";
 }
@@ -39,7 +44,8 @@ std::optional<int64_t> FieldKilobytes(std::string_view line, std::string_view na
 }
 
 std::string Trimmed(std::string text) {
-  while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == '\0')) {
+  while (!text.empty() &&
+         (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == '\0')) {
     text.pop_back();
   }
   std::size_t start = 0;
@@ -68,11 +74,13 @@ std::optional<SystemLanguage> ParseLocale(std::string_view value) {
   result.tag = result.code;
   if (separator != std::string_view::npos) {
     const std::string_view region = base.substr(separator + 1);
-    bool usable = region.size() == 2 || (region.size() == 3 && std::isdigit(static_cast<unsigned char>(region[0])));
+    bool usable = region.size() == 2 ||
+                  (region.size() == 3 && std::isdigit(static_cast<unsigned char>(region[0])));
     for (char c : region) usable = usable && std::isalnum(static_cast<unsigned char>(c));
     if (usable) {
       result.tag += '-';
-      for (char c : region) result.tag += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (char c : region)
+        result.tag += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
   }
   return result;
@@ -88,10 +96,14 @@ std::optional<MemoryInfo> ParseMemoryInfo(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
-    if (auto v = FieldKilobytes(line, "MemTotal")) total = v;
-    else if (auto v = FieldKilobytes(line, "MemFree")) free = v;
-    else if (auto v = FieldKilobytes(line, "Cached")) cached = v;
-    else if (auto v = FieldKilobytes(line, "MemAvailable")) available = v;
+    if (auto v = FieldKilobytes(line, "MemTotal"))
+      total = v;
+    else if (auto v = FieldKilobytes(line, "MemFree"))
+      free = v;
+    else if (auto v = FieldKilobytes(line, "Cached"))
+      cached = v;
+    else if (auto v = FieldKilobytes(line, "MemAvailable"))
+      available = v;
   }
   if (!total) return std::nullopt;
   MemoryInfo info;
@@ -135,7 +147,8 @@ SystemLanguage LanguageFromEnvironment(const EnvironmentLookup& environment) {
 std::optional<MemoryInfo> SystemInfo::Memory() {
   const auto bytes = ReadWholeFile("/proc/meminfo");
   if (!bytes) return std::nullopt;
-  return ParseMemoryInfo(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  return ParseMemoryInfo(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 SystemLanguage SystemInfo::Language() { return LanguageFromEnvironment(ProcessEnvironment()); }

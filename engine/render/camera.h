@@ -65,7 +65,6 @@ class Camera : public Component {
   // is enabled (pictures for capture). False when the World has no RenderSystem.
   bool Render();
 
-
   // Enlist with and leave the World's render system.
   void OnEnabled() override;
   void OnDisabled() override;

@@ -27,7 +27,6 @@ class Light : public Component {
 
   LightDesc MakeDesc() const;
 
-
   // Enlist with and leave the World's render system.
   void OnEnabled() override;
   void OnDisabled() override;

@@ -58,7 +58,6 @@ class LineRenderer : public Component {
   // The draw record for this frame; spans point into this component.
   LineItem MakeItem();
 
-
   // Enlist with and leave the World's render system.
   void OnEnabled() override;
   void OnDisabled() override;

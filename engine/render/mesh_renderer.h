@@ -36,7 +36,6 @@ class MeshRenderer : public Component {
   bool Receive_shadows() const { return receive_shadows_; }
   void Receive_shadows(bool value) { receive_shadows_ = value; }
 
-
   // Enlist with and leave the World's render system.
   void OnEnabled() override;
   void OnDisabled() override;

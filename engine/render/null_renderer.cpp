@@ -114,7 +114,8 @@ void NullRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
     ++recorded.sprites;
   }
   if (view.clear_mode == ClearMode::Solid_color || view.clear_mode == ClearMode::Sky) {
-    const Vec4 color = view.clear_mode == ClearMode::Sky ? view.sky_horizon_color : view.clear_color;
+    const Vec4 color =
+        view.clear_mode == ClearMode::Sky ? view.sky_horizon_color : view.clear_color;
     if (view.target == RenderTargetId::Window) {
       window_clear_ = color;
     } else {
@@ -122,7 +123,8 @@ void NullRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
     }
   }
   ++stats_.views;
-  stats_.draw_calls += static_cast<uint32_t>(recorded.meshes.size() + recorded.lines + recorded.sprites);
+  stats_.draw_calls +=
+      static_cast<uint32_t>(recorded.meshes.size() + recorded.lines + recorded.sprites);
   views_.push_back(std::move(recorded));
 }
 

@@ -72,7 +72,8 @@ MeshData MakeSphere(float radius, int segments, int rings) {
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
       const uint32_t a = r * stride + s, b = a + 1, c = a + stride, d = c + 1;
       for (auto tri : {std::array<uint32_t, 3>{a, c, b}, std::array<uint32_t, 3>{b, c, d}}) {
-        const Vec3 p0 = mesh.positions[tri[0]], p1 = mesh.positions[tri[1]], p2 = mesh.positions[tri[2]];
+        const Vec3 p0 = mesh.positions[tri[0]], p1 = mesh.positions[tri[1]],
+                   p2 = mesh.positions[tri[2]];
         const Vec3 n = glm::cross(p1 - p0, p2 - p0);
         if (glm::length(n) < 1e-12f) continue;  // degenerate at the poles
         if (glm::dot(n, p0 + p1 + p2) < 0.0f) std::swap(tri[1], tri[2]);

@@ -111,8 +111,7 @@ void RenderSystem::Delist(Camera& camera) {
 
 std::size_t RenderSystem::Enlisted_count() const {
   return mesh_renderers_.size() + line_renderers_.size() + sprite_renderers_.size() +
-         trail_renderers_.size() +
-         light_components_.size() + cameras_.size();
+         trail_renderers_.size() + light_components_.size() + cameras_.size();
 }
 
 IVec2 RenderSystem::Framebuffer_size() const {
@@ -174,7 +173,8 @@ void RenderSystem::Collect() {
     if (!engine::World::Pending_destruction(*light)) lights_.push_back(light->MakeDesc());
   }
   // The shadow-casting light goes first so that it is within the lit shaders' limit.
-  std::stable_partition(lights_.begin(), lights_.end(), [](const LightDesc& l) { return l.shadows; });
+  std::stable_partition(lights_.begin(), lights_.end(),
+                        [](const LightDesc& l) { return l.shadows; });
 }
 
 void RenderSystem::MakeView(const Camera& camera) {

@@ -27,10 +27,10 @@
 namespace velmora::engine::render {
 
 enum class ClearMode {
-  Sky,         // vertical gradient from sky_horizon_color to sky_top_color by view direction
-  Solid_color, // clear_color
-  Depth_only,  // keep colour, clear depth
-  Nothing,     // keep both
+  Sky,          // vertical gradient from sky_horizon_color to sky_top_color by view direction
+  Solid_color,  // clear_color
+  Depth_only,   // keep colour, clear depth
+  Nothing,      // keep both
 };
 
 enum class LightType { Spot, Directional };
@@ -41,16 +41,16 @@ struct LightDesc {
   Vec3 direction{0.0f, 0.0f, 1.0f};  // world, the way the light shines
   Vec3 color{1.0f};
   float intensity = 1.0f;
-  float range = 10.0f;        // world units; light fades to 0 there (spot only)
-  float spot_angle = 30.0f;   // full cone angle in degrees (spot only)
+  float range = 10.0f;       // world units; light fades to 0 there (spot only)
+  float spot_angle = 30.0f;  // full cone angle in degrees (spot only)
   bool shadows = false;
 };
 
 struct ShadowSettings {
-  bool enabled = true;   // off: no light casts shadows in this view
-  int map_size = 1024;   // texels a side of the shadow map
-  float bias = 0.0015f;  // depth bias in shadow-map depth units
-  float strength = 1.0f; // 0 = no darkening, 1 = only ambient in shadow
+  bool enabled = true;    // off: no light casts shadows in this view
+  int map_size = 1024;    // texels a side of the shadow map
+  float bias = 0.0015f;   // depth bias in shadow-map depth units
+  float strength = 1.0f;  // 0 = no darkening, 1 = only ambient in shadow
   // Directional lights: half size in world units of the shadowed box around
   // the view's camera.
   float directional_extent = 15.0f;
@@ -61,8 +61,8 @@ struct ShadowSettings {
 inline constexpr int kMaxLights = 4;
 
 struct ViewDesc {
-  Mat4 view{1.0f};        // world -> view (math.h ViewMatrix)
-  Mat4 projection{1.0f};  // view -> GL clip
+  Mat4 view{1.0f};                        // world -> view (math.h ViewMatrix)
+  Mat4 projection{1.0f};                  // view -> GL clip
   Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};  // normalised x, y (from bottom), width, height
   ClearMode clear_mode = ClearMode::Solid_color;
   Vec4 clear_color{0.0f, 0.0f, 0.0f, 1.0f};
@@ -100,7 +100,7 @@ enum class LineAlignment {
 // A polyline drawn as a ribbon. Spans must stay valid for the RenderView call.
 struct LineItem {
   std::span<const Vec3> points;
-  Mat4 local_to_world{1.0f};  // identity for world-space points
+  Mat4 local_to_world{1.0f};     // identity for world-space points
   std::span<const Vec4> colors;  // empty: gradient start_color -> end_color along the length
   Vec4 start_color{1.0f};
   Vec4 end_color{1.0f};
@@ -122,7 +122,7 @@ struct SpriteItem {
   Mat4 world{1.0f};
   Vec2 size{1.0f};
   Vec2 pivot{0.5f};
-  TextureId texture = TextureId::Null;  // null: the material's main texture
+  TextureId texture = TextureId::Null;   // null: the material's main texture
   Vec4 uv_rect{0.0f, 0.0f, 1.0f, 1.0f};  // u, v, width, height
   Vec4 color{1.0f};
   const Material* material = nullptr;

@@ -22,14 +22,16 @@ class ResourceHandle {
  public:
   ResourceHandle() = default;
   // Owns `id` of `renderer`; a null id makes an empty handle.
-  ResourceHandle(Renderer& renderer, Id id) : renderer_(id == Id::Null ? nullptr : &renderer), id_(id) {
+  ResourceHandle(Renderer& renderer, Id id)
+      : renderer_(id == Id::Null ? nullptr : &renderer), id_(id) {
     if (renderer_) ++renderer_->live_handles_;
   }
   ~ResourceHandle() { Reset(); }
   ResourceHandle(const ResourceHandle&) = delete;
   ResourceHandle& operator=(const ResourceHandle&) = delete;
   ResourceHandle(ResourceHandle&& other) noexcept
-      : renderer_(std::exchange(other.renderer_, nullptr)), id_(std::exchange(other.id_, Id::Null)) {}
+      : renderer_(std::exchange(other.renderer_, nullptr)),
+        id_(std::exchange(other.id_, Id::Null)) {}
   ResourceHandle& operator=(ResourceHandle&& other) noexcept {
     if (this != &other) {
       Reset();

@@ -52,21 +52,21 @@ void BuildRibbon(const LineItem& line, Vec3 camera_position, RibbonGeometry& out
   const float total = std::max(distance.back(), 1e-6f);
   const bool closed = line.loop && points.size() > 3;
 
-  const Vec3 plane_normal = glm::length(line.plane_normal) > 1e-6f
-                                ? glm::normalize(line.plane_normal)
-                                : axis::kForward;
+  const Vec3 plane_normal =
+      glm::length(line.plane_normal) > 1e-6f ? glm::normalize(line.plane_normal) : axis::kForward;
   const uint32_t base = static_cast<uint32_t>(out.positions.size());
   Vec3 previous_side{0.0f};
   for (size_t i = 0; i < points.size(); ++i) {
     const Vec3 p = points[i].position;
     Vec3 tangent;
     if (i == 0) {
-      tangent = closed ? points[1].position - points[points.size() - 2].position
-                       : points[1].position - p;
+      tangent =
+          closed ? points[1].position - points[points.size() - 2].position : points[1].position - p;
     } else if (i + 1 == points.size()) {
       tangent = closed ? points[1].position - points[i - 1].position : p - points[i - 1].position;
     } else {
-      tangent = glm::normalize(points[i + 1].position - p) + glm::normalize(p - points[i - 1].position);
+      tangent =
+          glm::normalize(points[i + 1].position - p) + glm::normalize(p - points[i - 1].position);
       if (glm::length(tangent) < 1e-6f) tangent = points[i + 1].position - p;  // a hairpin
     }
     tangent = glm::normalize(tangent);

@@ -15,7 +15,7 @@ namespace velmora::engine::render {
 struct RibbonGeometry {
   std::vector<Vec3> positions;  // world
   std::vector<Vec4> colors;
-  std::vector<Vec2> uvs;  // u: 0..1 along the length, v: 0 on the left edge, 1 on the right
+  std::vector<Vec2> uvs;      // u: 0..1 along the length, v: 0 on the left edge, 1 on the right
   std::vector<Vec3> normals;  // towards the camera (View) or plane_normal (Flat)
   std::vector<uint32_t> indices;
   void Clear();

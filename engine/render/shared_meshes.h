@@ -25,7 +25,8 @@ class SharedMeshes {
   SharedMeshes& operator=(const SharedMeshes&) = delete;
 
   // The live mesh of `key`, or a new one made from `make()` when none is.
-  std::shared_ptr<const MeshHandle> Get(std::string_view key, const std::function<MeshData()>& make);
+  std::shared_ptr<const MeshHandle> Get(std::string_view key,
+                                        const std::function<MeshData()>& make);
   // Keys whose mesh is alive now.
   std::size_t Live_count() const;
 

@@ -35,7 +35,6 @@ class SpriteRenderer : public Component {
 
   SpriteItem MakeItem() const;
 
-
   // Enlist with and leave the World's render system.
   void OnEnabled() override;
   void OnDisabled() override;

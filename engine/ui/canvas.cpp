@@ -78,7 +78,8 @@ void Canvas::UpdateScreen(IVec2 screen_size, float pixel_density) {
   if (t.Local_scale() != scale) t.Local_scale(scale);
   if (t.Local_rotation() != IdentityQuat()) t.Local_rotation(IdentityQuat());
   const Vec2 size_units = size_px / scale_factor_;
-  Rect_transform().DriveRect(Rect{-size_units.x * 0.5f, -size_units.y * 0.5f, size_units.x, size_units.y});
+  Rect_transform().DriveRect(
+      Rect{-size_units.x * 0.5f, -size_units.y * 0.5f, size_units.x, size_units.y});
 }
 
 }  // namespace velmora::engine::ui

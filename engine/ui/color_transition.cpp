@@ -7,11 +7,21 @@ namespace velmora::engine::ui {
 Vec4 ColorBlock::ColorFor(SelectionState state) const {
   Vec4 color = normal_color;
   switch (state) {
-    case SelectionState::Normal: color = normal_color; break;
-    case SelectionState::Highlighted: color = highlighted_color; break;
-    case SelectionState::Pressed: color = pressed_color; break;
-    case SelectionState::Selected: color = selected_color; break;
-    case SelectionState::Disabled: color = disabled_color; break;
+    case SelectionState::Normal:
+      color = normal_color;
+      break;
+    case SelectionState::Highlighted:
+      color = highlighted_color;
+      break;
+    case SelectionState::Pressed:
+      color = pressed_color;
+      break;
+    case SelectionState::Selected:
+      color = selected_color;
+      break;
+    case SelectionState::Disabled:
+      color = disabled_color;
+      break;
   }
   return glm::clamp(color * color_multiplier, Vec4(0.0f), Vec4(1.0f));
 }

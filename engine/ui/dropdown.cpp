@@ -34,7 +34,8 @@ void Dropdown::Value(int value) { Set(value, true); }
 void Dropdown::SetValueWithoutNotify(int value) { Set(value, false); }
 
 void Dropdown::Set(int value, bool notify) {
-  const int clamped = options_.empty() ? 0 : std::clamp(value, 0, static_cast<int>(options_.size()) - 1);
+  const int clamped =
+      options_.empty() ? 0 : std::clamp(value, 0, static_cast<int>(options_.size()) - 1);
   if (clamped == value_) {
     RefreshCaption();
     return;
@@ -96,7 +97,8 @@ void Dropdown::Show() {
   const Vec3 top_right = root.Transform().InverseTransformPoint(corners[2]);
   const float width = top_right.x - top_left.x;
   const float height = item_height * static_cast<float>(options_.size());
-  opens_upwards_ = bottom_left.y - height < canvas_rect.y && top_left.y + height <= canvas_rect.y + canvas_rect.height;
+  opens_upwards_ = bottom_left.y - height < canvas_rect.y &&
+                   top_left.y + height <= canvas_rect.y + canvas_rect.height;
 
   SceneObject* list = world.CreateObject("Dropdown List", &root.Object());
   RectTransform& list_rect = RequireRectTransform(*list);

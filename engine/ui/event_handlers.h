@@ -22,10 +22,10 @@ struct PointerEventData {
   std::int64_t pointer_id = 0;  // -1 the mouse, else the touch id
   PointerButton button = PointerButton::Left;
   Vec2 position{0.0f};
-  Vec2 delta{0.0f};           // since the previous frame
+  Vec2 delta{0.0f};  // since the previous frame
   Vec2 press_position{0.0f};
-  Vec2 scroll_delta{0.0f};    // wheel steps times the wheel sensitivity of the receiver
-  bool dragging = false;      // moved beyond the drag threshold since the press
+  Vec2 scroll_delta{0.0f};  // wheel steps times the wheel sensitivity of the receiver
+  bool dragging = false;    // moved beyond the drag threshold since the press
   bool eligible_for_click = false;
   WeakRef<SceneObject> press_object;  // the object that received the press
 };

@@ -26,7 +26,8 @@ bool HasHandler(SceneObject& object) {
 
 template <class Handler>
 SceneObject* FindHandlerObject(SceneObject* object) {
-  for (engine::Transform* t = object != nullptr ? &object->Transform() : nullptr; t != nullptr; t = t->Parent()) {
+  for (engine::Transform* t = object != nullptr ? &object->Transform() : nullptr; t != nullptr;
+       t = t->Parent()) {
     if (HasHandler<Handler>(t->Object())) return &t->Object();
   }
   return nullptr;
@@ -40,10 +41,12 @@ void Send(SceneObject* object, Call call) {
   std::vector<WeakRef<Component>> targets;
   for (std::size_t i = 0; i < object->Component_count(); ++i) {
     Component& c = object->ComponentAt(i);
-    if (c.Is_active_and_enabled() && dynamic_cast<Handler*>(&c) != nullptr) targets.emplace_back(&c);
+    if (c.Is_active_and_enabled() && dynamic_cast<Handler*>(&c) != nullptr)
+      targets.emplace_back(&c);
   }
   for (const WeakRef<Component>& target : targets) {
-    if (Component* c = target.Get(); c != nullptr && c->Is_active_and_enabled()) call(*dynamic_cast<Handler*>(c));
+    if (Component* c = target.Get(); c != nullptr && c->Is_active_and_enabled())
+      call(*dynamic_cast<Handler*>(c));
   }
 }
 
@@ -106,29 +109,33 @@ void EventSystem::Process() {
 
 void EventSystem::UpdateHover(Pointer& pointer, SceneObject* hit) {
   std::vector<WeakRef<SceneObject>> chain;
-  for (engine::Transform* t = hit != nullptr ? &hit->Transform() : nullptr; t != nullptr; t = t->Parent()) {
+  for (engine::Transform* t = hit != nullptr ? &hit->Transform() : nullptr; t != nullptr;
+       t = t->Parent()) {
     chain.emplace_back(&t->Object());
   }
   auto contains = [](const std::vector<WeakRef<SceneObject>>& list, SceneObject* object) {
-    return std::any_of(list.begin(), list.end(), [&](const WeakRef<SceneObject>& r) { return r.Get() == object; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const WeakRef<SceneObject>& r) { return r.Get() == object; });
   };
   for (const auto& old : pointer.hovered) {
     SceneObject* object = old.Get();
     if (object != nullptr && !contains(chain, object)) {
-      Send<PointerExitHandler>(object, [&](PointerExitHandler& h) { h.OnPointerExit(pointer.data); });
+      Send<PointerExitHandler>(object,
+                               [&](PointerExitHandler& h) { h.OnPointerExit(pointer.data); });
     }
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     SceneObject* object = it->Get();
     if (object != nullptr && !contains(pointer.hovered, object)) {
-      Send<PointerEnterHandler>(object, [&](PointerEnterHandler& h) { h.OnPointerEnter(pointer.data); });
+      Send<PointerEnterHandler>(object,
+                                [&](PointerEnterHandler& h) { h.OnPointerEnter(pointer.data); });
     }
   }
   pointer.hovered = std::move(chain);
 }
 
-void EventSystem::Update(Pointer& pointer, Vec2 position, bool pressed, bool released, bool held, Vec2 wheel,
-                         bool hover_without_press) {
+void EventSystem::Update(Pointer& pointer, Vec2 position, bool pressed, bool released, bool held,
+                         Vec2 wheel, bool hover_without_press) {
   PointerEventData& data = pointer.data;
   data.delta = position - data.position;
   data.position = position;
@@ -176,13 +183,16 @@ void EventSystem::Update(Pointer& pointer, Vec2 position, bool pressed, bool rel
   }
 
   if (released && pointer.down) {
-    Send<PointerUpHandler>(pointer.press_handler.Get(), [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+    Send<PointerUpHandler>(pointer.press_handler.Get(),
+                           [&](PointerUpHandler& h) { h.OnPointerUp(data); });
     SceneObject* click = pointer.click_handler.Get();
-    if (data.eligible_for_click && click != nullptr && FindHandlerObject<PointerClickHandler>(hit) == click) {
+    if (data.eligible_for_click && click != nullptr &&
+        FindHandlerObject<PointerClickHandler>(hit) == click) {
       Send<PointerClickHandler>(click, [&](PointerClickHandler& h) { h.OnPointerClick(data); });
     }
     if (pointer.drag_started) {
-      Send<EndDragHandler>(pointer.drag_handler.Get(), [&](EndDragHandler& h) { h.OnEndDrag(data); });
+      Send<EndDragHandler>(pointer.drag_handler.Get(),
+                           [&](EndDragHandler& h) { h.OnEndDrag(data); });
     }
     pointer.down = false;
     pointer.drag_started = false;
@@ -197,7 +207,8 @@ void EventSystem::Update(Pointer& pointer, Vec2 position, bool pressed, bool rel
 
   if (wheel != Vec2(0.0f)) {
     data.scroll_delta = wheel;
-    Send<ScrollHandler>(FindHandlerObject<ScrollHandler>(hit), [&](ScrollHandler& h) { h.OnScroll(data); });
+    Send<ScrollHandler>(FindHandlerObject<ScrollHandler>(hit),
+                        [&](ScrollHandler& h) { h.OnScroll(data); });
   }
 }
 

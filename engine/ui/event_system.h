@@ -54,9 +54,9 @@ class EventSystem : public Component {
     bool down = false;
     bool over_ui = false;
     std::vector<WeakRef<SceneObject>> hovered;  // enter chain, hit object first
-    WeakRef<SceneObject> press_handler;   // got the down
-    WeakRef<SceneObject> click_handler;   // will get the click
-    WeakRef<SceneObject> drag_handler;    // gets the drags
+    WeakRef<SceneObject> press_handler;         // got the down
+    WeakRef<SceneObject> click_handler;         // will get the click
+    WeakRef<SceneObject> drag_handler;          // gets the drags
     bool drag_started = false;
   };
   Pointer& PointerFor(std::int64_t id);

@@ -30,7 +30,7 @@ struct FontLibrary::Face {
   std::vector<unsigned char> data;  // FreeType and HarfBuzz both read from here
   FT_Face ft_face = nullptr;
   hb_face_t* hb_face = nullptr;
-  int ft_pixel_size = 0;  // size the FT_Face is currently set to
+  int ft_pixel_size = 0;                              // size the FT_Face is currently set to
   std::unordered_map<int, hb_font_t*> shaping_fonts;  // by pixel size
 
   ~Face() {
@@ -248,8 +248,8 @@ FaceId LoadFirstFound(FontLibrary& library, const std::vector<std::string>& sear
 
 bool DefineStockFamilies(FontLibrary& library, const std::vector<std::string>& search_paths,
                          std::string* error) {
-  static constexpr const char* kInter[kFontWeightCount] = {
-      "Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf"};
+  static constexpr const char* kInter[kFontWeightCount] = {"Inter-Regular.otf", "Inter-Medium.otf",
+                                                           "Inter-SemiBold.otf", "Inter-Bold.otf"};
   const int text = library.DefineFamily(std::string(kTextFamily));
   const FaceId noto_regular = LoadFirstFound(library, search_paths, "NotoSans-Regular.ttf");
   const FaceId noto_bold = LoadFirstFound(library, search_paths, "NotoSans-Bold.ttf");
@@ -260,9 +260,8 @@ bool DefineStockFamilies(FontLibrary& library, const std::vector<std::string>& s
       return false;
     }
     std::vector<FaceId> chain{inter};
-    const FaceId noto = w >= static_cast<int>(FontWeight::Semi_bold) && noto_bold >= 0
-                            ? noto_bold
-                            : noto_regular;
+    const FaceId noto =
+        w >= static_cast<int>(FontWeight::Semi_bold) && noto_bold >= 0 ? noto_bold : noto_regular;
     if (noto >= 0) chain.push_back(noto);
     library.SetChain(text, static_cast<FontWeight>(w), std::move(chain));
   }

@@ -19,8 +19,7 @@ GlyphAtlas::GlyphAtlas(int page_size) : page_size_(std::max(page_size, 64)) {
   VELMORA_CHECK(page_size >= 64);
 }
 
-const AtlasGlyph& GlyphAtlas::Get(FontLibrary& fonts, FaceId face, int pixel_size,
-                                  uint32_t glyph) {
+const AtlasGlyph& GlyphAtlas::Get(FontLibrary& fonts, FaceId face, int pixel_size, uint32_t glyph) {
   const uint64_t key = Key(face, pixel_size, glyph);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
@@ -88,7 +87,8 @@ bool GlyphAtlas::Place(int width, int height, int& page, int& x, int& y) {
       return true;
     }
   }
-  pages_.push_back(Page{std::vector<uint8_t>(static_cast<size_t>(page_size_) * page_size_, 0), 0, 0});
+  pages_.push_back(
+      Page{std::vector<uint8_t>(static_cast<size_t>(page_size_) * page_size_, 0), 0, 0});
   packing_.emplace_back();
   page = Page_count() - 1;
   return PlaceOnPage(page, width, height, x, y);

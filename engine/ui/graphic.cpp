@@ -14,6 +14,8 @@ RectTransform& Graphic::Rect_transform() {
   return *rect_.Get();
 }
 
-bool Graphic::HitsLocalPoint(Vec2 local_point) { return Rect_transform().Rect().Contains(local_point); }
+bool Graphic::HitsLocalPoint(Vec2 local_point) {
+  return Rect_transform().Rect().Contains(local_point);
+}
 
 }  // namespace velmora::engine::ui

@@ -92,7 +92,8 @@ void InputField::KeepCaretInView() {
   }
   scroll_offset_ = offset;
   const Vec2 anchored = rect.Anchored_position();
-  if (anchored.x != text_base_x_ - offset) rect.Anchored_position(Vec2(text_base_x_ - offset, anchored.y));
+  if (anchored.x != text_base_x_ - offset)
+    rect.Anchored_position(Vec2(text_base_x_ - offset, anchored.y));
 }
 
 void InputField::OnSelect() {
@@ -120,7 +121,8 @@ size_t InputField::SourceToDisplay(size_t byte) const {
 size_t InputField::DisplayToSource(size_t byte) const {
   if (content_type_ == ui::ContentType::Password) {
     size_t source = 0;
-    for (size_t n = 0; n < byte && source < buffer_.Text().size(); ++n) source = NextCodePoint(buffer_.Text(), source);
+    for (size_t n = 0; n < byte && source < buffer_.Text().size(); ++n)
+      source = NextCodePoint(buffer_.Text(), source);
     return source;
   }
   const size_t caret = buffer_.Caret();
@@ -175,12 +177,14 @@ void InputField::ProcessInput() {
         content_type_ != ui::ContentType::Password) {
       set_clipboard(std::string(buffer_.Selected_text()));
     }
-    if (input.Pressed(Key::X) && buffer_.Has_selection() && content_type_ != ui::ContentType::Password) {
+    if (input.Pressed(Key::X) && buffer_.Has_selection() &&
+        content_type_ != ui::ContentType::Password) {
       const std::string cut = buffer_.CutSelection();
       if (set_clipboard) set_clipboard(cut);
       changed = true;
     }
-    if (input.Pressed(Key::V) && get_clipboard) changed = buffer_.Insert(get_clipboard()) || changed;
+    if (input.Pressed(Key::V) && get_clipboard)
+      changed = buffer_.Insert(get_clipboard()) || changed;
   } else if (!input.text.empty()) {
     changed = buffer_.Insert(input.text) || changed;
   }
@@ -200,7 +204,8 @@ void InputField::ProcessInput() {
       const TextLayout& layout = text->Layout();
       const int line = layout.CaretFor(buffer_.Caret()).line;
       if (line >= 0 && line < static_cast<int>(layout.lines.size())) {
-        target = input.Pressed(Key::Home) ? layout.lines[line].first_byte : layout.lines[line].end_byte;
+        target =
+            input.Pressed(Key::Home) ? layout.lines[line].first_byte : layout.lines[line].end_byte;
       }
     }
     buffer_.MoveTo(target, shift);
@@ -208,7 +213,8 @@ void InputField::ProcessInput() {
   if ((input.Pressed(Key::Up) || input.Pressed(Key::Down)) && text != nullptr &&
       line_type_ == ui::LineType::Multi_line && !password) {
     const TextLayout& layout = text->Layout();
-    buffer_.MoveTo(layout.CaretOnAdjacentLine(buffer_.Caret(), input.Pressed(Key::Up) ? -1 : 1).byte, shift);
+    buffer_.MoveTo(
+        layout.CaretOnAdjacentLine(buffer_.Caret(), input.Pressed(Key::Up) ? -1 : 1).byte, shift);
   }
   if (input.Pressed(Key::Enter)) {
     if (line_type_ == ui::LineType::Multi_line) {
@@ -217,7 +223,8 @@ void InputField::ProcessInput() {
       if (changed) Changed();
       changed = false;
       DeactivateInputField();
-      if (auto* events = World().Instances().Get<EventSystem>(); events && events->Selected() == &Object()) {
+      if (auto* events = World().Instances().Get<EventSystem>();
+          events && events->Selected() == &Object()) {
         events->SetSelected(nullptr);
       }
       return;
@@ -226,7 +233,8 @@ void InputField::ProcessInput() {
   if (input.Pressed(Key::Escape)) {
     if (changed) Changed();
     DeactivateInputField();
-    if (auto* events = World().Instances().Get<EventSystem>(); events && events->Selected() == &Object()) {
+    if (auto* events = World().Instances().Get<EventSystem>();
+        events && events->Selected() == &Object()) {
       events->SetSelected(nullptr);
     }
     return;
@@ -238,7 +246,8 @@ void InputField::ProcessInput() {
 }
 
 void InputField::RefreshDisplay() {
-  if (Graphic* hint = placeholder.Get()) hint->SetEnabled(buffer_.Text().empty() && composition_.empty());
+  if (Graphic* hint = placeholder.Get())
+    hint->SetEnabled(buffer_.Text().empty() && composition_.empty());
   Text* text = text_component.Get();
   if (text == nullptr) return;
   std::string display;
@@ -264,7 +273,7 @@ void InputField::RefreshDisplay() {
   const double elapsed = World().Time().Unscaled_time() - blink_start_;
   d.caret_visible = caret_blink_rate <= 0.0f || std::fmod(elapsed * caret_blink_rate, 1.0) < 0.5 ||
                     !composition_.empty();
-  d.caret = SourceToDisplay(buffer_.Caret()) ;
+  d.caret = SourceToDisplay(buffer_.Caret());
   if (!composition_.empty() && content_type_ != ui::ContentType::Password) {
     d.caret = buffer_.Caret() + composition_.size();
     d.underline_begin = buffer_.Caret();

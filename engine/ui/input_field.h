@@ -29,7 +29,7 @@ enum class ContentType { Standard, Password };
 class InputField : public Selectable, public DragHandler {
  public:
   WeakRef<Text> text_component;
-  WeakRef<Graphic> placeholder;  // shown while the text is empty
+  WeakRef<Graphic> placeholder;    // shown while the text is empty
   float caret_blink_rate = 0.85f;  // blinks a second; 0 keeps the caret on
   Vec4 caret_color{0.2f, 0.2f, 0.2f, 1.0f};
   Vec4 selection_color{0.66f, 0.81f, 1.0f, 0.75f};

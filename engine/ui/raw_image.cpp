@@ -7,8 +7,8 @@ namespace velmora::engine::ui {
 
 void RawImage::Populate(UiGeometry& geometry, UiSystem& /*system*/) {
   geometry.AddRect(Rect_transform().Rect(),
-                   Vec4(uv_rect.x, uv_rect.y, uv_rect.x + uv_rect.z, uv_rect.y + uv_rect.w), Drawn_color(),
-                   texture);
+                   Vec4(uv_rect.x, uv_rect.y, uv_rect.x + uv_rect.z, uv_rect.y + uv_rect.w),
+                   Drawn_color(), texture);
 }
 
 }  // namespace velmora::engine::ui

@@ -18,8 +18,8 @@ RectLayout ComputeRectLayout(const Rect& parent_rect, const RectLayoutInput& inp
   const Vec2 anchor_max_point = parent_min + parent_size * input.anchor_max;
   const Vec2 size = anchor_max_point - anchor_min_point + input.size_delta;
   RectLayout layout;
-  layout.local_position =
-      anchor_min_point + (anchor_max_point - anchor_min_point) * input.pivot + input.anchored_position;
+  layout.local_position = anchor_min_point + (anchor_max_point - anchor_min_point) * input.pivot +
+                          input.anchored_position;
   layout.rect = Rect{-input.pivot.x * size.x, -input.pivot.y * size.y, size.x, size.y};
   return layout;
 }

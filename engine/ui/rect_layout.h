@@ -19,8 +19,12 @@ struct Rect {
   Vec2 Size() const { return {width, height}; }
   Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
   // Half-open on the max side, so adjacent rects never both contain a point.
-  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
-  static Rect FromMinMax(Vec2 min, Vec2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+  bool Contains(Vec2 p) const {
+    return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+  }
+  static Rect FromMinMax(Vec2 min, Vec2 max) {
+    return {min.x, min.y, max.x - min.x, max.y - min.y};
+  }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -54,7 +54,8 @@ RectTransform* RectTransform::Parent_rect() const {
   if (!parent_cached_ || parent != cached_parent_transform_ ||
       (cached_parent_rect_.Get() == nullptr && parent != nullptr)) {
     cached_parent_transform_ = parent;
-    cached_parent_rect_ = parent == nullptr ? nullptr : parent->Object().GetComponent<RectTransform>();
+    cached_parent_rect_ =
+        parent == nullptr ? nullptr : parent->Object().GetComponent<RectTransform>();
     parent_cached_ = true;
   }
   return cached_parent_rect_.Get();

@@ -10,7 +10,8 @@ namespace {
 // Resistance past the edge: the further out, the less the content follows.
 float RubberBand(float overshoot, float viewport) {
   if (viewport <= 0.0f) return 0.0f;
-  const float magnitude = (1.0f - 1.0f / (std::abs(overshoot) * 0.55f / viewport + 1.0f)) * viewport;
+  const float magnitude =
+      (1.0f - 1.0f / (std::abs(overshoot) * 0.55f / viewport + 1.0f)) * viewport;
   return overshoot < 0.0f ? -magnitude : magnitude;
 }
 
@@ -42,7 +43,9 @@ void ScrollAxis::SetExtent(float content_size, float viewport_size) {
 
 float ScrollAxis::Max_position() const { return std::max(0.0f, content_size_ - viewport_size_); }
 
-float ScrollAxis::Clamped(float position) const { return std::clamp(position, 0.0f, Max_position()); }
+float ScrollAxis::Clamped(float position) const {
+  return std::clamp(position, 0.0f, Max_position());
+}
 
 void ScrollAxis::Position(float position) {
   position_ = settings.movement_type == MovementType::Unrestricted ? position : Clamped(position);

@@ -11,9 +11,9 @@ enum class MovementType { Unrestricted, Elastic, Clamped };
 
 struct ScrollSettings {
   MovementType movement_type = MovementType::Elastic;
-  float elasticity = 0.1f;          // seconds the spring-back takes, roughly
+  float elasticity = 0.1f;  // seconds the spring-back takes, roughly
   bool inertia = true;
-  float deceleration_rate = 0.135f; // velocity kept after one second of coasting
+  float deceleration_rate = 0.135f;  // velocity kept after one second of coasting
 };
 
 class ScrollAxis {
@@ -26,7 +26,7 @@ class ScrollAxis {
   float Max_position() const;
 
   float Position() const { return position_; }
-  void Position(float position);  // clamped unless unrestricted; stops the motion
+  void Position(float position);                // clamped unless unrestricted; stops the motion
   float Velocity() const { return velocity_; }  // pixels a second, + towards the end
   void Velocity(float velocity) { velocity_ = velocity; }
   // 0 at the start, 1 at the end; 0 when the content fits the viewport.

@@ -8,10 +8,16 @@
 
 namespace velmora::engine::ui {
 
-void ScrollRect::Movement_type(MovementType type) { x_.settings.movement_type = y_.settings.movement_type = type; }
-void ScrollRect::Elasticity(float seconds) { x_.settings.elasticity = y_.settings.elasticity = seconds; }
+void ScrollRect::Movement_type(MovementType type) {
+  x_.settings.movement_type = y_.settings.movement_type = type;
+}
+void ScrollRect::Elasticity(float seconds) {
+  x_.settings.elasticity = y_.settings.elasticity = seconds;
+}
 void ScrollRect::Inertia(bool inertia) { x_.settings.inertia = y_.settings.inertia = inertia; }
-void ScrollRect::Deceleration_rate(float rate) { x_.settings.deceleration_rate = y_.settings.deceleration_rate = rate; }
+void ScrollRect::Deceleration_rate(float rate) {
+  x_.settings.deceleration_rate = y_.settings.deceleration_rate = rate;
+}
 
 void ScrollRect::Velocity(Vec2 velocity) {
   x_.Velocity(velocity.x);
@@ -23,7 +29,9 @@ RectTransform& ScrollRect::Viewport_rect() {
   return RequireRectTransform(Object());
 }
 
-bool ScrollRect::LocalPoint(Vec2 screen, Vec2& local) { return Viewport_rect().ScreenToLocal(screen, local); }
+bool ScrollRect::LocalPoint(Vec2 screen, Vec2& local) {
+  return Viewport_rect().ScreenToLocal(screen, local);
+}
 
 Vec2 ScrollRect::MeasuredPosition() {
   RectTransform* content_rect = content.Get();

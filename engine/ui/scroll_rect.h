@@ -7,11 +7,11 @@
 // so the content is clipped to it; give it a raycast-target Image so that
 // empty parts of the view can be dragged too.
 
+#include "engine/core/component.h"
 #include "engine/core/weak_ref.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/scroll_physics.h"
 #include "engine/ui/ui_action.h"
-#include "engine/core/component.h"
 
 namespace velmora::engine::ui {
 

@@ -7,7 +7,9 @@
 
 namespace velmora::engine::ui {
 
-bool Selectable::Is_interactable() const { return interactable_ && GroupsAllowInteraction(Object()); }
+bool Selectable::Is_interactable() const {
+  return interactable_ && GroupsAllowInteraction(Object());
+}
 
 SelectionState Selectable::Current_state() const {
   return ResolveSelectionState(Is_interactable(), Is_pressed(), hovered_, selected_);
@@ -36,7 +38,8 @@ void Selectable::OnUpdate() { ApplyTransition(false); }
 
 void Selectable::OnDisabled() {
   hovered_ = pressed_ = false;
-  if (Graphic* graphic = target_graphic_.Get(); graphic && transition_ == ui::Transition::Color_tint) {
+  if (Graphic* graphic = target_graphic_.Get();
+      graphic && transition_ == ui::Transition::Color_tint) {
     graphic->Tint(Vec4(1.0f));
   }
 }

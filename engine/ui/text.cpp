@@ -136,8 +136,9 @@ void Text::DrawRange(UiGeometry& geometry, Vec2 origin, size_t begin, size_t end
     if (b > e || (b == e && !(end > line.end_byte && begin <= line.end_byte))) continue;
     const float x0 = layout_.CaretFor(b).position.x;
     const float x1 = std::max(layout_.CaretFor(e).position.x, x0 + 2.0f);
-    geometry.AddPixelQuad(origin, Vec2(x0, line.top + y_offset), Vec2(x1, line.top + y_offset + height),
-                          Vec4(0.0f), color, render::TextureId::Null);
+    geometry.AddPixelQuad(origin, Vec2(x0, line.top + y_offset),
+                          Vec2(x1, line.top + y_offset + height), Vec4(0.0f), color,
+                          render::TextureId::Null);
   }
 }
 
@@ -148,36 +149,42 @@ void Text::Populate(UiGeometry& geometry, UiSystem& system) {
   const float line_height = layout_.line_height;
 
   if (decorations.selection_end > decorations.selection_begin) {
-    DrawRange(geometry, origin, decorations.selection_begin, decorations.selection_end, 0.0f, line_height,
-              decorations.selection_color);
+    DrawRange(geometry, origin, decorations.selection_begin, decorations.selection_end, 0.0f,
+              line_height, decorations.selection_color);
   }
 
   GlyphAtlas& atlas = system.Atlas();
   const float page = static_cast<float>(atlas.Page_size());
   const Vec4 color = Drawn_color();
   for (const LaidOutGlyph& glyph : layout_.glyphs) {
-    const AtlasGlyph& placed = atlas.Get(system.Fonts(), glyph.face, layout_.pixel_size, glyph.glyph);
+    const AtlasGlyph& placed =
+        atlas.Get(system.Fonts(), glyph.face, layout_.pixel_size, glyph.glyph);
     if (placed.width == 0) continue;
     const Vec2 pen = glm::round(glyph.origin);
-    const Vec2 top_left = pen + Vec2(static_cast<float>(placed.left), static_cast<float>(-placed.top));
+    const Vec2 top_left =
+        pen + Vec2(static_cast<float>(placed.left), static_cast<float>(-placed.top));
     const Vec2 size(static_cast<float>(placed.width), static_cast<float>(placed.height));
     const Vec4 uv(static_cast<float>(placed.x) / page, static_cast<float>(placed.y) / page,
                   static_cast<float>(placed.x + placed.width) / page,
                   static_cast<float>(placed.y + placed.height) / page);
-    geometry.AddPixelQuad(origin, top_left, top_left + size, uv, color, system.AtlasTexture(placed.page));
+    geometry.AddPixelQuad(origin, top_left, top_left + size, uv, color,
+                          system.AtlasTexture(placed.page));
   }
 
   if (decorations.underline_end > decorations.underline_begin) {
-    const float thickness = std::max(1.0f, std::round(static_cast<float>(layout_.pixel_size) / 14.0f));
-    const float baseline_offset =
-        layout_.lines.empty() ? line_height : layout_.lines.front().baseline - layout_.lines.front().top;
+    const float thickness =
+        std::max(1.0f, std::round(static_cast<float>(layout_.pixel_size) / 14.0f));
+    const float baseline_offset = layout_.lines.empty()
+                                      ? line_height
+                                      : layout_.lines.front().baseline - layout_.lines.front().top;
     DrawRange(geometry, origin, decorations.underline_begin, decorations.underline_end,
               std::round(baseline_offset) + thickness, thickness, color);
   }
   if (decorations.caret_visible && !layout_.carets.empty()) {
     const Vec2 at = glm::round(layout_.CaretFor(decorations.caret).position);
-    geometry.AddPixelQuad(origin, at, at + Vec2(std::max(1.0f, decorations.caret_width), std::round(line_height)),
-                          Vec4(0.0f), decorations.caret_color, render::TextureId::Null);
+    geometry.AddPixelQuad(
+        origin, at, at + Vec2(std::max(1.0f, decorations.caret_width), std::round(line_height)),
+        Vec4(0.0f), decorations.caret_color, render::TextureId::Null);
   }
 }
 

@@ -32,7 +32,9 @@ std::string_view TextEditBuffer::Selected_text() const {
 void TextEditBuffer::MoveTo(size_t byte, bool extend) {
   byte = std::min(byte, text_.size());
   // Snap onto a code point boundary.
-  while (byte > 0 && byte < text_.size() && (static_cast<unsigned char>(text_[byte]) & 0xC0u) == 0x80u) --byte;
+  while (byte > 0 && byte < text_.size() &&
+         (static_cast<unsigned char>(text_[byte]) & 0xC0u) == 0x80u)
+    --byte;
   caret_ = byte;
   if (!extend) anchor_ = caret_;
 }

@@ -12,8 +12,8 @@ namespace velmora::engine::ui {
 
 class TextEditBuffer {
  public:
-  bool multi_line = false;    // false: line feeds in inserted text are dropped
-  size_t character_limit = 0; // code points; 0 = no limit
+  bool multi_line = false;     // false: line feeds in inserted text are dropped
+  size_t character_limit = 0;  // code points; 0 = no limit
 
   const std::string& Text() const { return text_; }
   // Replaces the text (cut to the limit, line feeds dropped when single line);

@@ -14,7 +14,8 @@ bool IsBreakingSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x30
 // Code points that join the run they follow when its face can draw them, so a
 // space or a combining mark does not split a fallback run.
 bool JoinsPreviousRun(char32_t cp) {
-  return cp <= 0x20 || (cp >= 0x300 && cp <= 0x36F) || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F);
+  return cp <= 0x20 || (cp >= 0x300 && cp <= 0x36F) || cp == 0x200D ||
+         (cp >= 0xFE00 && cp <= 0xFE0F);
 }
 
 float AlignFactorX(TextAnchor a) {
@@ -131,7 +132,8 @@ TextLayout LayoutText(FontLibrary& fonts, std::string_view text, const TextStyle
       if (wrap && !space && g > line_start && x + advance > box_size.x) {
         size_t split = last_break > line_start ? last_break : g;
         // Never split a cluster (a base and its marks) between lines.
-        while (split > line_start + 1 && shaped[split].cluster == shaped[split - 1].cluster) --split;
+        while (split > line_start + 1 && shaped[split].cluster == shaped[split - 1].cluster)
+          --split;
         if (split > line_start) {
           const size_t split_byte = shaped[split].cluster;
           emit(line_start, split, line_first_byte, split_byte, false);
@@ -192,12 +194,13 @@ TextLayout LayoutText(FontLibrary& fonts, std::string_view text, const TextStyle
         ++g;
       }
       const size_t cluster_end = g < range.end_glyph ? shaped[g].cluster : range.end_byte;
-      const size_t count = cluster_end > cluster ? CountCodePoints(text.substr(cluster, cluster_end - cluster)) : 1;
+      const size_t count =
+          cluster_end > cluster ? CountCodePoints(text.substr(cluster, cluster_end - cluster)) : 1;
       size_t byte = cluster;
       for (size_t k = 0; k < count && byte < cluster_end; ++k) {
         const float t = static_cast<float>(k) / static_cast<float>(count);
-        layout.carets.push_back({byte, Vec2(cluster_x + (pen - cluster_x) * t, line.top),
-                                 static_cast<int>(l)});
+        layout.carets.push_back(
+            {byte, Vec2(cluster_x + (pen - cluster_x) * t, line.top), static_cast<int>(l)});
         byte = NextCodePoint(text, byte);
       }
     }

@@ -55,7 +55,7 @@ struct TextLine {
   float x = 0.0f;       // left edge after alignment
   float top = 0.0f;
   float baseline = 0.0f;
-  float width = 0.0f;   // without trailing spaces
+  float width = 0.0f;  // without trailing spaces
 };
 
 // Where the caret stands before the code point starting at `byte` (or at the
@@ -69,7 +69,7 @@ struct CaretStop {
 struct TextLayout {
   int pixel_size = 0;
   float line_height = 0.0f;
-  Vec2 size{0.0f};  // widest line and the height of all lines
+  Vec2 size{0.0f};         // widest line and the height of all lines
   int missing_glyphs = 0;  // code points no face of the chain has
   std::vector<LaidOutGlyph> glyphs;
   std::vector<TextLine> lines;

@@ -76,7 +76,8 @@ void ToggleGroup::Add(Toggle& toggle) {
 }
 
 void ToggleGroup::Remove(Toggle& toggle) {
-  std::erase_if(toggles_, [&](const WeakRef<Toggle>& r) { return r.Get() == nullptr || r.Get() == &toggle; });
+  std::erase_if(toggles_,
+                [&](const WeakRef<Toggle>& r) { return r.Get() == nullptr || r.Get() == &toggle; });
 }
 
 void ToggleGroup::TurnedOn(Toggle& toggle) {

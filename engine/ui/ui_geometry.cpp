@@ -28,10 +28,11 @@ void UiGeometry::SetClip(bool has_clip, Vec4 clip) {
 
 void UiGeometry::AddRect(const Rect& local, Vec4 uv, Vec4 color, render::TextureId texture) {
   // Corners in target pixels: top-left, top-right, bottom-right, bottom-left.
-  const Vec3 c[4] = {Vec3(matrix_ * Vec4(local.x, local.y + local.height, 0.0f, 1.0f)),
-                     Vec3(matrix_ * Vec4(local.x + local.width, local.y + local.height, 0.0f, 1.0f)),
-                     Vec3(matrix_ * Vec4(local.x + local.width, local.y, 0.0f, 1.0f)),
-                     Vec3(matrix_ * Vec4(local.x, local.y, 0.0f, 1.0f))};
+  const Vec3 c[4] = {
+      Vec3(matrix_ * Vec4(local.x, local.y + local.height, 0.0f, 1.0f)),
+      Vec3(matrix_ * Vec4(local.x + local.width, local.y + local.height, 0.0f, 1.0f)),
+      Vec3(matrix_ * Vec4(local.x + local.width, local.y, 0.0f, 1.0f)),
+      Vec3(matrix_ * Vec4(local.x, local.y, 0.0f, 1.0f))};
   Vec2 corners[4] = {ToTarget(c[0]), ToTarget(c[1]), ToTarget(c[2]), ToTarget(c[3])};
   if (snap_) {
     for (Vec2& p : corners) p = glm::round(p);
@@ -75,8 +76,8 @@ void UiGeometry::AddQuad(const Vec2 (&corners)[4], Vec4 uv, Vec4 color, render::
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list_->indices.push_back(base + i);
   if (!list_->commands.empty()) {
     render::UiDrawCommand& last = list_->commands.back();
-    if (last.texture == texture && last.has_clip == has_clip_ && (!has_clip_ || last.clip_rect == clip_) &&
-        last.first_index + last.index_count == first) {
+    if (last.texture == texture && last.has_clip == has_clip_ &&
+        (!has_clip_ || last.clip_rect == clip_) && last.first_index + last.index_count == first) {
       last.index_count += 6;
       return;
     }

@@ -46,7 +46,8 @@ using WalkScene = UiWalkScene;
 // Visits the graphics of `object` and below in draw order with the clip, alpha
 // and raycast blocking in force for each.
 template <class Visitor>
-void Walk(SceneObject& object, WalkState state, float target_height, const WalkScene& scene, Visitor& visit) {
+void Walk(SceneObject& object, WalkState state, float target_height, const WalkScene& scene,
+          Visitor& visit) {
   if (!object.Active_in_hierarchy()) return;
   for (const auto& [owner, group] : scene.groups) {
     if (owner != &object) continue;
@@ -59,7 +60,8 @@ void Walk(SceneObject& object, WalkState state, float target_height, const WalkS
     if (!c.Enabled()) continue;
     if (auto* graphic = dynamic_cast<Graphic*>(&c)) visit(*graphic, state);
   }
-  const bool masks = std::find(scene.masks.begin(), scene.masks.end(), &object) != scene.masks.end();
+  const bool masks =
+      std::find(scene.masks.begin(), scene.masks.end(), &object) != scene.masks.end();
   if (masks) {
     if (auto* rect = object.GetComponent<RectTransform>()) {
       const auto corners = rect->GetWorldCorners();
@@ -164,8 +166,9 @@ render::TextureId UiSystem::AtlasTexture(int page) {
   render::TextureHandle& texture = page_textures_[page];
   if (!texture) {
     texture = render::TextureHandle(
-        *renderer_, renderer_->CreateTexture(atlas_.Page_size(), atlas_.Page_size(), render::TextureFormat::R8,
-                                             atlas_.GetPage(page).pixels.data()));
+        *renderer_,
+        renderer_->CreateTexture(atlas_.Page_size(), atlas_.Page_size(), render::TextureFormat::R8,
+                                 atlas_.GetPage(page).pixels.data()));
   }
   return texture.Get();
 }
@@ -179,8 +182,9 @@ void UiSystem::UploadAtlas() {
       AtlasTexture(i);  // created with the page's pixels as they are now
     } else if (page.Dirty()) {
       // Whole rows, so the uploaded block is contiguous in the page.
-      renderer_->UpdateTexture(page_textures_[i].Get(), 0, page.dirty_begin, size, page.dirty_end - page.dirty_begin,
-                               page.pixels.data() + static_cast<std::size_t>(page.dirty_begin) * size);
+      renderer_->UpdateTexture(
+          page_textures_[i].Get(), 0, page.dirty_begin, size, page.dirty_end - page.dirty_begin,
+          page.pixels.data() + static_cast<std::size_t>(page.dirty_begin) * size);
     }
     atlas_.MarkUploaded(i);
   }
@@ -211,7 +215,8 @@ WalkScene UiSystem::MakeWalkScene() {
     }
   }
   for (const auto& ref : masks_) {
-    if (RectMask* mask = ref.Get(); mask && mask->Is_active_and_enabled()) scene.masks.push_back(&mask->Object());
+    if (RectMask* mask = ref.Get(); mask && mask->Is_active_and_enabled())
+      scene.masks.push_back(&mask->Object());
   }
   return scene;
 }
@@ -226,8 +231,9 @@ std::vector<Canvas*> UiSystem::SortedRootCanvases() {
     canvas->UpdateScreen(input.window_size, input.pixel_density);
     roots.push_back(canvas);
   }
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->Sorting_order() < b->Sorting_order(); });
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    return a->Sorting_order() < b->Sorting_order();
+  });
   return roots;
 }
 
@@ -255,10 +261,12 @@ void UiSystem::ConnectRenderSystem() {
   if (render_system_.Get() != nullptr) return;
   // The render system registers itself as the instance when added, so a plain
   // lookup finds it; no scan of the World every frame.
-  auto* system = static_cast<render::RenderSystem*>(World().Instances().Lookup(typeid(render::RenderSystem)));
+  auto* system =
+      static_cast<render::RenderSystem*>(World().Instances().Lookup(typeid(render::RenderSystem)));
   if (system == nullptr) return;
   render_system_ = system;
-  overlay_pass_ = system->AddOverlayPass(0, [this](render::Renderer& renderer) { DrawWith(renderer); });
+  overlay_pass_ =
+      system->AddOverlayPass(0, [this](render::Renderer& renderer) { DrawWith(renderer); });
 }
 
 void UiSystem::DrawWith(render::Renderer& renderer) {
@@ -292,7 +300,8 @@ UiRaycastHit UiSystem::Raycast(Vec2 screen_point) {
         return;
       }
       Vec2 local;
-      if (graphic.Rect_transform().ScreenToLocal(screen_point, local) && graphic.HitsLocalPoint(local)) {
+      if (graphic.Rect_transform().ScreenToLocal(screen_point, local) &&
+          graphic.HitsLocalPoint(local)) {
         top = &graphic;  // later in draw order is on top
       }
     };

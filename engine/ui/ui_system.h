@@ -29,7 +29,7 @@
 namespace velmora::engine::render {
 class Renderer;
 class RenderSystem;
-}
+}  // namespace velmora::engine::render
 
 namespace velmora::engine::ui {
 

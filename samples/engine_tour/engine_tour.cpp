@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/render/resource_handle.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -14,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/render_system.h"
+#include "engine/render/resource_handle.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "samples/engine_tour/mannequin.h"
 #include "samples/engine_tour/tour_panel.h"
@@ -46,7 +46,8 @@ class TourMeshes : public Component {
 class MannequinMotion : public Component {
  public:
   MannequinMotion(std::shared_ptr<const animation::Skeleton> skeleton,
-                  std::vector<WeakRef<SceneObject>> bones, std::shared_ptr<const TourSettings> settings)
+                  std::vector<WeakRef<SceneObject>> bones,
+                  std::shared_ptr<const TourSettings> settings)
       : skeleton_(std::move(skeleton)), bones_(std::move(bones)), settings_(std::move(settings)) {}
 
   void OnUpdate() override {
@@ -57,11 +58,13 @@ class MannequinMotion : public Component {
         bone->Transform().SetLocalTrs(pose_[i].translation, pose_[i].rotation, pose_[i].scale);
       }
     }
-    if (auto* body = Object().GetComponent<render::SkinnedMeshRenderer>(); body && body->Material()) {
+    if (auto* body = Object().GetComponent<render::SkinnedMeshRenderer>();
+        body && body->Material()) {
       const float* rgb = kFigureColours[settings_->figure_colour].rgb;
       body->Material()->Color(Vec4(rgb[0], rgb[1], rgb[2], 1.0f));
     }
-    heading_ = WrapDegrees(heading_ + kTurnSpeed * settings_->turn_speed * World().Time().Delta_time());
+    heading_ =
+        WrapDegrees(heading_ + kTurnSpeed * settings_->turn_speed * World().Time().Delta_time());
     Transform().Local_rotation(AngleAxis(heading_, axis::kUp));
   }
 
@@ -116,7 +119,8 @@ std::shared_ptr<render::Material> MakeMaterial(std::string_view shader, Vec4 col
   return material;
 }
 
-void BuildScene(World& world, render::Renderer& renderer, const std::shared_ptr<TourSettings>& settings) {
+void BuildScene(World& world, render::Renderer& renderer,
+                const std::shared_ptr<TourSettings>& settings) {
   if (auto* system = world.Instances().Get<render::RenderSystem>()) {
     system->Settings().ambient_color = Vec3(0.30f, 0.33f, 0.38f);
   }
@@ -148,8 +152,9 @@ void BuildScene(World& world, render::Renderer& renderer, const std::shared_ptr<
   light_object->Transform().Rotation(LookRotation(Vec3(0.0f, 0.4f, 0.0f) - light_position));
 
   SceneObject* floor = world.CreateObject("Floor");
-  floor->AddComponent<render::MeshRenderer>(meshes->Add(render::MakePlane(60.0f)),
-                                            MakeMaterial("Lit", Vec4(0.56f, 0.62f, 0.68f, 1.0f), 0.15f));
+  floor->AddComponent<render::MeshRenderer>(
+      meshes->Add(render::MakePlane(60.0f)),
+      MakeMaterial("Lit", Vec4(0.56f, 0.62f, 0.68f, 1.0f), 0.15f));
   floor->GetComponent<render::MeshRenderer>()->Cast_shadows(false);
 
   // The figure: bone objects under its root, the skinned body on the root.
@@ -160,7 +165,8 @@ void BuildScene(World& world, render::Renderer& renderer, const std::shared_ptr<
   std::vector<WeakRef<SceneObject>> bones;
   for (int i = 0; i < skeleton.Joint_count(); ++i) {
     const int parent = skeleton.Parent(i);
-    SceneObject* bone = world.CreateObject(skeleton.Joint_name(i), parent < 0 ? figure : bone_objects[parent]);
+    SceneObject* bone =
+        world.CreateObject(skeleton.Joint_name(i), parent < 0 ? figure : bone_objects[parent]);
     const animation::JointPose& rest = skeleton.Rest_poses()[static_cast<size_t>(i)];
     bone->Transform().SetLocalTrs(rest.translation, rest.rotation, rest.scale);
     bone_objects.push_back(bone);

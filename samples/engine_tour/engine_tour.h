@@ -32,7 +32,8 @@ inline constexpr float kButtonHeight = 36.0f;
 // Centre of the panel's button in window pixels (top-left origin), for scripts and tests.
 inline Vec2 TourButtonCenter(IVec2 window_size) {
   const float panel_left = (1.0f - kPanelWidthFraction) * static_cast<float>(window_size.x);
-  return {0.5f * (panel_left + static_cast<float>(window_size.x)), kButtonTop + 0.5f * kButtonHeight};
+  return {0.5f * (panel_left + static_cast<float>(window_size.x)),
+          kButtonTop + 0.5f * kButtonHeight};
 }
 // Seconds (unscaled) of the fade from black at start.
 inline constexpr float kFadeSeconds = 1.0f;

@@ -50,7 +50,7 @@ struct Capsule {
   Vec3 a, b;
   float ra, rb;
   float depth = 1.0f;
-  int bone_a, bone_b;  // the segment's own bone, and the bone beyond its end joint
+  int bone_a, bone_b;    // the segment's own bone, and the bone beyond its end joint
   int bone_before = -1;  // the bone before its start joint, blended at the start
 };
 
@@ -129,8 +129,10 @@ void AddCapsule(const Capsule& c, int segments, render::MeshData& mesh) {
       const uint32_t b = first + r * n + (k + 1) % n;
       const uint32_t cc = first + (r + 1) * n + k;
       const uint32_t d = first + (r + 1) * n + (k + 1) % n;
-      for (const auto& tri : {std::array<uint32_t, 3>{a, cc, b}, std::array<uint32_t, 3>{b, cc, d}}) {
-        const Vec3 p0 = mesh.positions[tri[0]], p1 = mesh.positions[tri[1]], p2 = mesh.positions[tri[2]];
+      for (const auto& tri :
+           {std::array<uint32_t, 3>{a, cc, b}, std::array<uint32_t, 3>{b, cc, d}}) {
+        const Vec3 p0 = mesh.positions[tri[0]], p1 = mesh.positions[tri[1]],
+                   p2 = mesh.positions[tri[2]];
         const Vec3 face = glm::cross(p1 - p0, p2 - p0);
         if (glm::dot(face, face) < 1e-14f) continue;  // collapsed at a pole
         const Vec3 normal = mesh.normals[tri[0]] + mesh.normals[tri[1]] + mesh.normals[tri[2]];
@@ -157,8 +159,9 @@ Mannequin BuildMannequin(int segments) {
     animation::Skeleton::Joint joint;
     joint.name = kJoints[i].name;
     joint.parent = kJoints[i].parent;
-    joint.rest.translation =
-        joint.parent < 0 ? kJoints[i].position : kJoints[i].position - kJoints[joint.parent].position;
+    joint.rest.translation = joint.parent < 0
+                                 ? kJoints[i].position
+                                 : kJoints[i].position - kJoints[joint.parent].position;
     joints.push_back(std::move(joint));
   }
   m.skeleton = *animation::Skeleton::Create(std::move(joints));
@@ -170,29 +173,32 @@ Mannequin BuildMannequin(int segments) {
       {P(j::kSpine), {0, 1.24f, 0}, 0.135f, 0.150f, 0.64f, j::kSpine, j::kChest, j::kPelvis},
       {{0, 1.22f, 0}, {0, 1.37f, 0}, 0.165f, 0.170f, 0.62f, j::kChest, j::kNeck, j::kSpine},
       {P(j::kNeck) - Vec3(0, 0.05f, 0), P(j::kHead), 0.050f, 0.045f, 1.0f, j::kNeck, j::kHead},
-      {P(j::kHead) + Vec3(0, 0.07f, 0.01f), P(j::kHead) + Vec3(0, 0.10f, 0.01f), 0.105f, 0.100f, 1.0f,
-       j::kHead, -1},
+      {P(j::kHead) + Vec3(0, 0.07f, 0.01f), P(j::kHead) + Vec3(0, 0.10f, 0.01f), 0.105f, 0.100f,
+       1.0f, j::kHead, -1},
       {P(j::kLeftShoulder), P(j::kLeftElbow), 0.058f, 0.046f, 1.0f, j::kLeftShoulder, j::kLeftElbow,
        j::kChest},
       {P(j::kLeftElbow), P(j::kLeftWrist), 0.046f, 0.034f, 1.0f, j::kLeftElbow, j::kLeftWrist,
        j::kLeftShoulder},
       {P(j::kLeftWrist), P(j::kLeftWrist) + Vec3(-0.02f, -0.09f, 0.01f), 0.036f, 0.030f, 0.7f,
        j::kLeftWrist, -1, j::kLeftElbow},
-      {P(j::kRightShoulder), P(j::kRightElbow), 0.058f, 0.046f, 1.0f, j::kRightShoulder, j::kRightElbow,
-       j::kChest},
+      {P(j::kRightShoulder), P(j::kRightElbow), 0.058f, 0.046f, 1.0f, j::kRightShoulder,
+       j::kRightElbow, j::kChest},
       {P(j::kRightElbow), P(j::kRightWrist), 0.046f, 0.034f, 1.0f, j::kRightElbow, j::kRightWrist,
        j::kRightShoulder},
       {P(j::kRightWrist), P(j::kRightWrist) + Vec3(0.02f, -0.09f, 0.01f), 0.036f, 0.030f, 0.7f,
        j::kRightWrist, -1, j::kRightElbow},
-      {P(j::kLeftHip), P(j::kLeftKnee), 0.088f, 0.058f, 1.0f, j::kLeftHip, j::kLeftKnee, j::kPelvis},
-      {P(j::kLeftKnee), P(j::kLeftAnkle), 0.056f, 0.040f, 1.0f, j::kLeftKnee, j::kLeftAnkle, j::kLeftHip},
-      {P(j::kLeftAnkle) + Vec3(0, -0.03f, -0.03f), P(j::kLeftAnkle) + Vec3(0, -0.05f, 0.14f), 0.040f,
-       0.032f, 1.0f, j::kLeftAnkle, -1},
-      {P(j::kRightHip), P(j::kRightKnee), 0.088f, 0.058f, 1.0f, j::kRightHip, j::kRightKnee, j::kPelvis},
+      {P(j::kLeftHip), P(j::kLeftKnee), 0.088f, 0.058f, 1.0f, j::kLeftHip, j::kLeftKnee,
+       j::kPelvis},
+      {P(j::kLeftKnee), P(j::kLeftAnkle), 0.056f, 0.040f, 1.0f, j::kLeftKnee, j::kLeftAnkle,
+       j::kLeftHip},
+      {P(j::kLeftAnkle) + Vec3(0, -0.03f, -0.03f), P(j::kLeftAnkle) + Vec3(0, -0.05f, 0.14f),
+       0.040f, 0.032f, 1.0f, j::kLeftAnkle, -1},
+      {P(j::kRightHip), P(j::kRightKnee), 0.088f, 0.058f, 1.0f, j::kRightHip, j::kRightKnee,
+       j::kPelvis},
       {P(j::kRightKnee), P(j::kRightAnkle), 0.056f, 0.040f, 1.0f, j::kRightKnee, j::kRightAnkle,
        j::kRightHip},
-      {P(j::kRightAnkle) + Vec3(0, -0.03f, -0.03f), P(j::kRightAnkle) + Vec3(0, -0.05f, 0.14f), 0.040f,
-       0.032f, 1.0f, j::kRightAnkle, -1},
+      {P(j::kRightAnkle) + Vec3(0, -0.03f, -0.03f), P(j::kRightAnkle) + Vec3(0, -0.05f, 0.14f),
+       0.040f, 0.032f, 1.0f, j::kRightAnkle, -1},
   };
   for (const Capsule& c : capsules) AddCapsule(c, segments, m.mesh);
   m.mesh.allow_16_bit_indices = true;
@@ -203,7 +209,7 @@ void PoseMannequin(const animation::Skeleton& skeleton, float seconds,
                    std::vector<animation::JointPose>& out) {
   const auto rest = skeleton.Rest_poses();
   out.assign(rest.begin(), rest.end());
-  const float wave = std::sin(seconds * 1.6f);       // -1..1, arms up and down
+  const float wave = std::sin(seconds * 1.6f);                       // -1..1, arms up and down
   const float fold = 0.5f + 0.5f * std::sin(seconds * 1.6f + 1.2f);  // 0..1, elbows
   const float knee = 0.5f + 0.5f * std::sin(seconds * 3.2f);         // 0..1, knees
   const float breath = std::sin(seconds * 2.0f);

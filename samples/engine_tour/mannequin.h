@@ -23,8 +23,8 @@ inline constexpr int kCount = 17;
 
 struct Mannequin {
   animation::Skeleton skeleton;
-  render::MeshData mesh;            // bone indices are joint indices
-  std::vector<Mat4> inverse_bind;   // one per joint
+  render::MeshData mesh;           // bone indices are joint indices
+  std::vector<Mat4> inverse_bind;  // one per joint
 };
 
 // `segments`: vertices around each capsule (at least 6).

@@ -9,12 +9,12 @@
 #include "engine/core/world.h"
 #include "engine/host/host.h"
 #include "engine/ui/button.h"
-#include "engine/ui/dropdown.h"
-#include "engine/ui/input_field.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/icon.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
@@ -107,7 +107,8 @@ ui::Image* AddImage(SceneObject* object, Vec4 color, bool raycast = true) {
 
 std::string SpeedLabel(float speed) {
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "Turn speed  %.1f\xc3\x97", speed);  // U+00D7 multiplication sign
+  std::snprintf(buffer, sizeof buffer, "Turn speed  %.1f\xc3\x97",
+                speed);  // U+00D7 multiplication sign
   return buffer;
 }
 
@@ -164,7 +165,8 @@ class TourState : public Component {
 
 // Each builder below adds one control at `top` and returns the height it took.
 
-float AddButton(World& world, SceneObject* panel, float top, const std::shared_ptr<TourSettings>& settings) {
+float AddButton(World& world, SceneObject* panel, float top,
+                const std::shared_ptr<TourSettings>& settings) {
   SceneObject* row = Row(world, "Button", panel, top, kButtonHeight);
   auto* image = AddImage(row, style::kButton);
   auto* button = row->AddComponent<ui::Button>();
@@ -183,7 +185,8 @@ float AddButton(World& world, SceneObject* panel, float top, const std::shared_p
   return kButtonHeight;
 }
 
-float AddToggle(World& world, SceneObject* panel, float top, const std::shared_ptr<TourSettings>& settings) {
+float AddToggle(World& world, SceneObject* panel, float top,
+                const std::shared_ptr<TourSettings>& settings) {
   SceneObject* row = Row(world, "Toggle", panel, top, 26.0f);
   AddImage(row, Vec4(0.0f), true);  // the whole row takes the click
   auto* toggle = row->AddComponent<ui::Toggle>();
@@ -200,9 +203,10 @@ float AddToggle(World& world, SceneObject* panel, float top, const std::shared_p
   return 26.0f;
 }
 
-float AddSlider(World& world, SceneObject* panel, float top, const std::shared_ptr<TourSettings>& settings) {
-  ui::Text* label = AddText(Row(world, "Slider Label", panel, top, 20.0f), SpeedLabel(settings->turn_speed),
-                            style::kBody, style::kText);
+float AddSlider(World& world, SceneObject* panel, float top,
+                const std::shared_ptr<TourSettings>& settings) {
+  ui::Text* label = AddText(Row(world, "Slider Label", panel, top, 20.0f),
+                            SpeedLabel(settings->turn_speed), style::kBody, style::kText);
   SceneObject* row = Row(world, "Slider", panel, top + 24.0f, 20.0f);
   AddImage(row, Vec4(0.0f), true);  // presses anywhere on the row move the handle
   SceneObject* track = Row(world, "Track", row, 7.0f, 6.0f, 0.0f);
@@ -235,14 +239,16 @@ float AddSlider(World& world, SceneObject* panel, float top, const std::shared_p
   return 44.0f;
 }
 
-float AddDropdown(World& world, SceneObject* panel, float top, const std::shared_ptr<TourSettings>& settings) {
+float AddDropdown(World& world, SceneObject* panel, float top,
+                  const std::shared_ptr<TourSettings>& settings) {
   SceneObject* row = Row(world, "Dropdown", panel, top, 32.0f);
   auto* image = AddImage(row, style::kControlLight);
   auto* dropdown = row->AddComponent<ui::Dropdown>();
   dropdown->colors = style::Tints();
   dropdown->Target_graphic(image);
   ui::Text* caption = AddText(Fill(world, "Caption", row, 12.0f), "", style::kBody, style::kText);
-  auto* arrow = Box(world, "Arrow", row, Vec2(1.0f, 0.5f), Vec2(32.0f, 32.0f))->AddComponent<ui::Icon>();
+  auto* arrow =
+      Box(world, "Arrow", row, Vec2(1.0f, 0.5f), Vec2(32.0f, 32.0f))->AddComponent<ui::Icon>();
   arrow->Name("expand_more");
   arrow->Font_size(22.0f);
   arrow->Color(style::kMuted);
@@ -254,7 +260,8 @@ float AddDropdown(World& world, SceneObject* panel, float top, const std::shared
   dropdown->list_color = Vec4(0.13f, 0.15f, 0.18f, 1.0f);
   dropdown->item_text_color = style::kText;
   std::vector<std::string> names;
-  for (const FigureColour& colour : kFigureColours) names.push_back(std::string("Figure colour: ") + colour.name);
+  for (const FigureColour& colour : kFigureColours)
+    names.push_back(std::string("Figure colour: ") + colour.name);
   dropdown->Options(std::move(names));
   dropdown->SetValueWithoutNotify(settings->figure_colour);
   dropdown->On_value_changed().AddListener([settings](int value) {
@@ -268,7 +275,8 @@ float AddDropdown(World& world, SceneObject* panel, float top, const std::shared
 // the field is being edited.
 class TextInputSwitch : public Component {
  public:
-  TextInputSwitch(host::Host& host, WeakRef<ui::InputField> field) : host_(host), field_(std::move(field)) {}
+  TextInputSwitch(host::Host& host, WeakRef<ui::InputField> field)
+      : host_(host), field_(std::move(field)) {}
   void OnLateUpdate() override {
     ui::InputField* field = field_.Get();
     const bool editing = field != nullptr && field->Is_focused();
@@ -294,7 +302,8 @@ float AddInputField(World& world, SceneObject* panel, float top, host::Host& hos
   auto* area_rect = Rect(area);
   area_rect->StretchToParent();
   area_rect->Size_delta(Vec2(-24.0f, 0.0f));
-  ui::Text* placeholder = AddText(Fill(world, "Placeholder", area), "Skater name", style::kBody, style::kMuted);
+  ui::Text* placeholder =
+      AddText(Fill(world, "Placeholder", area), "Skater name", style::kBody, style::kMuted);
   ui::Text* text = AddText(Fill(world, "Text", area), "", style::kBody, style::kText);
   field->text_component = text->Weak<ui::Text>();
   field->placeholder = placeholder->Weak<ui::Graphic>();
@@ -303,13 +312,15 @@ float AddInputField(World& world, SceneObject* panel, float top, host::Host& hos
   field->Character_limit(40);
   field->get_clipboard = [&host] { return host.Clipboard_text(); };
   field->set_clipboard = [&host](const std::string& value) { host.Clipboard_text(value); };
-  field->On_value_changed().AddListener([settings](const std::string& value) { settings->input_text = value; });
+  field->On_value_changed().AddListener(
+      [settings](const std::string& value) { settings->input_text = value; });
   row->AddComponent<TextInputSwitch>(host, field->Weak<ui::InputField>());
   return 32.0f;
 }
 
 // The scroll view takes the rest of the panel's height.
-void AddScrollView(World& world, SceneObject* panel, float top, const std::shared_ptr<TourSettings>& settings) {
+void AddScrollView(World& world, SceneObject* panel, float top,
+                   const std::shared_ptr<TourSettings>& settings) {
   AddText(Row(world, "Scroll Label", panel, top, 20.0f), "Elements", style::kBody, style::kMuted);
   SceneObject* view = world.CreateObject("Scroll View", panel);
   auto* view_rect = Rect(view);
@@ -322,10 +333,11 @@ void AddScrollView(World& world, SceneObject* panel, float top, const std::share
   SceneObject* viewport = Fill(world, "Viewport", view);
   AddImage(viewport, Vec4(0.0f), true);
 
-  constexpr const char* kItems[] = {"Toe loop", "Salchow", "Loop",          "Flip",
-                                    "Lutz",     "Axel",    "Double axel",   "Triple toe loop",
-                                    "Triple salchow", "Triple loop", "Triple flip", "Triple lutz",
-                                    "Triple axel",    "Quad toe loop"};
+  constexpr const char* kItems[] = {
+      "Toe loop",       "Salchow",      "Loop",        "Flip",
+      "Lutz",           "Axel",         "Double axel", "Triple toe loop",
+      "Triple salchow", "Triple loop",  "Triple flip", "Triple lutz",
+      "Triple axel",    "Quad toe loop"};
   constexpr float kItemHeight = 30.0f;
   constexpr int kItemCount = static_cast<int>(sizeof kItems / sizeof kItems[0]);
   SceneObject* content = Row(world, "Content", viewport, 0.0f, kItemCount * kItemHeight, 0.0f);
@@ -364,7 +376,8 @@ void BuildTourPanel(World& world, host::Host& host, std::shared_ptr<TourSettings
   float top = style::kMargin;
   SceneObject* title = Row(world, "Title", panel, top, 30.0f);
   AddText(title, "Engine tour", 22.0f, style::kText);
-  auto* icon = Box(world, "Icon", title, Vec2(1.0f, 0.5f), Vec2(28.0f, 28.0f))->AddComponent<ui::Icon>();
+  auto* icon =
+      Box(world, "Icon", title, Vec2(1.0f, 0.5f), Vec2(28.0f, 28.0f))->AddComponent<ui::Icon>();
   icon->Name("ac_unit");
   icon->Font_size(24.0f);
   icon->Color(style::kAccent);
@@ -372,10 +385,11 @@ void BuildTourPanel(World& world, host::Host& host, std::shared_ptr<TourSettings
   icon->Raycast_target(false);
   top += 30.0f + 8.0f;
 
-  auto* paragraph = AddText(Row(world, "Paragraph", panel, top, 54.0f),
-                            "A skinned mannequin turns under a spot light while a ribbon trails its "
-                            "right wrist. Below, one of each control.",
-                            13.0f, style::kMuted, ui::TextAnchor::Upper_left);
+  auto* paragraph =
+      AddText(Row(world, "Paragraph", panel, top, 54.0f),
+              "A skinned mannequin turns under a spot light while a ribbon trails its "
+              "right wrist. Below, one of each control.",
+              13.0f, style::kMuted, ui::TextAnchor::Upper_left);
   paragraph->Line_spacing(1.1f);
   // In a narrow window the lines that do not fit are dropped rather than drawn over the button.
   paragraph->Vertical_overflow(ui::VerticalOverflow::Truncate);

@@ -21,9 +21,9 @@ struct JumpFramingInput {
   std::span<const Vec3> hips_path;    // in clip order; at least one point
   std::span<const Vec3> body_points;  // every point that must be seen; may be empty
   float vertical_fov_degrees = 30.0f;
-  float aspect = 16.0f / 9.0f;        // width / height of the view
-  float margin = 0.12f;               // fraction of the framed extent added on each side
-  float elevation_degrees = 0.0f;     // the camera looks down on the jump by this angle, in [0, 90)
+  float aspect = 16.0f / 9.0f;     // width / height of the view
+  float margin = 0.12f;            // fraction of the framed extent added on each side
+  float elevation_degrees = 0.0f;  // the camera looks down on the jump by this angle, in [0, 90)
 };
 
 struct JumpFraming {

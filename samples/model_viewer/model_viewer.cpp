@@ -17,13 +17,13 @@
 #include "engine/bundle/instantiate.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "engine/render/resource_handle.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/render_system.h"
+#include "engine/render/resource_handle.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -71,8 +71,9 @@ class ViewerResources : public Component {
   }
   render::TextureId AddTexture(int width, int height, const std::vector<render::Rgba8>& pixels,
                                const render::SamplerOptions& sampler) {
-    textures_.emplace_back(renderer_, renderer_.CreateTexture(width, height, render::TextureFormat::Rgba8,
-                                                              pixels.data(), sampler));
+    textures_.emplace_back(renderer_,
+                           renderer_.CreateTexture(width, height, render::TextureFormat::Rgba8,
+                                                   pixels.data(), sampler));
     return textures_.back().Get();
   }
 
@@ -124,7 +125,8 @@ std::vector<render::Rgba8> GridCellPixels() {
 app::SettingsConfiguration ViewerSettings() {
   app::SettingsConfiguration configuration;
   for (const app::GraphicsQualityLevel level :
-       {app::GraphicsQualityLevel::Low, app::GraphicsQualityLevel::Medium, app::GraphicsQualityLevel::High}) {
+       {app::GraphicsQualityLevel::Low, app::GraphicsQualityLevel::Medium,
+        app::GraphicsQualityLevel::High}) {
     app::GraphicsQuality record;
     record.Quality = level;
     record.Trail_hands_material = render::Material::Create("Transparent").material;
@@ -143,8 +145,12 @@ app::SettingsConfiguration ViewerSettings() {
 struct ClipSamples {
   int joint_count = 0;
   std::vector<Vec3> positions;  // row-major: sample * joint_count + joint
-  Vec3 At(int sample, int joint) const { return positions[static_cast<size_t>(sample * joint_count + joint)]; }
-  int Sample_count() const { return joint_count == 0 ? 0 : static_cast<int>(positions.size()) / joint_count; }
+  Vec3 At(int sample, int joint) const {
+    return positions[static_cast<size_t>(sample * joint_count + joint)];
+  }
+  int Sample_count() const {
+    return joint_count == 0 ? 0 : static_cast<int>(positions.size()) / joint_count;
+  }
 };
 
 ClipSamples SampleClip(animation::Animator& animator) {
@@ -179,9 +185,12 @@ Vec3 MirrorX(Vec3 p, bool mirror) { return mirror ? Vec3(-p.x, p.y, p.z) : p; }
 // The visibility names of the status line and the dumped state.
 const char* VisibilityName(app::VisibilityType visibility) {
   switch (visibility) {
-    case app::VisibilityType::Anatomy: return "anatomy";
-    case app::VisibilityType::Complex: return "complex";
-    default: break;
+    case app::VisibilityType::Anatomy:
+      return "anatomy";
+    case app::VisibilityType::Complex:
+      return "complex";
+    default:
+      break;
   }
   return "model";
 }
@@ -197,14 +206,21 @@ struct ViewerFlags {
 // skater model's own operations.
 class ViewerControl : public Component {
  public:
-  ViewerControl(host::Host& host, WeakRef<app::ModelFigureSkater> skater, WeakRef<app::ModelsControl> models,
-                WeakRef<SceneObject> camera, WeakRef<SceneObject> light, ViewerPlacement placement,
-                WeakRef<ui::Text> status, std::string element, ViewerFlags flags)
-      : skater_(std::move(skater)), models_(std::move(models)), camera_(std::move(camera)),
-        light_(std::move(light)), placement_(placement), status_(std::move(status)), element_(std::move(element)),
+  ViewerControl(host::Host& host, WeakRef<app::ModelFigureSkater> skater,
+                WeakRef<app::ModelsControl> models, WeakRef<SceneObject> camera,
+                WeakRef<SceneObject> light, ViewerPlacement placement, WeakRef<ui::Text> status,
+                std::string element, ViewerFlags flags)
+      : skater_(std::move(skater)),
+        models_(std::move(models)),
+        camera_(std::move(camera)),
+        light_(std::move(light)),
+        placement_(placement),
+        status_(std::move(status)),
+        element_(std::move(element)),
         flags_(flags) {
     host::StateRegistry& state = host.State();
-    fields_.push_back(state.AddStateField("viewer.element", [this] { return host::JsonString(element_); }));
+    fields_.push_back(
+        state.AddStateField("viewer.element", [this] { return host::JsonString(element_); }));
     fields_.push_back(state.AddStateField("viewer.normalized_time", [this] {
       const app::ModelFigureSkater* skater = skater_.Get();
       return host::JsonNumber(skater != nullptr ? skater->Normalized_animation_time() : 0.0);
@@ -217,11 +233,15 @@ class ViewerControl : public Component {
       const app::ModelFigureSkater* skater = skater_.Get();
       return host::JsonNumber(skater != nullptr ? skater->Current_animation_speed() : 0.0);
     }));
-    fields_.push_back(state.AddStateField("viewer.mirror", [this] { return host::JsonBool(Mirrored()); }));
-    fields_.push_back(state.AddStateField("viewer.trails", [this] { return host::JsonBool(flags_.trails); }));
-    fields_.push_back(state.AddStateField("viewer.trails_shown", [this] { return host::JsonNumber(ShownSections()); }));
-    fields_.push_back(state.AddStateField("viewer.visibility",
-                                          [this] { return host::JsonString(VisibilityName(flags_.visibility)); }));
+    fields_.push_back(
+        state.AddStateField("viewer.mirror", [this] { return host::JsonBool(Mirrored()); }));
+    fields_.push_back(
+        state.AddStateField("viewer.trails", [this] { return host::JsonBool(flags_.trails); }));
+    fields_.push_back(state.AddStateField("viewer.trails_shown",
+                                          [this] { return host::JsonNumber(ShownSections()); }));
+    fields_.push_back(state.AddStateField("viewer.visibility", [this] {
+      return host::JsonString(VisibilityName(flags_.visibility));
+    }));
     fields_.push_back(state.AddStateField("viewer.anatomy", [this] {
       const app::ModelFigureSkater* skater = skater_.Get();
       return host::JsonBool(skater != nullptr && skater->Anatomy_is_visible());
@@ -287,7 +307,8 @@ class ViewerControl : public Component {
     }
     for (app::ModelTrailEmitter* emitter : Emitters()) {
       emitter->SetEnabled(shown);
-      if (shown && emitter->Action_show_trail) emitter->Action_show_trail(skater->Real_animation_time());
+      if (shown && emitter->Action_show_trail)
+        emitter->Action_show_trail(skater->Real_animation_time());
       if (!shown && emitter->Action_hide_trail) emitter->Action_hide_trail();
     }
   }
@@ -305,7 +326,8 @@ class ViewerControl : public Component {
     }
     const int last_step = static_cast<int>(kSpeedSteps.size()) - 1;
     const int step = std::clamp(
-        flags_.speed_step + (input.Pressed(Key::Down) ? 1 : 0) - (input.Pressed(Key::Up) ? 1 : 0), 0, last_step);
+        flags_.speed_step + (input.Pressed(Key::Down) ? 1 : 0) - (input.Pressed(Key::Up) ? 1 : 0),
+        0, last_step);
     if (step != flags_.speed_step) {
       flags_.speed_step = step;
       skater->SetAnimationSpeed(kSpeedSteps[static_cast<size_t>(step)]);
@@ -314,16 +336,23 @@ class ViewerControl : public Component {
     if (seek != 0) {
       float target = skater->Normalized_animation_time() + static_cast<float>(seek) * kSeekStep;
       target -= std::floor(target);
-      skater->GoToAnimationNormalizedTime(target, skater->Is_playing() ? app::ModelAnimationState::Playing
-                                                                        : app::ModelAnimationState::Paused);
+      skater->GoToAnimationNormalizedTime(target, skater->Is_playing()
+                                                      ? app::ModelAnimationState::Playing
+                                                      : app::ModelAnimationState::Paused);
     }
     if (input.Pressed(Key::M)) SetMirror(!Mirrored());
     if (input.Pressed(Key::T)) SetTrails(!flags_.trails);
     if (input.Pressed(Key::V)) {
       switch (flags_.visibility) {
-        case app::VisibilityType::Model: SetVisibility(app::VisibilityType::Anatomy); break;
-        case app::VisibilityType::Anatomy: SetVisibility(app::VisibilityType::Complex); break;
-        default: SetVisibility(app::VisibilityType::Model); break;
+        case app::VisibilityType::Model:
+          SetVisibility(app::VisibilityType::Anatomy);
+          break;
+        case app::VisibilityType::Anatomy:
+          SetVisibility(app::VisibilityType::Complex);
+          break;
+        default:
+          SetVisibility(app::VisibilityType::Model);
+          break;
       }
     }
   }
@@ -334,10 +363,11 @@ class ViewerControl : public Component {
     if (status == nullptr || skater == nullptr) return;
     char buffer[256];
     std::snprintf(buffer, sizeof buffer,
-                  "%s   %.2f s / %.2f s   speed \xc3\x97%.2g   %s   %s spin   trails %s   %s", element_.c_str(),
-                  skater->Real_animation_time(), skater->Total_animation_time(), skater->Current_animation_speed(),
-                  skater->Is_playing() ? "playing" : "paused", Mirrored() ? "clockwise" : "counterclockwise",
-                  flags_.trails ? "on" : "off", VisibilityName(flags_.visibility));
+                  "%s   %.2f s / %.2f s   speed \xc3\x97%.2g   %s   %s spin   trails %s   %s",
+                  element_.c_str(), skater->Real_animation_time(), skater->Total_animation_time(),
+                  skater->Current_animation_speed(), skater->Is_playing() ? "playing" : "paused",
+                  Mirrored() ? "clockwise" : "counterclockwise", flags_.trails ? "on" : "off",
+                  VisibilityName(flags_.visibility));
     status->Content(buffer);
   }
 
@@ -351,8 +381,8 @@ class ViewerControl : public Component {
     std::vector<app::ModelTrailEmitter*> emitters;
     if (const app::ModelFigureSkater* skater = skater_.Get()) {
       for (app::ModelTrailEmitter* emitter :
-           {skater->Hand_left_trail_emitter(), skater->Hand_right_trail_emitter(), skater->Foot_left_trail_emitter(),
-            skater->Foot_right_trail_emitter()}) {
+           {skater->Hand_left_trail_emitter(), skater->Hand_right_trail_emitter(),
+            skater->Foot_left_trail_emitter(), skater->Foot_right_trail_emitter()}) {
         if (emitter != nullptr) emitters.push_back(emitter);
       }
     }
@@ -386,7 +416,8 @@ class ViewerControl : public Component {
   std::vector<host::StateField> fields_;
 };
 
-ui::Text* OverlayLine(World& world, SceneObject* canvas, const char* name, float top, float size, Vec4 color) {
+ui::Text* OverlayLine(World& world, SceneObject* canvas, const char* name, float top, float size,
+                      Vec4 color) {
   SceneObject* object = world.CreateObject(name, canvas);
   auto* rect = object->AddComponent<ui::RectTransform>();
   rect->Anchor_min(Vec2(0.0f, 1.0f));
@@ -425,8 +456,8 @@ ViewerPlacement FrameSkater(host::Host& host, animation::Animator& animator) {
     for (const int j : feet) lowest = std::min(lowest, samples.At(i, j).y);
     foot_heights.push_back(lowest);
   }
-  const SampleWindow window =
-      FindJumpWindow(foot_heights, kLiftOff, static_cast<int>(kFramedSecondsAround * kSamplesPerSecond));
+  const SampleWindow window = FindJumpWindow(
+      foot_heights, kLiftOff, static_cast<int>(kFramedSecondsAround * kSamplesPerSecond));
   std::vector<Vec3> hips_path;
   for (int i = window.first; i <= window.last; ++i) hips_path.push_back(samples.At(i, hips));
   const std::span<const Vec3> body_points(
@@ -438,7 +469,8 @@ ViewerPlacement FrameSkater(host::Host& host, animation::Animator& animator) {
   input.body_points = body_points;
   input.vertical_fov_degrees = kCameraFov;
   input.elevation_degrees = kCameraElevation;
-  input.aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 16.0f / 9.0f;
+  input.aspect =
+      size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 16.0f / 9.0f;
   const JumpFraming framing = FrameJump(input);
 
   // The framing turns and moves the skater; the viewer moves the camera the
@@ -457,8 +489,9 @@ ViewerPlacement FrameSkater(host::Host& host, animation::Animator& animator) {
 
 // What the bundle's skater configuration made, or null when it made no skater.
 app::ModelFigureSkater* MakeSkater(World& world, const bundle::Template& source, bool trails) {
-  world.CreateObject("Settings")->AddComponent<app::SettingsControl>(ViewerSettings())->Graphics_quality(
-      kViewerQuality);
+  world.CreateObject("Settings")
+      ->AddComponent<app::SettingsControl>(ViewerSettings())
+      ->Graphics_quality(kViewerQuality);
   auto* properties = world.CreateObject("Assets Properties")->AddComponent<app::AssetsProperties>();
   // The trails in side colours, as a user picks them: the left side green, the right orange.
   for (const app::BodyPart part : {app::BodyPart::LWrist, app::BodyPart::LAnkle}) {
@@ -492,12 +525,14 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
   render::SamplerOptions grid_sampler;
   grid_sampler.repeat = true;
   grid_sampler.mipmaps = true;
-  auto ice_material = MakeMaterial("Lit", Vec4(kIceColor[0], kIceColor[1], kIceColor[2], 1.0f), 0.35f);
-  ice_material->Main_texture(resources->AddTexture(kGridCellPixels, kGridCellPixels, GridCellPixels(), grid_sampler));
+  auto ice_material =
+      MakeMaterial("Lit", Vec4(kIceColor[0], kIceColor[1], kIceColor[2], 1.0f), 0.35f);
+  ice_material->Main_texture(
+      resources->AddTexture(kGridCellPixels, kGridCellPixels, GridCellPixels(), grid_sampler));
   ice_material->Main_texture_scale_offset(Vec4(kIceSize, kIceSize, 0.0f, 0.0f));
   SceneObject* ice = world.CreateObject("Ice");
-  auto* ice_renderer = ice->AddComponent<render::MeshRenderer>(resources->AddMesh(render::MakePlane(kIceSize)),
-                                                                std::move(ice_material));
+  auto* ice_renderer = ice->AddComponent<render::MeshRenderer>(
+      resources->AddMesh(render::MakePlane(kIceSize)), std::move(ice_material));
   ice_renderer->Cast_shadows(false);
   auto* ice_collider = ice->AddComponent<physics::BoxCollider>();
   ice_collider->Size(Vec3(kIceSize, 0.1f, kIceSize));
@@ -507,11 +542,12 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
   ice->AddComponent<IceEnvironment>(ice_collider->Weak<physics::Collider>(), surface->Weak());
 
   app::ModelFigureSkater* skater = MakeSkater(world, source, start.trails);
-  if (skater == nullptr || skater->Animator() == nullptr || skater->Animator()->Bound_skeleton() == nullptr ||
-      skater->Total_animation_time() <= 0.0f) {
+  if (skater == nullptr || skater->Animator() == nullptr ||
+      skater->Animator()->Bound_skeleton() == nullptr || skater->Total_animation_time() <= 0.0f) {
     return false;
   }
-  const std::string element = !skater->animation_trigger_name.empty() ? skater->animation_trigger_name : source.name;
+  const std::string element =
+      !skater->animation_trigger_name.empty() ? skater->animation_trigger_name : source.name;
   const ViewerPlacement placement = FrameSkater(host, *skater->Animator());
 
   SceneObject* camera_object = world.CreateObject("Camera");
@@ -524,7 +560,8 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
   // The anatomy is drawn by its own camera over the scene.
   if (const auto* settings = app::SettingsControl::Instance(world)) {
     const int anatomy_layer = settings->Anatomy_layer_ID();
-    if (anatomy_layer >= 0 && anatomy_layer < 32) camera->Culling_mask(camera->Culling_mask() & ~(1u << anatomy_layer));
+    if (anatomy_layer >= 0 && anatomy_layer < 32)
+      camera->Culling_mask(camera->Culling_mask() & ~(1u << anatomy_layer));
   }
   app::BuildAnatomyCamera(world, *camera);
 
@@ -535,8 +572,10 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
   light->Intensity(0.8f);
   const float light_height = placement.light.y;
   light->Range(3.0f * light_height);
-  const float reach = std::max(3.0f, 2.0f * (light_height - 6.0f));  // the framed width, from the height
-  light->Spot_angle(std::min(130.0f, 2.0f * glm::degrees(std::atan2(0.9f * reach + 3.0f, light_height))));
+  const float reach =
+      std::max(3.0f, 2.0f * (light_height - 6.0f));  // the framed width, from the height
+  light->Spot_angle(
+      std::min(130.0f, 2.0f * glm::degrees(std::atan2(0.9f * reach + 3.0f, light_height))));
   light->Shadows(true);
 
   // The overlay: element, time, speed and state, and the keys.
@@ -545,25 +584,35 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
   SceneObject* canvas = world.CreateObject("Overlay Canvas");
   canvas->AddComponent<ui::Canvas>()->Sorting_order(0);
   // A narrow window takes smaller text, so that each line stays on one row.
-  const float text_scale = std::clamp(static_cast<float>(host.Framebuffer_size().x) / 960.0f, 0.5f, 1.0f);
-  ui::Text* status =
-      OverlayLine(world, canvas, "Status", 12.0f * text_scale, 18.0f * text_scale, Vec4(0.95f, 0.97f, 1.0f, 1.0f));
-  ui::Text* keys =
-      OverlayLine(world, canvas, "Keys", 42.0f * text_scale, 13.0f * text_scale, Vec4(0.70f, 0.76f, 0.84f, 1.0f));
-  keys->Content("Space play/pause   Up/Down speed   Left/Right seek   M mirror   V model/anatomy/complex   T trails");
+  const float text_scale =
+      std::clamp(static_cast<float>(host.Framebuffer_size().x) / 960.0f, 0.5f, 1.0f);
+  ui::Text* status = OverlayLine(world, canvas, "Status", 12.0f * text_scale, 18.0f * text_scale,
+                                 Vec4(0.95f, 0.97f, 1.0f, 1.0f));
+  ui::Text* keys = OverlayLine(world, canvas, "Keys", 42.0f * text_scale, 13.0f * text_scale,
+                               Vec4(0.70f, 0.76f, 0.84f, 1.0f));
+  keys->Content(
+      "Space play/pause   Up/Down speed   Left/Right seek   M mirror   V model/anatomy/complex   T "
+      "trails");
 
   ViewerFlags flags;
   flags.trails = start.trails;
   auto* control = world.CreateObject("Viewer Control")
-                      ->AddComponent<ViewerControl>(host, skater->Weak<app::ModelFigureSkater>(),
-                                                    app::ModelsControl::Instance(world)->Weak<app::ModelsControl>(),
-                                                    camera_object->Weak(), light_object->Weak(), placement,
-                                                    status->Weak<ui::Text>(), element, flags);
+                      ->AddComponent<ViewerControl>(
+                          host, skater->Weak<app::ModelFigureSkater>(),
+                          app::ModelsControl::Instance(world)->Weak<app::ModelsControl>(),
+                          camera_object->Weak(), light_object->Weak(), placement,
+                          status->Weak<ui::Text>(), element, flags);
   control->SetMirror(start.mirror);
   switch (start.visibility) {
-    case ViewerVisibility::Model: control->SetVisibility(app::VisibilityType::Model); break;
-    case ViewerVisibility::Anatomy: control->SetVisibility(app::VisibilityType::Anatomy); break;
-    case ViewerVisibility::Complex: control->SetVisibility(app::VisibilityType::Complex); break;
+    case ViewerVisibility::Model:
+      control->SetVisibility(app::VisibilityType::Model);
+      break;
+    case ViewerVisibility::Anatomy:
+      control->SetVisibility(app::VisibilityType::Anatomy);
+      break;
+    case ViewerVisibility::Complex:
+      control->SetVisibility(app::VisibilityType::Complex);
+      break;
   }
 
   // Start pose: playing from the start, or paused at the given moment.
@@ -581,13 +630,16 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
 std::string CheckViewerBundle(const bundle::BundleFile& file) {
   const bundle::Template* source = file.Default_template();
   if (source == nullptr) return "the bundle has no scene";
-  if (source->clips.empty() || source->skeleton == nullptr) return "the bundle has no animation clip";
+  if (source->clips.empty() || source->skeleton == nullptr)
+    return "the bundle has no animation clip";
   // The skater model is what the configuration on the root node says it is.
   const auto root = std::find_if(source->nodes.begin(), source->nodes.end(),
                                  [](const bundle::TemplateNode& node) { return node.parent < 0; });
-  const bundle::ExtrasValue* configuration =
-      root != source->nodes.end() && root->extras != nullptr ? root->extras->Find("velmora") : nullptr;
-  const bundle::ExtrasValue* model = configuration != nullptr ? configuration->Find("model") : nullptr;
+  const bundle::ExtrasValue* configuration = root != source->nodes.end() && root->extras != nullptr
+                                                 ? root->extras->Find("velmora")
+                                                 : nullptr;
+  const bundle::ExtrasValue* model =
+      configuration != nullptr ? configuration->Find("model") : nullptr;
   if (model == nullptr || !model->Is_object()) return "the bundle has no skater configuration";
   return {};
 }

@@ -77,11 +77,13 @@ ViewerArguments ParseViewerArguments(const std::vector<std::string>& args) {
 }
 
 std::string ViewerUsage() {
-  return "usage: model_viewer BUNDLE.glb [--seek NORMALIZED] [--mirror] [--no-trails] [host options]\n"
+  return "usage: model_viewer BUNDLE.glb [--seek NORMALIZED] [--mirror] [--no-trails] [host "
+         "options]\n"
          "  --seek N    start paused at normalized clip time N (0 = start, 1 = end)\n"
          "  --mirror    start mirrored (the clockwise spin)\n"
          "  --no-trails start with the trails hidden\n"
-         "keys: Space play/pause, Up/Down speed, Left/Right seek, M mirror, V visibility, T trails\n";
+         "keys: Space play/pause, Up/Down speed, Left/Right seek, M mirror, V visibility, T "
+         "trails\n";
 }
 
 }  // namespace velmora::engine::samples

@@ -12,13 +12,13 @@ namespace velmora::engine::samples {
 
 struct ViewerArguments {
   bool ok = false;
-  std::string error;           // one line naming the offending argument when !ok
-  bool no_bundle = false;      // !ok only because no bundle file was named
-  bool help = false;           // --help or -h anywhere: print the usage
-  std::string bundle_path;     // the first argument that is not an option
-  std::optional<float> seek;   // start paused at this normalized clip time, in [0, 1]
-  bool mirror = false;         // start mirrored (the clockwise spin)
-  bool trails = true;          // --no-trails: start with the trails hidden
+  std::string error;                   // one line naming the offending argument when !ok
+  bool no_bundle = false;              // !ok only because no bundle file was named
+  bool help = false;                   // --help or -h anywhere: print the usage
+  std::string bundle_path;             // the first argument that is not an option
+  std::optional<float> seek;           // start paused at this normalized clip time, in [0, 1]
+  bool mirror = false;                 // start mirrored (the clockwise spin)
+  bool trails = true;                  // --no-trails: start with the trails hidden
   std::vector<std::string> host_args;  // the rest, in order, for ParseHostOptions
 };
 

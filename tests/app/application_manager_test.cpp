@@ -1,10 +1,10 @@
 #include "app/application_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "core/settings_store.h"
 #include "engine/core/scene_object.h"
@@ -87,9 +87,15 @@ struct BackKeyFixture {
     progress = BuildProgressCanvas(world);
     auto& hooks = manager->back_key_hooks;
     hooks.model_is_loading = [this] { return model_loading; };
-    hooks.cancel_model_loading = [this] { ++calls; model_loading = false; };
+    hooks.cancel_model_loading = [this] {
+      ++calls;
+      model_loading = false;
+    };
     hooks.bundles_are_downloading = [this] { return downloading; };
-    hooks.cancel_downloads = [this] { ++calls; downloading = false; };
+    hooks.cancel_downloads = [this] {
+      ++calls;
+      downloading = false;
+    };
     hooks.tutorial_is_active = [this] { return tutorial; };
     hooks.tutorial_back = [this] { ++calls; };
     hooks.main_menu_exists = [this] { return menu; };
@@ -106,12 +112,13 @@ struct BackKeyFixture {
 TEST(ApplicationManager, BackKeyTakesTheFirstMatchingCaseOnly) {
   BackKeyFixture f;
   int answered = 0;
-  f.dialog->Show(LocalizationManager::Instance(f.world)->Dialog_check_for_low_memory(), [] {},
-                 [&answered, &f] {
-                   ++answered;
-                   f.dialog->Hide();
-                   f.dialog->Dialog_state(DialogState::Canceled);
-                 });
+  f.dialog->Show(
+      LocalizationManager::Instance(f.world)->Dialog_check_for_low_memory(), [] {},
+      [&answered, &f] {
+        ++answered;
+        f.dialog->Hide();
+        f.dialog->Dialog_state(DialogState::Canceled);
+      });
   f.progress->Show(std::nullopt, nullptr, -1);
 
   EXPECT_EQ(f.manager->HandleBackKey(false), BackKeyAction::None);

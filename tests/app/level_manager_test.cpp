@@ -108,7 +108,8 @@ TEST(LevelManager, PointerIsOverMenuOnlyForActiveListedCanvases) {
   OrientationFixture f;
   f.world.Frame(kDt);
   EXPECT_FALSE(f.manager->Pointer_is_over_menu());  // empty list
-  f.manager->pointer_checking_canvases = {f.canvas->Weak<CanvasBase>(), f.hidden->Weak<CanvasBase>()};
+  f.manager->pointer_checking_canvases = {f.canvas->Weak<CanvasBase>(),
+                                          f.hidden->Weak<CanvasBase>()};
   f.hidden->Pointer_is_over_menu(true);  // inactive: does not count
   f.world.Frame(kDt);
   EXPECT_FALSE(f.manager->Pointer_is_over_menu());
@@ -135,7 +136,8 @@ TEST(CanvasStart, IntroModeDecidesTheCompanyLogo) {
   };
   for (const IntroCase& c : cases) {
     engine::World world;
-    SettingsStore* store = SettingsStore::Create(world, std::filesystem::path("/nonexistent/settings.kv"));
+    SettingsStore* store =
+        SettingsStore::Create(world, std::filesystem::path("/nonexistent/settings.kv"));
     if (c.stored) store->SetInt("VELMORA_Intro", 2);
     auto* start = world.CreateObject("Canvas Start")->AddComponent<CanvasStart>();
     start->intro_mode = c.mode;

@@ -4,9 +4,9 @@
 
 #include "app/application_manager.h"
 #include "engine/core/diagnostics.h"
-#include "engine/ui/button.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "presentation/localization_manager.h"
 #include "ui/canvas_dialog.h"
 #include "ui/overlay_builder.h"

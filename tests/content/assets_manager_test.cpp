@@ -53,7 +53,8 @@ TEST_F(AssetsManagerTest, DefaultGroupsHoldTheCatalogueAndFourTrailKits) {
     EXPECT_EQ(group->Avatar_type, types[i]);
     EXPECT_EQ(group->Model_elements.size(), 25u);
     EXPECT_TRUE(group->Has_asset_bundle_elements());
-    for (const ModelElement& element : group->Model_elements) EXPECT_EQ(element.Avatar_type, types[i]);
+    for (const ModelElement& element : group->Model_elements)
+      EXPECT_EQ(element.Avatar_type, types[i]);
     ASSERT_EQ(group->Model_trails.size(), 4u);
     EXPECT_EQ(group->Model_trails[2].Body_part, BodyPart::LAnkle);
     EXPECT_EQ(manager->GetModelStandard(types[i]), nullptr);
@@ -77,9 +78,9 @@ TEST_F(AssetsManagerTest, GroupByTypeFallsBackToTheFirstGroup) {
 }
 
 TEST_F(AssetsManagerTest, CatalogueEntryMatchesActionFeatureAndOption) {
-  ModelElement* lutz = manager->GetModelElement(AvatarType::Man, FigureSkatingAction::Lutz,
-                                                FigureSkatingFeature::Jump_3_Turns,
-                                                FigureSkatingOption::None);
+  ModelElement* lutz =
+      manager->GetModelElement(AvatarType::Man, FigureSkatingAction::Lutz,
+                               FigureSkatingFeature::Jump_3_Turns, FigureSkatingOption::None);
   ASSERT_NE(lutz, nullptr);
   EXPECT_EQ(lutz->Avatar_type, AvatarType::Man);
   EXPECT_EQ(lutz->Action, FigureSkatingAction::Lutz);
@@ -87,9 +88,10 @@ TEST_F(AssetsManagerTest, CatalogueEntryMatchesActionFeatureAndOption) {
   // The entry itself, so the content can mark it.
   EXPECT_EQ(lutz, &manager->GetAvatarGroup(AvatarType::Man)->Model_elements[15]);
 
-  EXPECT_EQ(manager->GetModelElement(AvatarType::Man, FigureSkatingAction::Lutz,
-                                     FigureSkatingFeature::Jump_3_Turns, FigureSkatingOption::Study),
-            nullptr);
+  EXPECT_EQ(
+      manager->GetModelElement(AvatarType::Man, FigureSkatingAction::Lutz,
+                               FigureSkatingFeature::Jump_3_Turns, FigureSkatingOption::Study),
+      nullptr);
   EXPECT_EQ(manager->GetModelElement(AvatarType::Man, FigureSkatingAction::Flip,
                                      FigureSkatingFeature::Waltz_jump, FigureSkatingOption::None),
             nullptr);
@@ -148,11 +150,12 @@ TEST_F(AssetsManagerTest, StoredAvatarChoicesFollowTheGroups) {
 
 TEST_F(AssetsManagerTest, TrailEmittersAreMadeFromTheGroupsKits) {
   AvatarGroup& man = *manager->GetAvatarGroup(AvatarType::Man);
-  man.Model_trails[0].Trail_emitter_prefab = EmitterOf(BodyPart::LWrist, TrailVisualizationMode::Always);
+  man.Model_trails[0].Trail_emitter_prefab =
+      EmitterOf(BodyPart::LWrist, TrailVisualizationMode::Always);
   man.Model_trails[0].Trail_emitter_name = "Trail Emitter LWrist";
 
-  const TrailKit* kit = manager->GetTrailEmitterPrefab(AvatarType::Man, BodyPart::LWrist,
-                                                       FigureSkatingOption::Study);
+  const TrailKit* kit =
+      manager->GetTrailEmitterPrefab(AvatarType::Man, BodyPart::LWrist, FigureSkatingOption::Study);
   EXPECT_EQ(kit, &man.Model_trails[0]);  // every option shares the kits
   HumanTrailEmitter* emitter = manager->CreateTrailEmitter(world, AvatarType::Man, BodyPart::LWrist,
                                                            FigureSkatingOption::None);
@@ -164,15 +167,18 @@ TEST_F(AssetsManagerTest, TrailEmittersAreMadeFromTheGroupsKits) {
   EXPECT_EQ(manager->CreateTrailEmitter(world, AvatarType::Man, BodyPart::RWrist,
                                         FigureSkatingOption::None),
             nullptr);
-  EXPECT_EQ(manager->GetTrailEmitterPrefab(AvatarType::Man, BodyPart::Head, FigureSkatingOption::None),
-            nullptr);
+  EXPECT_EQ(
+      manager->GetTrailEmitterPrefab(AvatarType::Man, BodyPart::Head, FigureSkatingOption::None),
+      nullptr);
 }
 
 TEST_F(AssetsManagerTest, SkaterWithoutEmittersTakesTheKitsInItsTrailColours) {
   properties->SetTrailColor(BodyPart::RAnkle, 2);
   for (AvatarGroup& group : manager->avatar_groups) {
-    group.Model_trails[1].Trail_emitter_prefab = EmitterOf(BodyPart::RWrist, TrailVisualizationMode::Always);
-    group.Model_trails[3].Trail_emitter_prefab = EmitterOf(BodyPart::RAnkle, TrailVisualizationMode::Surface);
+    group.Model_trails[1].Trail_emitter_prefab =
+        EmitterOf(BodyPart::RWrist, TrailVisualizationMode::Always);
+    group.Model_trails[3].Trail_emitter_prefab =
+        EmitterOf(BodyPart::RAnkle, TrailVisualizationMode::Surface);
   }
   engine::SceneObject* skater = world.CreateObject("Woman(Clone)");
   skater->SetActive(false);

@@ -29,14 +29,16 @@ class FakeColors : public engine::Component, public ModelColorsLink {
     return nullptr;
   }
   const AnatomyColorKit* GetAnatomyColorKit(BodyPart part) const override {
-    const BodySide side = part == BodyPart::Neck    ? BodySide::Central_axle
-                          : part == BodyPart::LHip || part == BodyPart::LShoulder ? BodySide::Left_side
-                                                                                  : BodySide::Right_side;
+    const BodySide side = part == BodyPart::Neck ? BodySide::Central_axle
+                          : part == BodyPart::LHip || part == BodyPart::LShoulder
+                              ? BodySide::Left_side
+                              : BodySide::Right_side;
     return GetAnatomyColorKit(side);
   }
   engine::Vec4 GetAnatomyColor(int32_t index) const override {
-    return index >= 0 && index < static_cast<int32_t>(palette.size()) ? palette[static_cast<std::size_t>(index)]
-                                                                      : palette[0];
+    return index >= 0 && index < static_cast<int32_t>(palette.size())
+               ? palette[static_cast<std::size_t>(index)]
+               : palette[0];
   }
 
   std::vector<AnatomyColorKit> kits{{BodySide::Central_axle, 0, 0.03f, 0.04f, {}},
@@ -64,7 +66,8 @@ class AnatomyPartTest : public ::testing::Test {
     AnatomyPart part;
     part.Part_type = type;
     part.First_joint = Joint("First", BodyPart::LShoulder, first);
-    part.Second_joint = Joint("Neck", BodyPart::Neck, 0.5f * (first + symmetric) + engine::Vec3(0, 0.1f, 0));
+    part.Second_joint =
+        Joint("Neck", BodyPart::Neck, 0.5f * (first + symmetric) + engine::Vec3(0, 0.1f, 0));
     part.Symmetric_joint = Joint("Symmetric", BodyPart::RShoulder, symmetric);
     part.Current_visible_distance = visible_distance;
     part.Initialize();
@@ -91,12 +94,31 @@ TEST_F(AnatomyPartTest, WidthsMoveBothJointsSymmetricallyAboutTheirMidpoint) {
   };
   const Case cases[] = {
       // 0.40 apart at 40 units is 0.01 a unit; 30 units put them 0.30 apart.
-      {"shoulders", HumanAnatomyPart::Shoulders_width, {-0.2f, 1.5f, 0}, {0.2f, 1.5f, 0}, 40, 30, 0.01f, 0.30f},
+      {"shoulders",
+       HumanAnatomyPart::Shoulders_width,
+       {-0.2f, 1.5f, 0},
+       {0.2f, 1.5f, 0},
+       40,
+       30,
+       0.01f,
+       0.30f},
       // First joint on the greater x: it stays there.
-      {"pelvis mirrored", HumanAnatomyPart::Pelvis_width, {0.6f, 1.0f, 0.1f}, {0.2f, 1.0f, 0.1f}, 20, 30, 0.02f,
+      {"pelvis mirrored",
+       HumanAnatomyPart::Pelvis_width,
+       {0.6f, 1.0f, 0.1f},
+       {0.2f, 1.0f, 0.1f},
+       20,
+       30,
+       0.02f,
        0.60f},
       // Joints at different heights: still about the midpoint across x.
-      {"uneven", HumanAnatomyPart::Shoulders_width, {-0.3f, 1.4f, 0}, {0.3f, 1.6f, 0}, 20, 10, 0.0316228f,
+      {"uneven",
+       HumanAnatomyPart::Shoulders_width,
+       {-0.3f, 1.4f, 0},
+       {0.3f, 1.6f, 0},
+       20,
+       10,
+       0.0316228f,
        0.316228f},
   };
   for (const Case& c : cases) {
@@ -147,11 +169,13 @@ TEST_F(AnatomyPartTest, LinesTakeTheSideKitsAndColoursAndASideWithoutAKitIsLeftA
   record.Anatomy_side_left_material = engine::render::Material::Create("Unlit").material;
   record.Anatomy_side_right_material = engine::render::Material::Create("Unlit").material;
   configuration.graphics_levels = {record};
-  auto* settings = world.CreateObject("Settings")->AddComponent<SettingsControl>(std::move(configuration));
+  auto* settings =
+      world.CreateObject("Settings")->AddComponent<SettingsControl>(std::move(configuration));
   auto* colors = world.CreateObject("Properties")->AddComponent<FakeColors>();
   const GraphicsQuality& kit = settings->Graphics_levels().front();
 
-  AnatomyPart part = Width(HumanAnatomyPart::Shoulders_width, {-0.2f, 1.5f, 0}, {0.2f, 1.5f, 0}, 20);
+  AnatomyPart part =
+      Width(HumanAnatomyPart::Shoulders_width, {-0.2f, 1.5f, 0}, {0.2f, 1.5f, 0}, 20);
   engine::render::LineRenderer* left_line = part.First_to_second_line_renderer.Get();
   engine::render::LineRenderer* right_line = part.Second_to_symmetric_line_renderer.Get();
   EXPECT_EQ(left_line->Object().Layer(), settings->Anatomy_layer_ID());
@@ -162,13 +186,15 @@ TEST_F(AnatomyPartTest, LinesTakeTheSideKitsAndColoursAndASideWithoutAKitIsLeftA
   EXPECT_TRUE(left_line->Use_world_space());
   EXPECT_EQ(left_line->Material(), kit.Anatomy_side_left_material);
   EXPECT_EQ(kit.Anatomy_side_left_material->Color(), colors->palette[2]);
-  EXPECT_EQ(part.First_joint->Joint_sphere()->Mesh_renderer()->Material(), kit.Anatomy_side_left_material);
+  EXPECT_EQ(part.First_joint->Joint_sphere()->Mesh_renderer()->Material(),
+            kit.Anatomy_side_left_material);
   EXPECT_EQ(part.First_joint->Joint_sphere()->Transform().Local_scale(), engine::Vec3(0.06f));
   EXPECT_EQ(part.Second_joint->Joint_sphere()->Transform().Local_scale(), engine::Vec3(0.04f));
   // The right side has no kit: its line keeps the engine's defaults.
   EXPECT_NE(right_line->Material(), kit.Anatomy_side_right_material);
   EXPECT_FLOAT_EQ(right_line->Start_width(), 0.1f);
-  EXPECT_NE(part.Symmetric_joint->Joint_sphere()->Mesh_renderer()->Material(), kit.Anatomy_side_right_material);
+  EXPECT_NE(part.Symmetric_joint->Joint_sphere()->Mesh_renderer()->Material(),
+            kit.Anatomy_side_right_material);
 }
 
 TEST_F(AnatomyPartTest, JointSphereIsATriggerNamedAfterItsJointAndShownUnlessAdjustingOnly) {
@@ -176,7 +202,8 @@ TEST_F(AnatomyPartTest, JointSphereIsATriggerNamedAfterItsJointAndShownUnlessAdj
   auto* joint = bone->AddComponent<AnatomyJoint>(BodyPart::LElbow, true, false);
   AnatomyJointVisualization* sphere = joint->Joint_sphere();
   ASSERT_NE(sphere, nullptr);
-  EXPECT_EQ(sphere->Object().Name(), std::string(AnatomyJoint::kDefaultSphereName) + " For Elbow_L");
+  EXPECT_EQ(sphere->Object().Name(),
+            std::string(AnatomyJoint::kDefaultSphereName) + " For Elbow_L");
   EXPECT_EQ(sphere->Transform().Parent(), &bone->Transform());
   ASSERT_NE(sphere->Joint_collider(), nullptr);
   EXPECT_TRUE(sphere->Joint_collider()->Is_trigger());
@@ -192,7 +219,8 @@ TEST_F(AnatomyPartTest, JointSphereIsATriggerNamedAfterItsJointAndShownUnlessAdj
   joint->SetSize(0.07f);
   EXPECT_EQ(sphere->Transform().Local_scale(), engine::Vec3(0.07f));
 
-  auto* quiet = world.CreateObject("Knee_R")->AddComponent<AnatomyJoint>(BodyPart::RKnee, false, true);
+  auto* quiet =
+      world.CreateObject("Knee_R")->AddComponent<AnatomyJoint>(BodyPart::RKnee, false, true);
   EXPECT_FALSE(quiet->Joint_sphere()->Joint_collider()->Enabled());
   EXPECT_FALSE(quiet->Joint_sphere()->Object().Active_self());
   quiet->Show();
@@ -200,7 +228,8 @@ TEST_F(AnatomyPartTest, JointSphereIsATriggerNamedAfterItsJointAndShownUnlessAdj
 
   // While the application adjusts the anatomy the adjusting-only sphere is out.
   world.CreateObject("Application")->AddComponent<AdjustingProcess>();
-  auto* adjusted = world.CreateObject("Hip_R")->AddComponent<AnatomyJoint>(BodyPart::RHip, false, true);
+  auto* adjusted =
+      world.CreateObject("Hip_R")->AddComponent<AnatomyJoint>(BodyPart::RHip, false, true);
   EXPECT_TRUE(adjusted->Joint_sphere()->Object().Active_self());
 }
 

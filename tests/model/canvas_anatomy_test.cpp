@@ -19,9 +19,9 @@
 #include "engine/ui/ui_system.h"
 #include "model/model_figure_skater.h"
 #include "model/models_control.h"
+#include "tests/support/test_environment.h"
 #include "tests/ui/ui_test_world.h"
 #include "ui/ui_style.h"
-#include "tests/support/test_environment.h"
 
 namespace orvant::velmora {
 namespace {
@@ -188,7 +188,8 @@ TEST(CanvasAnatomy, DrawsItsPanelOverTheScene) {
   for (int y = 0; y < kWindow.y; ++y) {
     for (int x = panel_left; x < kWindow.x; ++x) {
       const engine::Vec4 c = image.PixelColor(x, y);
-      if (std::abs(c.r - ui_style::kAccent.r) < 0.08f && std::abs(c.g - ui_style::kAccent.g) < 0.08f &&
+      if (std::abs(c.r - ui_style::kAccent.r) < 0.08f &&
+          std::abs(c.g - ui_style::kAccent.g) < 0.08f &&
           std::abs(c.b - ui_style::kAccent.b) < 0.08f) {
         ++accent;
       }
@@ -200,7 +201,8 @@ TEST(CanvasAnatomy, DrawsItsPanelOverTheScene) {
   screen->OnClickExit();
   const engine::render::Image confirming = draw("velmora_anatomy_exit.png");
   EXPECT_LT(confirming.PixelColor(100, 360).b, 0.3f);
-  EXPECT_NEAR(confirming.PixelColor(kWindow.x / 2 - 300, kWindow.y / 2).r, ui_style::kWindow.r, 0.03f);
+  EXPECT_NEAR(confirming.PixelColor(kWindow.x / 2 - 300, kWindow.y / 2).r, ui_style::kWindow.r,
+              0.03f);
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ class HumanTrailEmitterTest : public ::testing::Test {
   }
 
   HumanTrailEmitter* MakeEmitter(BodyPart part, TrailVisualizationMode mode, Vec3 position) {
-    engine::SceneObject* joint = world.CreateObject(std::string("Joint ") + std::to_string(int(part)), hips);
+    engine::SceneObject* joint =
+        world.CreateObject(std::string("Joint ") + std::to_string(int(part)), hips);
     joint->Transform().Position(position);
     auto* emitter = joint->AddComponent<HumanTrailEmitter>(part);
     emitter->visualization_mode = mode;
@@ -184,8 +185,10 @@ class HumanTrailEmitterTest : public ::testing::Test {
 TEST_F(HumanTrailEmitterTest, HolderIsNamedAfterTheModelAndLiesFlatForAnkles) {
   MakeModel();
   base->Transform().Position(Vec3(3.0f, 0.0f, 2.0f));
-  HumanTrailEmitter* ankle = MakeEmitter(BodyPart::LAnkle, TrailVisualizationMode::Surface, Vec3(0.0f));
-  HumanTrailEmitter* wrist = MakeEmitter(BodyPart::RWrist, TrailVisualizationMode::Always, Vec3(0.0f));
+  HumanTrailEmitter* ankle =
+      MakeEmitter(BodyPart::LAnkle, TrailVisualizationMode::Surface, Vec3(0.0f));
+  HumanTrailEmitter* wrist =
+      MakeEmitter(BodyPart::RWrist, TrailVisualizationMode::Always, Vec3(0.0f));
 
   engine::Transform* holder = ankle->Trail_holder_transform();
   ASSERT_NE(holder, nullptr);
@@ -203,8 +206,10 @@ TEST_F(HumanTrailEmitterTest, HolderIsNamedAfterTheModelAndLiesFlatForAnkles) {
 
 TEST_F(HumanTrailEmitterTest, RecordedTrailShowsSectionsLaidDownStrictlyBeforeTheTime) {
   MakeModel();
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
-  emitter->trail_sections = {Section(0.0f, Vec3(0.0f), Vec3(0.1f)), Section(0.5f, Vec3(0.1f), Vec3(0.2f)),
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
+  emitter->trail_sections = {Section(0.0f, Vec3(0.0f), Vec3(0.1f)),
+                             Section(0.5f, Vec3(0.1f), Vec3(0.2f)),
                              Section(1.0f, Vec3(0.2f), Vec3(0.3f))};
   emitter->Action_show_trail = [emitter](float t) { emitter->ShowTrailWithArray(t); };
   emitter->Action_hide_trail = [emitter] { emitter->HideTrailWithArray(); };
@@ -242,8 +247,10 @@ TEST_F(HumanTrailEmitterTest, RecordedTrailShowsSectionsLaidDownStrictlyBeforeTh
 TEST_F(HumanTrailEmitterTest, InitializedRibbonsShareOneMaterialOnTheTrailLayer) {
   world.CreateObject("Palette")->AddComponent<FakePalette>();
   MakeModel();
-  HumanTrailEmitter* wrist = MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
-  HumanTrailEmitter* ankle = MakeEmitter(BodyPart::RAnkle, TrailVisualizationMode::Surface, Vec3(0.0f));
+  HumanTrailEmitter* wrist =
+      MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
+  HumanTrailEmitter* ankle =
+      MakeEmitter(BodyPart::RAnkle, TrailVisualizationMode::Surface, Vec3(0.0f));
   for (HumanTrailEmitter* emitter : {wrist, ankle}) {
     emitter->trail_sections = {Section(0.0f, Vec3(0.0f), Vec3(0.1f)),
                                Section(0.1f, Vec3(0.1f), Vec3(0.2f))};
@@ -277,7 +284,8 @@ TEST_F(HumanTrailEmitterTest, InitializedRibbonsShareOneMaterialOnTheTrailLayer)
 
 TEST_F(HumanTrailEmitterTest, TrailFollowsTheBaseAndMirrorsWithIt) {
   MakeModel();
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
   emitter->trail_sections = {Section(0.0f, Vec3(0.3f, 0.1f, 0.2f), Vec3(0.5f, 0.0f, 0.4f))};
   emitter->InitializeTrail(true);
   const TrailSection& section = emitter->Trail_sections()[0];
@@ -307,7 +315,8 @@ TEST_F(HumanTrailEmitterTest, SurfaceRecordingFollowsTheIceAndStartsANewRunAfter
   MakeIce();
   MakeModel();
   base->Transform().Position(Vec3(0.5f, 0.0f, 0.0f));
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::LAnkle, TrailVisualizationMode::Surface, Vec3(0.0f));
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::LAnkle, TrailVisualizationMode::Surface, Vec3(0.0f));
   AddProbes(*emitter);
 
   const float down = kProbeRadius * 0.5f;  // probe centres touch the ice
@@ -342,7 +351,8 @@ TEST_F(HumanTrailEmitterTest, SurfaceRecordingFollowsTheIceAndStartsANewRunAfter
   ExpectVec3Near(sections[2].Line_local_end_position, third - base_position);
   const Vec3 stopped(0.3f, 0.6f, 0.0f);  // where the joint was when emission last stayed off
   EXPECT_FLOAT_EQ(emitter->Last_waypoint_position().x, third.x);
-  const Vec3 nudged = third + glm::normalize(stopped - third) * HumanTrailEmitter::kDefaultCorrectionStep;
+  const Vec3 nudged =
+      third + glm::normalize(stopped - third) * HumanTrailEmitter::kDefaultCorrectionStep;
   ExpectVec3Near(emitter->StripOf(sections[2])->start, nudged, 1e-6f);
   ExpectVec3Near(emitter->StripOf(sections[2])->end, third);
   // Recording shows what it laid down before the current time only.
@@ -351,7 +361,8 @@ TEST_F(HumanTrailEmitterTest, SurfaceRecordingFollowsTheIceAndStartsANewRunAfter
 
 TEST_F(HumanTrailEmitterTest, RecordingSkipsAnUnchangedTimeOrPosition) {
   MakeModel({.avatar = true});
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::RWrist, TrailVisualizationMode::None, Vec3(0.0f));
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::RWrist, TrailVisualizationMode::None, Vec3(0.0f));
   engine::Transform& joint = emitter->Transform();
 
   emitter->GenerateTrail(0.1f);  // an avatar always emits, whatever its mode
@@ -374,7 +385,8 @@ TEST_F(HumanTrailEmitterTest, RecordingSkipsAnUnchangedTimeOrPosition) {
 
 TEST_F(HumanTrailEmitterTest, PlainModelRecordsOnlyWhilePlaying) {
   MakeModel();
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
   model->StartLoading(ModelAnimationState::Paused);
   emitter->GenerateTrail(0.1f);
   EXPECT_TRUE(emitter->List_sections().empty());
@@ -391,7 +403,8 @@ TEST_F(HumanTrailEmitterTest, PlainModelRecordsOnlyWhilePlaying) {
 TEST_F(HumanTrailEmitterTest, ConvertedListPlaysAsTheRecordedTrail) {
   MakeIce();
   MakeModel({.avatar = true});
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::LAnkle, TrailVisualizationMode::Surface, Vec3(0.0f));
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::LAnkle, TrailVisualizationMode::Surface, Vec3(0.0f));
   AddProbes(*emitter);
   for (int i = 0; i < 3; ++i) {
     emitter->Transform().Position(Vec3(0.1f * float(i), 0.0f, 0.0f));
@@ -424,7 +437,8 @@ TEST_F(HumanTrailEmitterTest, ConvertedListPlaysAsTheRecordedTrail) {
 TEST_F(HumanTrailEmitterTest, EmissionStateByModeAndSwitch) {
   MakeIce();
   MakeModel();
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::LAnkle, TrailVisualizationMode::Surface, Vec3(0.0f, 1.0f, 0.0f));
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::LAnkle, TrailVisualizationMode::Surface, Vec3(0.0f, 1.0f, 0.0f));
   AddProbes(*emitter);
   world.Frame(kFrame);  // in the air
 
@@ -491,11 +505,11 @@ TEST_F(FootPositionTest, DefaultQualityTakesTheLeadingProbeOnTheIce) {
   };
   const Case cases[] = {
       {true, true, true, 0.0f, 0.0f, 0},
-      {true, false, false, 270.0f, 0.0f, 2},   // turned more than half round: the back leads
+      {true, false, false, 270.0f, 0.0f, 2},  // turned more than half round: the back leads
       {true, false, false, 181.0f, 0.0f, 2},
-      {true, false, false, 179.0f, 0.0f, 0},   // not quite half round
+      {true, false, false, 179.0f, 0.0f, 0},  // not quite half round
       {true, false, false, 270.0f, 100.0f, 0},
-      {true, false, false, 0.0f, 90.0f, 0},    // a negative difference
+      {true, false, false, 0.0f, 90.0f, 0},  // a negative difference
       {false, true, true, 270.0f, 0.0f, 1},
       {false, false, true, 0.0f, 0.0f, 2},
       {false, false, false, 0.0f, 0.0f, -1},
@@ -517,12 +531,16 @@ TEST_F(FootPositionTest, DefaultQualityTakesTheLeadingProbeOnTheIce) {
 TEST_F(FootPositionTest, BladeSectionTakesTheNamedProbeElseTheFirstOnTheIce) {
   emitter->Current_trail_quality(TrailQuality::Blade_section);
   Touch(true, true, true);
-  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::Heel), Probe(emitter->Back_collider()));
-  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::Foot), Probe(emitter->Middle_collider()));
+  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::Heel),
+                 Probe(emitter->Back_collider()));
+  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::Foot),
+                 Probe(emitter->Middle_collider()));
   Touch(false, true, false);
-  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::Heel), Probe(emitter->Middle_collider()));
+  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::Heel),
+                 Probe(emitter->Middle_collider()));
   Touch(false, false, false);
-  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::Toe), emitter->Transform().Position());
+  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::Toe),
+                 emitter->Transform().Position());
 }
 
 TEST_F(FootPositionTest, PhysicalContactTakesTheProbeFarthestFromTheLastPoint) {
@@ -530,9 +548,11 @@ TEST_F(FootPositionTest, PhysicalContactTakesTheProbeFarthestFromTheLastPoint) {
   Touch(true, true, false);
   // Nothing recorded yet: measured from the emitter, the front probe is the
   // farther one (the middle one lies under the emitter).
-  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::None), Probe(emitter->Front_collider()));
+  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::None),
+                 Probe(emitter->Front_collider()));
   Touch(false, false, false);
-  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::None), emitter->Transform().Position());
+  ExpectVec3Near(emitter->GetFootCurrentPosition(EmissionPoint::None),
+                 emitter->Transform().Position());
   // Drawn on the surface, any point takes the surface's height.
   emitter->visualization_mode = TrailVisualizationMode::Surface;
   EXPECT_FLOAT_EQ(emitter->GetFootCurrentPosition(EmissionPoint::None).y, kDrawingHeight);
@@ -542,7 +562,8 @@ TEST_F(FootPositionTest, PhysicalContactTakesTheProbeFarthestFromTheLastPoint) {
 
 TEST_F(HumanTrailEmitterTest, ColourGoesToTheFirstColourPropertyTheMaterialHas) {
   MakeModel();
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::LWrist, TrailVisualizationMode::Always, Vec3(0.0f));
   const Vec4 red(1.0f, 0.0f, 0.0f, 1.0f);
   struct Case {
     const char* shader;
@@ -575,7 +596,8 @@ class TrailQualityTest : public HumanTrailEmitterTest {
     level.Study_trails_material->Color(Vec4(0.2f, 0.4f, 0.6f, 1.0f));
     SettingsConfiguration configuration;
     configuration.graphics_levels.push_back(level);
-    settings = world.CreateObject("Settings")->AddComponent<SettingsControl>(std::move(configuration));
+    settings =
+        world.CreateObject("Settings")->AddComponent<SettingsControl>(std::move(configuration));
     kit = settings->GetGraphicsLevel(GraphicsQualityLevel::Medium);
   }
   SettingsControl* settings = nullptr;
@@ -584,8 +606,10 @@ class TrailQualityTest : public HumanTrailEmitterTest {
 
 TEST_F(TrailQualityTest, QualityTakesAFreshCopyAndReleasesTheLastOne) {
   MakeModel();
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::RWrist, TrailVisualizationMode::Always, Vec3(0.0f));
-  emitter->trail_sections = {Section(0.0f, Vec3(0.0f), Vec3(0.1f)), Section(0.1f, Vec3(0.1f), Vec3(0.2f))};
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::RWrist, TrailVisualizationMode::Always, Vec3(0.0f));
+  emitter->trail_sections = {Section(0.0f, Vec3(0.0f), Vec3(0.1f)),
+                             Section(0.1f, Vec3(0.1f), Vec3(0.2f))};
   emitter->InitializeTrail(true);
   const Vec4 orange(1.0f, 0.5f, 0.0f, 1.0f);
   emitter->SetColor(orange);
@@ -596,7 +620,8 @@ TEST_F(TrailQualityTest, QualityTakesAFreshCopyAndReleasesTheLastOne) {
   EXPECT_EQ(emitter->Trail_material()->Shader_name(), "Transparent");
   EXPECT_EQ(emitter->Trail_material()->Color(), orange);
   EXPECT_EQ(kit->Trail_hands_material->Color(), Vec4(1.0f));  // the level's own stays white
-  for (const TrailSection& section : emitter->Trail_sections()) EXPECT_NE(emitter->StripOf(section), nullptr);
+  for (const TrailSection& section : emitter->Trail_sections())
+    EXPECT_NE(emitter->StripOf(section), nullptr);
   EXPECT_EQ(emitter->Trail_renderer()->Material(), emitter->Trail_material());
 
   emitter->SetQuality(GraphicsQualityLevel::Medium);
@@ -628,7 +653,8 @@ TEST_F(TrailQualityTest, StudyContentTakesTheStudyMaterialWithItsOwnColour) {
 
 TEST_F(TrailQualityTest, StudyAnklesRecordWithTheStudyWidth) {
   MakeModel({.study = true});
-  HumanTrailEmitter* emitter = MakeEmitter(BodyPart::RAnkle, TrailVisualizationMode::Always, Vec3(0.0f));
+  HumanTrailEmitter* emitter =
+      MakeEmitter(BodyPart::RAnkle, TrailVisualizationMode::Always, Vec3(0.0f));
   emitter->GenerateTrail(0.1f);
   ASSERT_EQ(emitter->List_sections().size(), 1u);
   EXPECT_FLOAT_EQ(emitter->List_sections()[0].Start_width, kit->Study_skates_width);

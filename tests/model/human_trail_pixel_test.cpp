@@ -89,7 +89,8 @@ class HumanTrailPixelTest : public ::velmora::test::HeadlessGlTest {
       const float s = float(i) / kSteps;
       const float time = s * kRecordedSeconds;
       const float angle = s * engine::kPi;
-      wrist_->Transform().Position(Vec3(-0.6f * std::cos(angle), 1.0f + 0.4f * s, 0.6f * std::sin(angle)));
+      wrist_->Transform().Position(
+          Vec3(-0.6f * std::cos(angle), 1.0f + 0.4f * s, 0.6f * std::sin(angle)));
       wrist_->GenerateTrail(time);
       ankle_->Transform().Position(Vec3(0.3f * std::sin(2.0f * angle), 0.005f, 1.6f * s - 0.8f));
       ankle_->GenerateTrail(time);
@@ -153,7 +154,8 @@ TEST_F(HumanTrailPixelTest, TrailGrowsWithTheTimeShown) {
 TEST_F(HumanTrailPixelTest, AnkleRibbonsLieFlatOnTheIce) {
   // From straight above a flat ribbon shows its whole width; one standing on
   // edge would show almost nothing.
-  const render::Image top = Shoot(Vec3(0.0f, 4.0f, 0.0f), Vec3(0.0f), 3600.0f, "trail_from_above.png");
+  const render::Image top =
+      Shoot(Vec3(0.0f, 4.0f, 0.0f), Vec3(0.0f), 3600.0f, "trail_from_above.png");
   const render::Image side =
       Shoot(Vec3(4.0f, 0.005f, 0.0f), Vec3(0.0f, 0.005f, 0.0f), 3600.0f, "trail_from_the_side.png");
   EXPECT_GT(Count(top, Blue), 100);

@@ -83,13 +83,14 @@ class ModelAdaptiveTest : public ::testing::Test {
       record.Anatomy_side_right_material = right_material;
       configuration.graphics_levels.push_back(record);
     }
-    settings = world.CreateObject("Settings")->AddComponent<SettingsControl>(std::move(configuration));
+    settings =
+        world.CreateObject("Settings")->AddComponent<SettingsControl>(std::move(configuration));
     settings->Graphics_quality(GraphicsQualityLevel::High);
     content = world.CreateObject("Content")->AddComponent<FakeContent>();
 
     // The man's standard: Low dresses the body only, High the body and the skates.
-    standard = MakeSkater({.feature = FigureSkatingFeature::Standard,
-                           .renderer_names = {"Body", "Skate"}});
+    standard = MakeSkater(
+        {.feature = FigureSkatingFeature::Standard, .renderer_names = {"Body", "Skate"}});
     engine::SceneObject& holder = standard->Object();
     auto* low = holder.AddComponent<ModelQualityStandard>();
     low->graphics_quality = GraphicsQualityLevel::Low;
@@ -97,7 +98,8 @@ class ModelAdaptiveTest : public ::testing::Test {
     low->specific_renderers.push_back({Renderer(standard, 1), true, true, {}, {}});
     auto* high = holder.AddComponent<ModelQualityStandard>();
     high->graphics_quality = GraphicsQualityLevel::High;
-    high->specific_renderers.push_back({Renderer(standard, 0), true, true, {high_body, high_hair}, {}});
+    high->specific_renderers.push_back(
+        {Renderer(standard, 0), true, true, {high_body, high_hair}, {}});
     high->specific_renderers.push_back({Renderer(standard, 1), false, true, {high_skate}, {}});
     standard->model_standards = {low, high};
     content->standards.push_back({AvatarType::Man, standard});
@@ -146,7 +148,10 @@ class ModelAdaptiveTest : public ::testing::Test {
   }
   static AnatomyJoint* Joint(ModelAdaptive* model, int which) {
     AnatomyPart& part = model->anatomy_parts.front();
-    return (which == 0 ? part.First_joint : which == 1 ? part.Second_joint : part.Symmetric_joint).Get();
+    return (which == 0   ? part.First_joint
+            : which == 1 ? part.Second_joint
+                         : part.Symmetric_joint)
+        .Get();
   }
   static bool SphereActive(AnatomyJoint* joint) {
     return joint->Joint_sphere()->Object().Active_self();
@@ -263,7 +268,8 @@ TEST_F(ModelAdaptiveTest, StudyContentWearsTheStudyBodyMaterialOnEveryRenderer) 
   ModelFigureSkater* model = MakeSkater({.option = FigureSkatingOption::Study});
   model->SetQuality(GraphicsQualityLevel::High, VisibilityType::Model, true);
   for (std::size_t i = 0; i < model->renderers.size(); ++i) {
-    EXPECT_EQ(Renderer(model, i)->Materials(), std::vector<std::shared_ptr<Material>>{study_material})
+    EXPECT_EQ(Renderer(model, i)->Materials(),
+              std::vector<std::shared_ptr<Material>>{study_material})
         << "renderer " << i;
   }
   EXPECT_FALSE(model->Has_instantiated_material());
@@ -334,7 +340,8 @@ TEST_F(ModelAdaptiveTest, AxleAltitudeStaysBetweenTheLimits) {
   struct Case {
     float height, offset, expected_altitude;
   };
-  for (const Case& c : {Case{1.80f, 0.2f, 1.85f}, Case{0.10f, -0.2f, 0.05f}, Case{1.00f, 0.3f, 1.30f}}) {
+  for (const Case& c :
+       {Case{1.80f, 0.2f, 1.85f}, Case{0.10f, -0.2f, 0.05f}, Case{1.00f, 0.3f, 1.30f}}) {
     ModelFigureSkater* model = MakeSkater({.center_height = c.height});
     model->ChangeAxleAltitude(AxleType::Vertical, c.offset);
     EXPECT_NEAR(c.height + model->Model_center_offset().y, c.expected_altitude, 1e-5f)
@@ -364,7 +371,8 @@ TEST_F(ModelAdaptiveTest, StandardAnswers) {
 
 TEST_F(ModelAdaptiveTest, TrailEmittersComeFromTheContentManagerAndMissingOnesStayEmpty) {
   content->emitted_part = BodyPart::RWrist;
-  ModelFigureSkater* model = MakeSkater({.option = FigureSkatingOption::Study, .track_wrists = true});
+  ModelFigureSkater* model =
+      MakeSkater({.option = FigureSkatingOption::Study, .track_wrists = true});
   EXPECT_EQ(content->asked, (std::vector<BodyPart>{BodyPart::LWrist, BodyPart::RWrist}));
   EXPECT_EQ(content->options.front(), FigureSkatingOption::Study);
   ASSERT_EQ(model->trail_emitters.size(), 2u);

@@ -223,8 +223,11 @@ struct NormalizedSeekCase {
 TEST_F(ModelTest, SeekByNormalizedTimeTable) {
   const NormalizedSeekCase cases[] = {
       {-0.5f, -0.5f, -0.5f, 0.0f},  // the player gets it unchanged; reading holds it at 0
-      {0.0f, 0.0f, 0.0f, 0.0f},    {0.25f, 0.25f, 0.25f, 0.25f}, {0.9999f, 0.9999f, 0.9999f, 0.9999f},
-      {1.0f, 1.0f, 1.0f, 1.0f},    {1.5f, 1.0f, 1.0f, 1.0f},
+      {0.0f, 0.0f, 0.0f, 0.0f},
+      {0.25f, 0.25f, 0.25f, 0.25f},
+      {0.9999f, 0.9999f, 0.9999f, 0.9999f},
+      {1.0f, 1.0f, 1.0f, 1.0f},
+      {1.5f, 1.0f, 1.0f, 1.0f},
   };
   Model* model = MakeSkater({.clip_length = 2.0f});
   for (const NormalizedSeekCase& c : cases) {
@@ -244,7 +247,8 @@ TEST_F(ModelTest, SeekByRealTimeTable) {
   const struct {
     float seconds;
     float normalized;
-  } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.25f}, {1.9999f, 0.99995f}, {2.0f, 1.0f}, {3.0f, 1.0f}};
+  } cases[] = {{-1.0f, 0.0f},       {0.0f, 0.0f}, {0.5f, 0.25f},
+               {1.9999f, 0.99995f}, {2.0f, 1.0f}, {3.0f, 1.0f}};
   Model* model = MakeSkater({.clip_length = 2.0f});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
@@ -285,7 +289,7 @@ struct SpeedCase {
 
 TEST_F(ModelTest, SpeedTable) {
   const SpeedCase cases[] = {
-      {1.0f, 1.0f, 1.0f, 0.125f},  {0.5f, 0.5f, 2.0f, 0.0625f}, {0.25f, 0.25f, 4.0f, 0.03125f},
+      {1.0f, 1.0f, 1.0f, 0.125f},   {0.5f, 0.5f, 2.0f, 0.0625f}, {0.25f, 0.25f, 4.0f, 0.03125f},
       {-0.5f, 0.5f, 2.0f, 0.0625f},  // plays forward at the absolute value
       {0.0f, 0.0f, 0.0f, 0.0f},      // no infinity: the model stays still
   };
@@ -368,7 +372,9 @@ TEST_F(ModelTest, PlayPauseOrSeekEndsThePauseAfterTheEnd) {
        [](Model& m) { m.GoToAnimationNormalizedTime(0.5f, ModelAnimationState::Paused); },
        ModelAnimationState::Paused, 0.5f},
       {"seek real",
-       [](Model& m) { m.GoToAnimationRealTime(0.25f, ModelAnimationState::Tracing_by_frames_slider); },
+       [](Model& m) {
+         m.GoToAnimationRealTime(0.25f, ModelAnimationState::Tracing_by_frames_slider);
+       },
        ModelAnimationState::Tracing_by_frames_slider, 0.25f},
       {"seek playing",
        [](Model& m) { m.GoToAnimationRealTime(0.0f, ModelAnimationState::Playing); },

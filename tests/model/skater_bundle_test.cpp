@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/element_names.h"
 #include "engine/bundle/bundle_file.h"
 #include "engine/bundle/bundle_loader.h"
 #include "engine/bundle/instantiate.h"
@@ -12,7 +13,6 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "model/anatomy_joint.h"
-#include "core/element_names.h"
 #include "model/human_trail_emitter.h"
 #include "model/model_figure_skater.h"
 #include "tools/studio/avatar.h"
@@ -74,7 +74,8 @@ TEST_F(SkaterBundle, StudioElementBecomesAPlayingSkaterWithRecordedTrails) {
     ASSERT_NE(emitter, nullptr);
     auto* human = dynamic_cast<HumanTrailEmitter*>(emitter);
     ASSERT_NE(human, nullptr);
-    EXPECT_FALSE(human->Trail_sections().empty()) << ElementNames::BodyPartName(emitter->Body_part());
+    EXPECT_FALSE(human->Trail_sections().empty())
+        << ElementNames::BodyPartName(emitter->Body_part());
   }
 
   auto shown = [&](const HumanTrailEmitter& emitter) {

@@ -50,8 +50,9 @@ ExtrasValue SectionNumbers(double state, Vec3 start, Vec3 end, double time) {
 }
 
 bool Mentions(const std::vector<std::string>& errors, const std::string& text) {
-  return std::any_of(errors.begin(), errors.end(),
-                     [&](const std::string& error) { return error.find(text) != std::string::npos; });
+  return std::any_of(errors.begin(), errors.end(), [&](const std::string& error) {
+    return error.find(text) != std::string::npos;
+  });
 }
 
 // Model Base / Hips / {Wrist_L, Ankle_L / {Probe Front_L, Probe Middle_L, Probe Back_L}},
@@ -80,13 +81,20 @@ class TrailConfigurationTest : public ::testing::Test {
 };
 
 TEST_F(TrailConfigurationTest, EmittersGoOnTheirJointsWithProbesAndRecordedSections) {
-  const ExtrasValue velmora = Object({{"trail_emitters",
-      List({Object({{"joint", Str("Wrist_L")}, {"body_part", Num(9)}, {"visualization_mode", Num(1)},
-                    {"sections", List({SectionNumbers(1, {0.1f, 1.0f, 0.2f}, {0.3f, 1.1f, 0.4f}, 0.0),
-                                       SectionNumbers(2, {0.3f, 1.1f, 0.4f}, {0.5f, 1.2f, 0.6f}, 0.05)})}}),
-            Object({{"joint", Str("Ankle_L")}, {"body_part", Num(12)}, {"visualization_mode", Num(2)},
-                    {"probes", List({Str("Probe Front_L"), Str("Probe Middle_L"), Str("Probe Back_L")})},
-                    {"sections", List({})}})})}});
+  const ExtrasValue velmora = Object(
+      {{"trail_emitters",
+        List({Object({{"joint", Str("Wrist_L")},
+                      {"body_part", Num(9)},
+                      {"visualization_mode", Num(1)},
+                      {"sections",
+                       List({SectionNumbers(1, {0.1f, 1.0f, 0.2f}, {0.3f, 1.1f, 0.4f}, 0.0),
+                             SectionNumbers(2, {0.3f, 1.1f, 0.4f}, {0.5f, 1.2f, 0.6f}, 0.05)})}}),
+              Object({{"joint", Str("Ankle_L")},
+                      {"body_part", Num(12)},
+                      {"visualization_mode", Num(2)},
+                      {"probes",
+                       List({Str("Probe Front_L"), Str("Probe Middle_L"), Str("Probe Back_L")})},
+                      {"sections", List({})}})})}});
   std::vector<std::string> errors;
   const std::vector<HumanTrailEmitter*> emitters =
       AddTrailEmittersFromConfiguration(*root, velmora, errors);
@@ -128,20 +136,24 @@ TEST_F(TrailConfigurationTest, EmittersGoOnTheirJointsWithProbesAndRecordedSecti
 }
 
 TEST_F(TrailConfigurationTest, BadEntriesAreSkippedWithAMessage) {
-  const ExtrasValue velmora = Object({{"trail_emitters",
-      List({Str("not an entry"),
-            Object({{"joint", Str("Elbow_L")}, {"body_part", Num(8)}}),
-            Object({{"joint", Str("Wrist_L")}, {"body_part", Num(99)}}),
-            Object({{"joint", Str("Wrist_L")}, {"body_part", Num(9.5)}}),
-            Object({{"body_part", Num(9)}}),
-            Object({{"joint", Str("Wrist_L")}, {"body_part", Num(9)}, {"visualization_mode", Num(7)}}),
-            Object({{"joint", Str("Ankle_L")}, {"body_part", Num(12)},
-                    {"probes", List({Str("Probe Front_L"), Str("Probe Lost_L"), Str("Probe Back_L")})},
-                    {"sections", List({SectionNumbers(1, Vec3(0.0f), Vec3(0.1f), 0.0),
-                                       List({Num(0), Num(1)}),
-                                       SectionNumbers(5, Vec3(0.0f), Vec3(0.1f), 0.1),
-                                       SectionNumbers(0, Vec3(0.1f), Vec3(0.2f), 0.2)})}}),
-            Object({{"joint", Str("Ankle_L")}, {"body_part", Num(20)}})})}});
+  const ExtrasValue velmora = Object(
+      {{"trail_emitters",
+        List({Str("not an entry"), Object({{"joint", Str("Elbow_L")}, {"body_part", Num(8)}}),
+              Object({{"joint", Str("Wrist_L")}, {"body_part", Num(99)}}),
+              Object({{"joint", Str("Wrist_L")}, {"body_part", Num(9.5)}}),
+              Object({{"body_part", Num(9)}}),
+              Object({{"joint", Str("Wrist_L")},
+                      {"body_part", Num(9)},
+                      {"visualization_mode", Num(7)}}),
+              Object({{"joint", Str("Ankle_L")},
+                      {"body_part", Num(12)},
+                      {"probes",
+                       List({Str("Probe Front_L"), Str("Probe Lost_L"), Str("Probe Back_L")})},
+                      {"sections",
+                       List({SectionNumbers(1, Vec3(0.0f), Vec3(0.1f), 0.0), List({Num(0), Num(1)}),
+                             SectionNumbers(5, Vec3(0.0f), Vec3(0.1f), 0.1),
+                             SectionNumbers(0, Vec3(0.1f), Vec3(0.2f), 0.2)})}}),
+              Object({{"joint", Str("Ankle_L")}, {"body_part", Num(20)}})})}});
   std::vector<std::string> errors;
   const std::vector<HumanTrailEmitter*> emitters =
       AddTrailEmittersFromConfiguration(*root, velmora, errors);
@@ -170,8 +182,8 @@ TEST_F(TrailConfigurationTest, WithoutAListNothingIsAdded) {
   std::vector<std::string> errors;
   EXPECT_TRUE(AddTrailEmittersFromConfiguration(*root, Object({}), errors).empty());
   EXPECT_TRUE(errors.empty());
-  EXPECT_TRUE(
-      AddTrailEmittersFromConfiguration(*root, Object({{"trail_emitters", Num(3)}}), errors).empty());
+  EXPECT_TRUE(AddTrailEmittersFromConfiguration(*root, Object({{"trail_emitters", Num(3)}}), errors)
+                  .empty());
   EXPECT_EQ(errors.size(), 1u);
 }
 

@@ -31,7 +31,8 @@ struct LanguageCase {
 
 TEST(LocalizationManager, CurrentLanguageFallsBackToEnglish) {
   engine::World world;
-  auto* manager = world.CreateObject("Localization")->AddComponent<LocalizationManager>(SmallTable());
+  auto* manager =
+      world.CreateObject("Localization")->AddComponent<LocalizationManager>(SmallTable());
   const LanguageCase cases[] = {
       {SystemLanguage::German, SystemLanguage::German},
       {SystemLanguage::Italian, SystemLanguage::English},  // record, not localized
@@ -48,7 +49,8 @@ TEST(LocalizationManager, CurrentLanguageFallsBackToEnglish) {
 
 TEST(LocalizationManager, MissingTextsComeFromTheDefaultLanguage) {
   engine::World world;
-  auto* manager = world.CreateObject("Localization")->AddComponent<LocalizationManager>(SmallTable());
+  auto* manager =
+      world.CreateObject("Localization")->AddComponent<LocalizationManager>(SmallTable());
   manager->Current_language(SystemLanguage::German);
   EXPECT_EQ(manager->Text(manager->Button_ok()), "Gut");
   EXPECT_EQ(manager->Text(manager->Button_later()), "Later");
@@ -57,7 +59,8 @@ TEST(LocalizationManager, MissingTextsComeFromTheDefaultLanguage) {
 
 TEST(LocalizationManager, PresenceFeaturesAndChangeCallbacks) {
   engine::World world;
-  auto* manager = world.CreateObject("Localization")->AddComponent<LocalizationManager>(SmallTable());
+  auto* manager =
+      world.CreateObject("Localization")->AddComponent<LocalizationManager>(SmallTable());
   EXPECT_TRUE(manager->IsPresent(SystemLanguage::German));
   EXPECT_FALSE(manager->IsPresent(SystemLanguage::Italian));
   EXPECT_FALSE(manager->IsPresent(SystemLanguage::Unknown));
@@ -116,7 +119,8 @@ TEST(LocalizationFiles, EveryShippedLanguageHasEveryText) {
   for (SystemLanguage language : shipped) {
     ASSERT_TRUE(manager->IsPresent(language)) << SystemLanguageCode(language);
     for (const auto& [name, kit] : manager->Dialog_kits()) {
-      EXPECT_NE(table.Find(language, kit->Message.id), nullptr) << SystemLanguageCode(language) << " " << name;
+      EXPECT_NE(table.Find(language, kit->Message.id), nullptr)
+          << SystemLanguageCode(language) << " " << name;
       EXPECT_NE(table.Find(language, kit->Button_caption_first.id), nullptr)
           << SystemLanguageCode(language) << " " << name;
       const bool two_buttons = table.Find(SystemLanguage::English, kit->Button_caption_second.id);
@@ -124,7 +128,8 @@ TEST(LocalizationFiles, EveryShippedLanguageHasEveryText) {
           << SystemLanguageCode(language) << " " << name;
     }
     for (const auto& [name, text] : manager->Shared_texts()) {
-      EXPECT_NE(table.Find(language, text->id), nullptr) << SystemLanguageCode(language) << " " << name;
+      EXPECT_NE(table.Find(language, text->id), nullptr)
+          << SystemLanguageCode(language) << " " << name;
     }
   }
   EXPECT_EQ(manager->Dialog_kits().size(), 35u);
@@ -138,7 +143,8 @@ TEST(LocalizationFiles, EveryShippedLanguageHasEveryText) {
 // The stored choice wins over the device; an unsupported device language starts in English.
 TEST(LocalizationManager, StartingLanguageFromStoreOrDevice) {
   engine::World world;
-  auto* manager = world.CreateObject("Localization")->AddComponent<LocalizationManager>(SmallTable());
+  auto* manager =
+      world.CreateObject("Localization")->AddComponent<LocalizationManager>(SmallTable());
   const char* saved = std::getenv("LANGUAGE");
   const std::string previous = saved ? saved : "";
   ::setenv("LANGUAGE", "ja", 1);
@@ -146,12 +152,14 @@ TEST(LocalizationManager, StartingLanguageFromStoreOrDevice) {
   manager->Current_language(LocalizationManager::StartingLanguage(nullptr));
   EXPECT_EQ(manager->Current_language(), SystemLanguage::English);
 
-  SettingsStore* store = SettingsStore::Create(world, std::filesystem::path("/nonexistent/settings.kv"));
+  SettingsStore* store =
+      SettingsStore::Create(world, std::filesystem::path("/nonexistent/settings.kv"));
   store->SetInt("VELMORA_Language", static_cast<int32_t>(SystemLanguage::German));
   manager->Current_language(LocalizationManager::StartingLanguage(store));
   EXPECT_EQ(manager->Current_language(), SystemLanguage::German);
   // A forced starting language wins over both.
-  EXPECT_EQ(LocalizationManager::StartingLanguage(store, SystemLanguage::French), SystemLanguage::French);
+  EXPECT_EQ(LocalizationManager::StartingLanguage(store, SystemLanguage::French),
+            SystemLanguage::French);
   if (saved) {
     ::setenv("LANGUAGE", previous.c_str(), 1);
   } else {

@@ -23,7 +23,7 @@ TEST(LogoArtwork, CompanyMarkIsARingWithClearCornersAndCentre) {
   ASSERT_EQ(mark.pixels.size(), 256u * 256u * 4u);
   EXPECT_EQ(Alpha(mark, 0, 0), 0);
   EXPECT_EQ(Alpha(mark, 255, 255), 0);
-  EXPECT_EQ(Alpha(mark, 128, 128), 0);      // the ring's hole
+  EXPECT_EQ(Alpha(mark, 128, 128), 0);         // the ring's hole
   EXPECT_EQ(Alpha(mark, 128 - 91, 128), 255);  // on the ring, left of the centre
   const double covered = Covered(mark);
   EXPECT_GT(covered, 0.15);

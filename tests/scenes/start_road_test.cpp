@@ -2,10 +2,10 @@
 // memory check and the switch to Main, and what the Instance registry holds after.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/application_manager.h"
 #include "app/canvas_start.h"

@@ -2,16 +2,15 @@
 // state dump: the introduction, the memory dialog and the keys stored at quit.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
-#include <algorithm>
 #include <string>
 
 #include "engine/platform/image_codec.h"
@@ -41,7 +40,8 @@ class VelmoraStart : public ::testing::Test {
  protected:
   void SetUp() override {
     binary_ = VelmoraBinary();
-    if (binary_.empty() || !fs::exists(binary_)) VELMORA_REQUIREMENT_MISSING("velmora is not built");
+    if (binary_.empty() || !fs::exists(binary_))
+      VELMORA_REQUIREMENT_MISSING("velmora is not built");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() /
            ("velmora_start_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
@@ -57,10 +57,11 @@ class VelmoraStart : public ::testing::Test {
     // LeakSanitizer crashes while it scans the dynamic thread-local storage of a library
     // thread that is ending at that moment ("Tracer caught signal 11"), before it can
     // report anything.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + binary_.string() + " --headless --fixed-dt 0.0166667 --data-dir " +
-                                (dir_ / "data").string() + " --frames " + std::to_string(frames) +
-                                " --dump-state " + (dir_ / "state.json").string() + " " + args + " >" +
-                                (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 " + binary_.string() +
+        " --headless --fixed-dt 0.0166667 --data-dir " + (dir_ / "data").string() + " --frames " +
+        std::to_string(frames) + " --dump-state " + (dir_ / "state.json").string() + " " + args +
+        " >" + (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
     const int status = std::system(command.c_str());
     std::ifstream file(dir_ / "state.json");
     std::stringstream text;
@@ -126,7 +127,8 @@ TEST_F(VelmoraStart, LowMemoryDialogContinueGoesOnToTheMainLevel) {
   EXPECT_EQ(state_["velmora.level"], "Start");
   fs::remove_all(dir_ / "data");
   fs::create_directories(dir_ / "data");
-  const std::string script = Script(std::to_string(kAfterIntroduction) + "f click " + kContinueButton + "\n");
+  const std::string script =
+      Script(std::to_string(kAfterIntroduction) + "f click " + kContinueButton + "\n");
   ASSERT_EQ(Run(kMainReached + 100, "--imitate-available-memory 127 " + script), 0) << Errors();
   EXPECT_EQ(state_["velmora.memory_dialog_shown"], 1);
   EXPECT_EQ(state_["velmora.level"], "Main");
@@ -134,7 +136,8 @@ TEST_F(VelmoraStart, LowMemoryDialogContinueGoesOnToTheMainLevel) {
 }
 
 TEST_F(VelmoraStart, LowMemoryDialogQuitEndsTheRun) {
-  const std::string script = Script(std::to_string(kAfterIntroduction) + "f click " + kQuitButton + "\n");
+  const std::string script =
+      Script(std::to_string(kAfterIntroduction) + "f click " + kQuitButton + "\n");
   ASSERT_EQ(Run(kMainReached, "--imitate-available-memory 127 " + script), 0) << Errors();
   EXPECT_EQ(state_["velmora.memory_dialog_shown"], 1);
   EXPECT_EQ(state_["velmora.level"], "Start");
@@ -163,14 +166,17 @@ PictureFacts Look(const fs::path& file) {
   if (!decoded) return facts;
   const auto& image = decoded.image;
   auto channel_max = [&image](int x, int y) {
-    const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * image.channels];
+    const std::uint8_t* p =
+        &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * image.channels];
     return std::max({p[0], p[1], p[2]});
   };
   for (int y = image.height / 2 - 200; y < image.height / 2 + 200; ++y) {
-    for (int x = image.width / 2 - 200; x < image.width / 2 + 200; ++x) facts.lit_centre += channel_max(x, y) > 100;
+    for (int x = image.width / 2 - 200; x < image.width / 2 + 200; ++x)
+      facts.lit_centre += channel_max(x, y) > 100;
   }
-  facts.corner = std::max({channel_max(2, 2), channel_max(image.width - 3, 2), channel_max(2, image.height - 3),
-                           channel_max(image.width - 3, image.height - 3)});
+  facts.corner =
+      std::max({channel_max(2, 2), channel_max(image.width - 3, 2),
+                channel_max(2, image.height - 3), channel_max(image.width - 3, image.height - 3)});
   return facts;
 }
 
@@ -179,10 +185,11 @@ PictureFacts Look(const fs::path& file) {
 TEST_F(VelmoraStart, PicturesOfTheStartRoad) {
   const fs::path pictures = dir_ / "pictures";
   fs::create_directories(pictures);
-  const std::string script = Script("150f screenshot " + (pictures / "company.png").string() + "\n" +
-                                    "450f screenshot " + (pictures / "application.png").string() + "\n" +
-                                    "640f screenshot " + (pictures / "loading.png").string() + "\n" +
-                                    "900f screenshot " + (pictures / "main.png").string() + "\n");
+  const std::string script =
+      Script("150f screenshot " + (pictures / "company.png").string() + "\n" + "450f screenshot " +
+             (pictures / "application.png").string() + "\n" + "640f screenshot " +
+             (pictures / "loading.png").string() + "\n" + "900f screenshot " +
+             (pictures / "main.png").string() + "\n");
   ASSERT_EQ(Run(901, script), 0) << Errors();
   const PictureFacts company = Look(pictures / "company.png");
   const PictureFacts application = Look(pictures / "application.png");
@@ -190,10 +197,11 @@ TEST_F(VelmoraStart, PicturesOfTheStartRoad) {
   const PictureFacts main = Look(pictures / "main.png");
   EXPECT_GT(company.lit_centre, 10000);
   EXPECT_GT(application.lit_centre, 30000);
-  EXPECT_GT(loading.lit_centre, 20);     // the waiting circles only
+  EXPECT_GT(loading.lit_centre, 20);  // the waiting circles only
   EXPECT_LT(loading.lit_centre, 3000);
   EXPECT_GT(main.lit_centre, 10000);
-  for (const PictureFacts& facts : {company, application, loading, main}) EXPECT_LT(facts.corner, 40);
+  for (const PictureFacts& facts : {company, application, loading, main})
+    EXPECT_LT(facts.corner, 40);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ struct SelfSignedCertificate {
   SelfSignedCertificate& operator=(const SelfSignedCertificate&) = delete;
 
   bool WriteCertificatePem(const std::filesystem::path& path) const {
-    return cert != nullptr && WritePem(path, [&](std::FILE* f) { return PEM_write_X509(f, cert) == 1; });
+    return cert != nullptr &&
+           WritePem(path, [&](std::FILE* f) { return PEM_write_X509(f, cert) == 1; });
   }
   bool WriteKeyPem(const std::filesystem::path& path) const {
     return key != nullptr && WritePem(path, [&](std::FILE* f) {

@@ -29,11 +29,11 @@ inline bool TestEnvironmentRequired() {
 // Ends the current test (or SetUp) for a missing requirement: a failure where the
 // environment is required, a skip elsewhere. `reason` is streamed, so it may be
 // `"no GL: " << error`.
-#define VELMORA_REQUIREMENT_MISSING(reason)                                          \
-  do {                                                                               \
-    if (::velmora::test::TestEnvironmentRequired()) {                             \
+#define VELMORA_REQUIREMENT_MISSING(reason)                                           \
+  do {                                                                                \
+    if (::velmora::test::TestEnvironmentRequired()) {                                 \
       GTEST_FAIL() << "required by the test command and CI, but missing: " << reason; \
-    } else {                                                                         \
-      GTEST_SKIP() << reason;                                                        \
-    }                                                                                \
+    } else {                                                                          \
+      GTEST_SKIP() << reason;                                                         \
+    }                                                                                 \
   } while (false)

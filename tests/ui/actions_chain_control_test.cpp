@@ -79,7 +79,8 @@ TEST(ActionsChainControl, RecordsPathsUpwardsAndRestoresThemDownwards) {
 
 TEST(ActionsChainControl, RestoreStopsAPathAtTheFirstMissingChild) {
   ChainFixture f;
-  f.chain->chain_actions = {{1, 5}, {1, 9, 4}, {2}};  // paths list indices upwards: top-level 5 and 4 are gone
+  f.chain->chain_actions = {
+      {1, 5}, {1, 9, 4}, {2}};  // paths list indices upwards: top-level 5 and 4 are gone
   f.chain->RestoreHierarchyState();
   EXPECT_EQ(f.opened, (std::vector<std::string>{"Help"}));
   f.opened.clear();

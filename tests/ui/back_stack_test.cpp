@@ -17,7 +17,9 @@ namespace {
 using testing::UiTestWorld;
 
 struct BackFixture {
-  BackFixture() { header = scene.world.CreateObject("Header back button")->AddComponent<BackButtonActions>(); }
+  BackFixture() {
+    header = scene.world.CreateObject("Header back button")->AddComponent<BackButtonActions>();
+  }
   ActionBackControl* Screen(const char* name) {
     auto* control = scene.world.CreateObject(name)->AddComponent<ActionBackControl>();
     control->on_click_back.Add([this, name] { closed.emplace_back(name); });
@@ -108,7 +110,8 @@ TEST(MultiAction, ActionsAreEqualByObjectAndMethod) {
   list->AddAction(free);
   EXPECT_TRUE(list->Contains(BoundAction::Of(&t1, &Target::A)));
   EXPECT_FALSE(list->Contains(BoundAction::Of(&t2, &Target::A)));
-  EXPECT_FALSE(list->Contains(BoundAction::Free([&t2] { t2.A(); }))) << "a new free callback is another";
+  EXPECT_FALSE(list->Contains(BoundAction::Free([&t2] { t2.A(); })))
+      << "a new free callback is another";
   EXPECT_TRUE(list->Contains(free));
   EXPECT_FALSE(list->RemoveAction(BoundAction::Of(&t2, &Target::B)));
   EXPECT_EQ(list->Actions_count(), 3);

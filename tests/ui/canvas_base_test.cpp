@@ -23,7 +23,8 @@ class TestCanvas : public CanvasBase {};
 struct NotchFixture {
   NotchFixture() {
     screen = scene.world.CreateObject("Screen")->AddComponent<DisplayScreen>();
-    screen->Orientation(ScreenOrientation::Portrait);  // enabling lays out vertically: no adaptation yet
+    screen->Orientation(
+        ScreenOrientation::Portrait);  // enabling lays out vertically: no adaptation yet
     canvas_object = scene.world.CreateObject("Canvas");
     canvas_object->SetActive(false);
     canvas_object->AddComponent<engine::ui::Canvas>();
@@ -33,7 +34,8 @@ struct NotchFixture {
     hidden_right = Item("Hidden right", 700.0f);
     hidden_right->Object().SetActive(false);
     canvas = canvas_object->AddComponent<TestCanvas>();
-    for (auto* item : {left, right, hidden_right}) canvas->notch_adaptive_items.push_back({item, {}});
+    for (auto* item : {left, right, hidden_right})
+      canvas->notch_adaptive_items.push_back({item, {}});
     canvas->notch_adaptation_post_process.Add([this] { ++post_processed; });
     canvas_object->SetActive(true);
     scene.Frame();  // the canvas takes the window's size
@@ -64,7 +66,8 @@ TEST(CanvasBaseNotch, LandscapeRightWidensActiveItemsRightOfCentreByTheRightInse
   // 30 px free on the left, 80 on the right: the right side has the cut-out.
   f.screen->Safe_area(SafeArea{30.0f, 0.0f, 2400.0f - 30.0f - 80.0f, 1080.0f});
   f.canvas->ApplyHorizontalLayout(true, true);
-  EXPECT_EQ(f.canvas->Notch_adapted_screen_orientation(), NotchAdaptedScreenOrientation::Horizontal_right);
+  EXPECT_EQ(f.canvas->Notch_adapted_screen_orientation(),
+            NotchAdaptedScreenOrientation::Horizontal_right);
   EXPECT_FLOAT_EQ(f.Width(f.right), 380.0f);
   EXPECT_FLOAT_EQ(f.Width(f.left), 300.0f);
   EXPECT_FLOAT_EQ(f.Width(f.hidden_right), 300.0f);
@@ -74,7 +77,8 @@ TEST(CanvasBaseNotch, LandscapeRightWidensActiveItemsRightOfCentreByTheRightInse
   f.screen->Orientation(ScreenOrientation::Portrait);
   f.canvas->ApplyVerticalLayout(true, true);
   EXPECT_FLOAT_EQ(f.Width(f.right), 380.0f);
-  EXPECT_EQ(f.canvas->Notch_adapted_screen_orientation(), NotchAdaptedScreenOrientation::Horizontal_right);
+  EXPECT_EQ(f.canvas->Notch_adapted_screen_orientation(),
+            NotchAdaptedScreenOrientation::Horizontal_right);
 }
 
 TEST(CanvasBaseNotch, LandscapeLeftWidensItemsLeftOfCentreByTheLeftInset) {
@@ -82,7 +86,8 @@ TEST(CanvasBaseNotch, LandscapeLeftWidensItemsLeftOfCentreByTheLeftInset) {
   f.screen->Orientation(ScreenOrientation::Landscape_left);
   f.screen->Safe_area(SafeArea{80.0f, 0.0f, 2400.0f - 80.0f - 30.0f, 1080.0f});
   f.canvas->ApplyHorizontalLayout();
-  EXPECT_EQ(f.canvas->Notch_adapted_screen_orientation(), NotchAdaptedScreenOrientation::Horizontal_left);
+  EXPECT_EQ(f.canvas->Notch_adapted_screen_orientation(),
+            NotchAdaptedScreenOrientation::Horizontal_left);
   EXPECT_FLOAT_EQ(f.Width(f.left), 380.0f);
   EXPECT_FLOAT_EQ(f.Width(f.right), 300.0f);
   // A later right-side adaptation starts again from the scene widths.
@@ -149,10 +154,11 @@ TEST(CanvasBase, PointerTriggersSetAndClearTheFlag) {
     PointerTriggerType type;
     bool over;
   };
-  for (const Step s : {Step{PointerTriggerType::Pointer_enter, true}, Step{PointerTriggerType::Pointer_exit, false},
-                       Step{PointerTriggerType::Pointer_down, true}, Step{PointerTriggerType::Pointer_up, false},
-                       Step{PointerTriggerType::Begin_drag, true}, Step{PointerTriggerType::End_drag, false},
-                       Step{PointerTriggerType::Drag, true}}) {
+  for (const Step s :
+       {Step{PointerTriggerType::Pointer_enter, true},
+        Step{PointerTriggerType::Pointer_exit, false}, Step{PointerTriggerType::Pointer_down, true},
+        Step{PointerTriggerType::Pointer_up, false}, Step{PointerTriggerType::Begin_drag, true},
+        Step{PointerTriggerType::End_drag, false}, Step{PointerTriggerType::Drag, true}}) {
     dragging.Fire(s.type);
     EXPECT_EQ(canvas->Pointer_is_over_menu(), s.over) << static_cast<int>(s.type);
   }

@@ -66,10 +66,13 @@ struct DialogFixture {
     };
   }
   engine::ui::Button* ButtonOf(int frame) {
-    return dialog->action_images[static_cast<std::size_t>(frame)]->GetComponentInChildren<engine::ui::Button>(true);
+    return dialog->action_images[static_cast<std::size_t>(frame)]
+        ->GetComponentInChildren<engine::ui::Button>(true);
   }
   std::string CaptionOf(int frame) {
-    return dialog->action_images[static_cast<std::size_t>(frame)]->GetComponentInChildren<engine::ui::Text>(true)->Content();
+    return dialog->action_images[static_cast<std::size_t>(frame)]
+        ->GetComponentInChildren<engine::ui::Text>(true)
+        ->Content();
   }
   engine::Vec2 ShadowSize() { return dialog->image_shadow_transform->Size_delta(); }
 
@@ -83,8 +86,8 @@ struct DialogFixture {
 TEST(CanvasDialog, ShowsTheLocalizedMessageWithItsSuffixAndBothCaptions) {
   DialogFixture f;
   EXPECT_FALSE(f.dialog->Is_active());
-  f.dialog->Show(kKit, f.Answer(DialogState::Accepted, &f.accepted), f.Answer(DialogState::Canceled, &f.canceled),
-                 " (3.5 MB)");
+  f.dialog->Show(kKit, f.Answer(DialogState::Accepted, &f.accepted),
+                 f.Answer(DialogState::Canceled, &f.canceled), " (3.5 MB)");
   EXPECT_TRUE(f.dialog->Is_active());
   EXPECT_EQ(f.dialog->Dialog_state(), DialogState::Waiting);
   EXPECT_EQ(f.dialog->message_text->Content(), "Download 12 elements? (3.5 MB)");
@@ -112,11 +115,13 @@ TEST(CanvasDialog, WindowSizeFollowsTheLineCountOfTheCurrentLanguage) {
     const char* message_id;
     int kit;
   };
-  for (const Case c : {Case{"test.two_lines", 1}, Case{"test.message", 0}, Case{"test.three_lines", 2}}) {
+  for (const Case c :
+       {Case{"test.two_lines", 1}, Case{"test.message", 0}, Case{"test.three_lines", 2}}) {
     DialogLocalizedKit kit = kKit;
     kit.Message.id = c.message_id;
     f.dialog->Show(kit, nullptr);
-    EXPECT_EQ(f.ShadowSize(), kits[static_cast<std::size_t>(c.kit)].Image_shadow_size) << c.message_id;
+    EXPECT_EQ(f.ShadowSize(), kits[static_cast<std::size_t>(c.kit)].Image_shadow_size)
+        << c.message_id;
   }
   // No kit for seven lines: the size stays where it was.
   f.dialog->ArrangeWindowSize("1\n2\n3\n4\n5\n6\n7");
@@ -132,7 +137,8 @@ TEST(CanvasDialog, WindowSizeFollowsTheLineCountOfTheCurrentLanguage) {
 
 TEST(CanvasDialog, AClickAnswersAndReleasesTheWaitingTask) {
   DialogFixture f;
-  f.dialog->Show(kKit, f.Answer(DialogState::Accepted, &f.accepted), f.Answer(DialogState::Canceled, &f.canceled));
+  f.dialog->Show(kKit, f.Answer(DialogState::Accepted, &f.accepted),
+                 f.Answer(DialogState::Canceled, &f.canceled));
   f.waiter->StartTask(f.waiter->Wait(f.dialog));
   f.scene.Frames(3);
   EXPECT_EQ(f.waiter->answer, DialogState::Waiting);
@@ -150,7 +156,8 @@ TEST(CanvasDialog, AClickAnswersAndReleasesTheWaitingTask) {
 TEST(CanvasDialog, TheBackKeyAnswersAsTheLastShownButton) {
   DialogFixture f;
   // Two buttons: the second is the cancelling one.
-  f.dialog->Show(kKit, f.Answer(DialogState::Accepted, &f.accepted), f.Answer(DialogState::Canceled, &f.canceled));
+  f.dialog->Show(kKit, f.Answer(DialogState::Accepted, &f.accepted),
+                 f.Answer(DialogState::Canceled, &f.canceled));
   f.waiter->StartTask(f.waiter->Wait(f.dialog));
   EXPECT_TRUE(f.dialog->AnswerBackKey());
   f.scene.Frame();

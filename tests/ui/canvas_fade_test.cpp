@@ -67,9 +67,11 @@ TEST(CanvasFade, ZeroDurationEndsInTheFirstStep) {
 TEST(CanvasFade, FadeOutStartedDuringFadeInDropsTheFadeInsAfterCallback) {
   FadeFixture f;
   int out_after = 0;
-  f.fade->FadeIn(nullptr, [&] { ++f.after; }, true, 1.0f);
+  f.fade->FadeIn(
+      nullptr, [&] { ++f.after; }, true, 1.0f);
   f.scene.Frames(3);
-  f.fade->FadeOut(nullptr, [&] { ++out_after; }, false, 0.5f);
+  f.fade->FadeOut(
+      nullptr, [&] { ++out_after; }, false, 0.5f);
   EXPECT_FLOAT_EQ(f.Alpha(), 0.0f);  // a fade out starts clear
   f.scene.Frames(20);
   EXPECT_EQ(f.after, 0);
@@ -94,7 +96,8 @@ TEST(CanvasFade, FadeOutShowsTheImageAgainWhenHiddenMeanwhileUnlessDeactivating)
 TEST(CanvasFade, RunsOnUnscaledTimeWhileTheClockIsStopped) {
   FadeFixture f;
   f.scene.world.Time().Time_scale(0.0f);
-  f.fade->FadeIn(nullptr, [&] { ++f.after; }, true, 0.5f);
+  f.fade->FadeIn(
+      nullptr, [&] { ++f.after; }, true, 0.5f);
   f.scene.Frames(5);
   EXPECT_EQ(f.after, 1);
 }
@@ -123,7 +126,8 @@ TEST(CanvasFade, PanelFadeOutEndsOpaqueAndKeepsThePointerFlag) {
   engine::SceneObject* panel = f.scene.world.CreateObject("Panel");
   auto* group = panel->AddComponent<engine::ui::CanvasGroup>();
   auto* runner = f.scene.world.CreateObject("Runner")->AddComponent<PanelFadeRunner>();
-  runner->StartTask(f.fade->FadePanelOut(group, nullptr, [&] { ++f.after; }, false));
+  runner->StartTask(f.fade->FadePanelOut(
+      group, nullptr, [&] { ++f.after; }, false));
   EXPECT_TRUE(f.fade->Pointer_is_over_menu());
   EXPECT_FLOAT_EQ(group->Alpha(), 0.0f);
   f.scene.Frames(2);

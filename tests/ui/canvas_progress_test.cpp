@@ -23,7 +23,9 @@ using testing::UiTestWorld;
 struct ProgressFixture {
   ProgressFixture() { progress = BuildProgressCanvas(scene.world); }
   std::string Percent() const { return progress->progress_text_field->Content(); }
-  bool Shown(const engine::WeakRef<engine::SceneObject>& panel) const { return panel->Active_in_hierarchy(); }
+  bool Shown(const engine::WeakRef<engine::SceneObject>& panel) const {
+    return panel->Active_in_hierarchy();
+  }
 
   UiTestWorld scene;
   CanvasProgress* progress = nullptr;
@@ -37,9 +39,9 @@ TEST(CanvasProgress, PercentRoundsToEvenTensOrCutsTheFraction) {
     float stored;
   };
   const Case cases[] = {
-      {35.0f, true, "40%", 40.0f},   {25.0f, true, "20%", 20.0f},   {45.0f, true, "40%", 40.0f},
-      {55.0f, true, "60%", 60.0f},   {34.9f, true, "30%", 30.0f},   {0.0f, true, "0%", 0.0f},
-      {37.6f, false, "37%", 37.6f},  {99.99f, false, "99%", 99.99f}, {100.0f, false, "100%", 100.0f},
+      {35.0f, true, "40%", 40.0f},  {25.0f, true, "20%", 20.0f},    {45.0f, true, "40%", 40.0f},
+      {55.0f, true, "60%", 60.0f},  {34.9f, true, "30%", 30.0f},    {0.0f, true, "0%", 0.0f},
+      {37.6f, false, "37%", 37.6f}, {99.99f, false, "99%", 99.99f}, {100.0f, false, "100%", 100.0f},
       {0.5f, false, "0%", 0.5f},
   };
   ProgressFixture f;
@@ -64,7 +66,8 @@ TEST(CanvasProgress, ActionButtonOnlyWithBothCaptionAndAction) {
   f.progress->Show(modules::generic::LocalizedTextReference{"button_cancel"}, nullptr);
   for (const auto& frame : f.progress->action_images) EXPECT_FALSE(frame->Active_self());
 
-  f.progress->Show(modules::generic::LocalizedTextReference{"button_cancel"}, [&] { ++pressed; }, 1234);
+  f.progress->Show(
+      modules::generic::LocalizedTextReference{"button_cancel"}, [&] { ++pressed; }, 1234);
   EXPECT_FALSE(f.progress->action_images[0]->Active_self());
   EXPECT_TRUE(f.progress->action_images[1]->Active_self());
   EXPECT_EQ(f.progress->Canvas_main()->Sorting_order(), 1234);
@@ -136,7 +139,8 @@ TEST(CanvasProgress, InfoModeTakesTheInfoBackdropAndMessagePlace) {
   EXPECT_EQ(f.progress->message_text_field->Content(), "Settings are changing");
   EXPECT_FLOAT_EQ(backdrop->Color().a, 0.3f);
   EXPECT_FLOAT_EQ(backdrop->Color().r, rgb.r);
-  EXPECT_EQ(f.progress->message_text_field->Rect_transform().Anchored_position(), f.progress->message_info_position);
+  EXPECT_EQ(f.progress->message_text_field->Rect_transform().Anchored_position(),
+            f.progress->message_info_position);
   f.progress->HideInfo();
   EXPECT_FALSE(f.progress->Is_active());
   EXPECT_EQ(f.progress->message_text_field->Rect_transform().Anchored_position(),

@@ -18,7 +18,8 @@ TEST(LocalizationFixing, OverridesWrittenTextsEveryFrameAndFollowsTheLanguage) {
   LocalizationTable table;
   table.Parse(SystemLanguage::English, "button_ok = OK\n");
   table.Parse(SystemLanguage::German, "button_ok = Gut\n");
-  auto* localization = world.CreateObject("Localization")->AddComponent<LocalizationManager>(std::move(table));
+  auto* localization =
+      world.CreateObject("Localization")->AddComponent<LocalizationManager>(std::move(table));
 
   engine::SceneObject* label = world.CreateObject("Label");
   auto* text = label->AddComponent<engine::ui::Text>();

@@ -40,7 +40,8 @@ struct Picture {
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         const engine::Vec4 c = At(x, y);
-        if (std::abs(c.r - base.r) + std::abs(c.g - base.g) + std::abs(c.b - base.b) > threshold) ++n;
+        if (std::abs(c.r - base.r) + std::abs(c.g - base.g) + std::abs(c.b - base.b) > threshold)
+          ++n;
       }
     }
     return n;
@@ -49,7 +50,6 @@ struct Picture {
 
 class OverlayPixels : public ::velmora::test::HeadlessGlTest {
  protected:
-
   // A World with a dark 3D view (a camera clearing to a mid grey-blue) under the overlays.
   std::unique_ptr<engine::World> MakeWorld() {
     auto world = std::make_unique<engine::World>();
@@ -61,12 +61,14 @@ class OverlayPixels : public ::velmora::test::HeadlessGlTest {
     camera->Clear_mode(engine::render::ClearMode::Solid_color);
     camera->Background_color(engine::Vec4(0.35f, 0.45f, 0.55f, 1.0f));
     modules::generic::LocalizationTable table;
-    table.Parse(modules::generic::SystemLanguage::English,
-                "pixel.message = The device has little free memory.\\nThe application may run slowly.\n"
-                "pixel.first = Continue\n"
-                "pixel.second = Quit\n"
-                "pixel.cancel = Cancel\n");
-    world->CreateObject("Localization")->AddComponent<modules::generic::LocalizationManager>(std::move(table));
+    table.Parse(
+        modules::generic::SystemLanguage::English,
+        "pixel.message = The device has little free memory.\\nThe application may run slowly.\n"
+        "pixel.first = Continue\n"
+        "pixel.second = Quit\n"
+        "pixel.cancel = Cancel\n");
+    world->CreateObject("Localization")
+        ->AddComponent<modules::generic::LocalizationManager>(std::move(table));
     return world;
   }
 
@@ -84,30 +86,33 @@ class OverlayPixels : public ::velmora::test::HeadlessGlTest {
     RecordProperty("picture", path.string());
     return picture;
   }
-
 };
 
 TEST_F(OverlayPixels, DialogWindowStandsOutWithItsMessageAndTwoButtons) {
   auto world = MakeWorld();
   modules::generic::CanvasDialog* dialog = BuildDialogCanvas(*world);
-  dialog->Show(DialogLocalizedKit{{"pixel.message"}, {"pixel.first"}, {"pixel.second"}, {}}, [] {}, [] {});
+  dialog->Show(
+      DialogLocalizedKit{{"pixel.message"}, {"pixel.first"}, {"pixel.second"}, {}}, [] {}, [] {});
   const Picture p = Render(*world, "velmora_dialog.png");
   ASSERT_EQ(p.image.width, kWindow.x);
 
   // Two message lines: the two-line window, 1400×640 reference units less the
   // shadow margin, at 720/1080 of a unit per pixel, centred.
   const float scale = static_cast<float>(kWindow.y) / ui_style::kReferenceResolution.y;
-  const int half_w = static_cast<int>((0.5f * ui_style::kShadowTwoLines.x - ui_style::kShadowMargin) * scale);
-  const int half_h = static_cast<int>((0.5f * ui_style::kShadowTwoLines.y - ui_style::kShadowMargin) * scale);
+  const int half_w =
+      static_cast<int>((0.5f * ui_style::kShadowTwoLines.x - ui_style::kShadowMargin) * scale);
+  const int half_h =
+      static_cast<int>((0.5f * ui_style::kShadowTwoLines.y - ui_style::kShadowMargin) * scale);
   const int cx = kWindow.x / 2;
   const int cy = kWindow.y / 2;
-  const engine::Vec4 corner = p.At(5, 5);       // dimmed 3D view
+  const engine::Vec4 corner = p.At(5, 5);                 // dimmed 3D view
   const engine::Vec4 window = p.At(cx - half_w + 6, cy);  // the window's plain left margin
   EXPECT_LT(corner.b, 0.3f) << "the backdrop dims the view";
   EXPECT_NEAR(window.r, ui_style::kWindow.r, 0.03f);
   // Message text in the upper part of the window, buttons in the lower part.
   EXPECT_GT(p.Differing(cx - half_w, cy - half_h, cx + half_w, cy - half_h / 4, window), 300);
-  const int buttons_top = cy + half_h - static_cast<int>((ui_style::kWindowPadding + ui_style::kButtonsHeight) * scale);
+  const int buttons_top =
+      cy + half_h - static_cast<int>((ui_style::kWindowPadding + ui_style::kButtonsHeight) * scale);
   const int primary = p.Differing(cx - half_w, buttons_top, cx, cy + half_h, window);
   const int secondary = p.Differing(cx, buttons_top, cx + half_w, cy + half_h, window, 0.05f);
   EXPECT_GT(primary, 3000) << "the blue first button";
@@ -119,7 +124,8 @@ TEST_F(OverlayPixels, DialogWindowStandsOutWithItsMessageAndTwoButtons) {
 TEST_F(OverlayPixels, CheckedBoxShowsItsTickInsideTheWindow) {
   auto world = MakeWorld();
   modules::generic::CanvasDialog* dialog = BuildDialogCanvas(*world);
-  dialog->Show(DialogLocalizedKit{{"pixel.message"}, {"pixel.first"}, {"pixel.second"}, {}}, [] {}, [] {});
+  dialog->Show(
+      DialogLocalizedKit{{"pixel.message"}, {"pixel.first"}, {"pixel.second"}, {}}, [] {}, [] {});
   dialog->ShowCheckox(true);
   const Picture p = Render(*world, "velmora_dialog_checkbox.png");
   ASSERT_EQ(p.image.width, kWindow.x);
@@ -156,10 +162,12 @@ TEST_F(OverlayPixels, ProgressShowsAccentDotsAroundThePercentageAndAButton) {
   EXPECT_GT(accent, 150);
   const engine::Vec4 backdrop = p.At(5, 5);
   const int inner = static_cast<int>(ui_style::kCirclesRadius * 0.6f * scale);
-  EXPECT_GT(p.Differing(cx - inner, ring_cy - inner / 2, cx + inner, ring_cy + inner / 2, backdrop), 200)
+  EXPECT_GT(p.Differing(cx - inner, ring_cy - inner / 2, cx + inner, ring_cy + inner / 2, backdrop),
+            200)
       << "the percentage inside the ring";
   const int message_y = kWindow.y / 2 + static_cast<int>(250.0f * scale);
-  EXPECT_GT(p.Differing(cx - 300, message_y - 20, cx + 300, message_y + 20, backdrop), 150) << "the message";
+  EXPECT_GT(p.Differing(cx - 300, message_y - 20, cx + 300, message_y + 20, backdrop), 150)
+      << "the message";
 }
 
 }  // namespace

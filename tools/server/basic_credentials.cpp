@@ -5,10 +5,10 @@
 #include <openssl/rand.h>
 #include <sys/stat.h>
 
-#include "engine/core/check.h"
-
 #include <fstream>
 #include <sstream>
+
+#include "engine/core/check.h"
 
 namespace velmora::server {
 namespace {
@@ -101,9 +101,9 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
       values[k] = Base64Value(c);
       if (values[k] < 0) return std::nullopt;
     }
-    const unsigned bits = (static_cast<unsigned>(values[0]) << 18) |
-                          (static_cast<unsigned>(values[1]) << 12) |
-                          (static_cast<unsigned>(values[2]) << 6) | static_cast<unsigned>(values[3]);
+    const unsigned bits =
+        (static_cast<unsigned>(values[0]) << 18) | (static_cast<unsigned>(values[1]) << 12) |
+        (static_cast<unsigned>(values[2]) << 6) | static_cast<unsigned>(values[3]);
     out.push_back(static_cast<char>((bits >> 16) & 0xff));
     if (padding < 2) out.push_back(static_cast<char>((bits >> 8) & 0xff));
     if (padding < 1) out.push_back(static_cast<char>(bits & 0xff));
@@ -118,7 +118,8 @@ BasicCredentials::LoadResult BasicCredentials::LoadFile(const std::string& path)
   }
   if ((status.st_mode & S_IRWXO) != 0) {
     return {std::nullopt,
-            "the credentials file is accessible to other users; make it private (chmod 600)", {}};
+            "the credentials file is accessible to other users; make it private (chmod 600)",
+            {}};
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) return {std::nullopt, "the credentials file cannot be read", {}};

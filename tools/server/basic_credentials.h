@@ -41,7 +41,7 @@ class BasicCredentials {
   using Digest = std::array<std::uint8_t, 32>;
   struct Account {
     Digest user_digest{};
-    std::string salt;  // empty for a password given as it stands
+    std::string salt;          // empty for a password given as it stands
     Digest password_digest{};  // SHA-256(salt + password)
   };
   std::vector<Account> accounts_;

@@ -45,7 +45,8 @@ std::string HttpDate(std::time_t time) {
 
 std::string Hex(std::uint64_t value) {
   char text[32];
-  const int size = std::snprintf(text, sizeof(text), "%llx", static_cast<unsigned long long>(value));
+  const int size =
+      std::snprintf(text, sizeof(text), "%llx", static_cast<unsigned long long>(value));
   return std::string(text, static_cast<std::size_t>(size));
 }
 
@@ -147,8 +148,8 @@ void ContentServer::State::ServeFile(const Request& request, Response& response,
   const auto length = static_cast<std::uint64_t>(status.st_size);
   response.set_header("Accept-Ranges", "bytes");
   response.set_header("Last-Modified", HttpDate(status.st_mtime));
-  response.set_header("ETag", "\"" + Hex(static_cast<std::uint64_t>(status.st_mtime)) + "-" +
-                                  Hex(length) + "\"");
+  response.set_header(
+      "ETag", "\"" + Hex(static_cast<std::uint64_t>(status.st_mtime)) + "-" + Hex(length) + "\"");
 
   const ByteRange range = ParseByteRange(request.get_header_value("Range"), length);
   if (range.kind == RangeKind::Unsatisfiable) {
@@ -160,8 +161,8 @@ void ContentServer::State::ServeFile(const Request& request, Response& response,
   if (range.kind == RangeKind::Partial) {
     response.status = 206;
     response.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                             std::to_string(range.first + range.length - 1) +
-                                             "/" + std::to_string(length));
+                                             std::to_string(range.first + range.length - 1) + "/" +
+                                             std::to_string(length));
   }
   const std::string type = ContentTypeFor(name);
   if (range.length == 0) {
@@ -240,8 +241,8 @@ ContentServer::CreateResult ContentServer::Create(const ServerOptions& options, 
     return {nullptr, "TLS needs both a certificate and a key", {}};
   }
   if (!options.tls_cert.empty()) {
-    auto tls = std::make_unique<httplib::SSLServer>(options.tls_cert.c_str(),
-                                                    options.tls_key.c_str());
+    auto tls =
+        std::make_unique<httplib::SSLServer>(options.tls_cert.c_str(), options.tls_key.c_str());
     if (!tls->is_valid()) return {nullptr, "the TLS certificate or key cannot be loaded", {}};
     state->http = std::move(tls);
     state->scheme = "https";
@@ -250,9 +251,9 @@ ContentServer::CreateResult ContentServer::Create(const ServerOptions& options, 
   if (!state->http) {
     // Plain HTTP reads its requests itself and calls the same handler and log as TLS does.
     auto plain = std::make_unique<PlainHttpServer>();
-    plain->SetHandlers([raw](const Request& request, Response& response) {
-      raw->Handle(request, response);
-    }, [raw](const Request& request, const Response& response) { raw->Log(request, response); });
+    plain->SetHandlers(
+        [raw](const Request& request, Response& response) { raw->Handle(request, response); },
+        [raw](const Request& request, const Response& response) { raw->Log(request, response); });
     state->http = std::move(plain);
     state->scheme = "http";
   }
@@ -282,9 +283,8 @@ ContentServer::CreateResult ContentServer::Create(const ServerOptions& options, 
       response.set_content(std::to_string(response.status) + "\n", "text/plain; charset=utf-8");
     }
   });
-  state->http->set_logger([raw](const Request& request, const Response& response) {
-    raw->Log(request, response);
-  });
+  state->http->set_logger(
+      [raw](const Request& request, const Response& response) { raw->Log(request, response); });
 
   if (options.port < 0 || options.port > 65535) return {nullptr, "the port is out of range", {}};
   state->host = options.bind;

@@ -11,11 +11,11 @@
 namespace velmora::server {
 
 struct ServerOptions {
-  std::string root;                 // folder served as "/"
-  std::string bind = "127.0.0.1";   // address listened on
-  int port = 8080;                  // 0: the system picks a free port (see Port())
-  std::string auth_file;            // empty: no authentication
-  std::string tls_cert;             // PEM files; both or neither
+  std::string root;                // folder served as "/"
+  std::string bind = "127.0.0.1";  // address listened on
+  int port = 8080;                 // 0: the system picks a free port (see Port())
+  std::string auth_file;           // empty: no authentication
+  std::string tls_cert;            // PEM files; both or neither
   std::string tls_key;
 };
 

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora-server: %s\n", created.error.c_str());
     return 1;
   }
-  if (!created.warning.empty()) std::fprintf(stderr, "velmora-server: %s\n", created.warning.c_str());
+  if (!created.warning.empty())
+    std::fprintf(stderr, "velmora-server: %s\n", created.warning.c_str());
   ContentServer& server = *created.server;
   std::printf("listening on %s\n", server.Url().c_str());
   std::fflush(stdout);

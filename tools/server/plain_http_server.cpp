@@ -59,29 +59,47 @@ void NumericAddress(int fd, bool peer, std::string& ip, int& port) {
 
 const char* ReasonPhrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 206: return "Partial Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 414: return "URI Too Long";
-    case 416: return "Range Not Satisfiable";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 206:
+      return "Partial Content";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 414:
+      return "URI Too Long";
+    case 416:
+      return "Range Not Satisfiable";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 500:
+      return "Internal Server Error";
+    case 505:
+      return "HTTP Version Not Supported";
+    default:
+      return "Status";
   }
 }
 
 int StatusFor(ReadOutcome outcome) {
   switch (outcome) {
-    case ReadOutcome::Timed_out: return 408;
-    case ReadOutcome::Uri_too_long: return 414;
-    case ReadOutcome::Headers_too_large: return 431;
-    case ReadOutcome::Version_not_supported: return 505;
-    default: return 400;
+    case ReadOutcome::Timed_out:
+      return 408;
+    case ReadOutcome::Uri_too_long:
+      return 414;
+    case ReadOutcome::Headers_too_large:
+      return 431;
+    case ReadOutcome::Version_not_supported:
+      return 505;
+    default:
+      return 400;
   }
 }
 
@@ -184,9 +202,7 @@ class Connection final : public ByteSource, public PlainHttpServer::Answer {
                             std::uint64_t length) override {
     body_ = Body{std::move(file), offset, length};
   }
-  void WhenSent(std::function<void()> action) override {
-    when_sent_.push_back(std::move(action));
-  }
+  void WhenSent(std::function<void()> action) override { when_sent_.push_back(std::move(action)); }
   void CloseAfterAnswer() override { close_after_answer_ = true; }
 
   // Forgets a file body a failed handler queued.
@@ -297,8 +313,8 @@ bool PlainHttpServer::process_and_close_socket(socket_t sock) {
           connection.CloseAfterAnswer();
         }
       }
-      const bool written = connection.WriteHead(response, request.method == "HEAD",
-                                                head.minor_version);
+      const bool written =
+          connection.WriteHead(response, request.method == "HEAD", head.minor_version);
       if (log_) log_(request, response);
       answering = nullptr;
       served = connection.Complete(written, svr_sock_);

@@ -1,13 +1,13 @@
 #include "tools/studio/archive_writer.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <zlib.h>
+
 #include <array>
 #include <cstring>
 #include <memory>
 #include <string>
-
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <zlib.h>
 
 #include "engine/core/check.h"
 
@@ -15,15 +15,15 @@ namespace velmora::studio {
 
 namespace {
 
-constexpr int kSaltBytes = 16;            // AES-256 in the WinZip scheme
+constexpr int kSaltBytes = 16;  // AES-256 in the WinZip scheme
 constexpr int kKeyBytes = 32;
-constexpr int kAuthBytes = 10;            // truncated HMAC-SHA-1 of the cipher text
-constexpr int kKeyIterations = 1000;      // PBKDF2-HMAC-SHA-1, fixed by the scheme
+constexpr int kAuthBytes = 10;        // truncated HMAC-SHA-1 of the cipher text
+constexpr int kKeyIterations = 1000;  // PBKDF2-HMAC-SHA-1, fixed by the scheme
 constexpr uint16_t kMethodAes = 99;
 constexpr uint16_t kMethodDeflate = 8;
-constexpr uint16_t kVersionNeeded = 51;   // 5.1: AES encryption
-constexpr uint16_t kFlags = 0x0001 | 0x0800;  // encrypted, UTF-8 name
-constexpr uint16_t kDosTime = 0;              // 00:00:00
+constexpr uint16_t kVersionNeeded = 51;                  // 5.1: AES encryption
+constexpr uint16_t kFlags = 0x0001 | 0x0800;             // encrypted, UTF-8 name
+constexpr uint16_t kDosTime = 0;                         // 00:00:00
 constexpr uint16_t kDosDate = (40 << 9) | (1 << 5) | 1;  // 2020-01-01
 constexpr uint16_t kAesExtraSize = 7;
 
@@ -58,7 +58,7 @@ std::optional<std::vector<uint8_t>> Deflate(std::span<const uint8_t> bytes) {
 // WinZip's counter mode: AES of a 16-byte little-endian block counter starting at 1.
 bool AesCtrLittleEndian(std::span<const uint8_t> key, std::vector<uint8_t>& data) {
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                       &EVP_CIPHER_CTX_free);
+                                                                      &EVP_CIPHER_CTX_free);
   if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr) != 1) {
     return false;
   }
@@ -133,9 +133,9 @@ std::optional<std::vector<uint8_t>> WriteAesZip(std::string_view entry_name,
     return std::nullopt;
   }
   std::array<uint8_t, 2 * kKeyBytes + 2> keys{};
-  if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()),
-                             salt_source.data(), kSaltBytes, kKeyIterations,
-                             static_cast<int>(keys.size()), keys.data()) != 1) {
+  if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt_source.data(),
+                             kSaltBytes, kKeyIterations, static_cast<int>(keys.size()),
+                             keys.data()) != 1) {
     return std::nullopt;
   }
   const std::span<const uint8_t> cipher_key(keys.data(), kKeyBytes);
@@ -148,8 +148,7 @@ std::optional<std::vector<uint8_t>> WriteAesZip(std::string_view entry_name,
     return std::nullopt;
   }
 
-  const uint32_t stored_size =
-      static_cast<uint32_t>(kSaltBytes + 2 + payload->size() + kAuthBytes);
+  const uint32_t stored_size = static_cast<uint32_t>(kSaltBytes + 2 + payload->size() + kAuthBytes);
   const uint32_t plain_size = static_cast<uint32_t>(bytes.size());
   const uint16_t name_length = static_cast<uint16_t>(entry_name.size());
   const EntryFields fields{crc, stored_size, plain_size, name_length};
@@ -171,9 +170,9 @@ std::optional<std::vector<uint8_t>> WriteAesZip(std::string_view entry_name,
   Put32(out, 0x02014b50);
   Put16(out, (3 << 8) | kVersionNeeded);  // made by: Unix
   PutEntryFields(out, fields);
-  Put16(out, 0);  // comment
-  Put16(out, 0);  // disk
-  Put16(out, 0);  // internal attributes
+  Put16(out, 0);               // comment
+  Put16(out, 0);               // disk
+  Put16(out, 0);               // internal attributes
   Put32(out, 0100644u << 16);  // regular file, rw-r--r--
   Put32(out, 0);               // local header at the start
   out.insert(out.end(), entry_name.begin(), entry_name.end());

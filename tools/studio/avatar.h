@@ -17,7 +17,7 @@ struct Avatar {
   Skeleton skeleton;
   SkeletonIndices indices;
   BladeGeometry blade;
-  SkinnedMesh body;                  // empty unless built with meshes
+  SkinnedMesh body;                   // empty unless built with meshes
   std::array<SkinnedMesh, 2> skates;  // left, right; empty unless built with meshes
 };
 

@@ -51,10 +51,9 @@ ImplicitSurface BuildBodySurface(const AvatarProportions& p, const Skeleton& ske
   }
   shapes.push_back(Shape::Ellipsoid(at[j.spine] + Vec3(0.0f, 0.0f, 0.014f * h),
                                     Vec3(p.waist_half_width * h, 0.07f * h, 0.054f * h), j.spine));
-  shapes.push_back(Shape::Ellipsoid(at[j.chest] + Vec3(0.0f, 0.03f * h, 0.012f * h),
-                                    Vec3(p.chest_half_width * h, 0.085f * h,
-                                         p.chest_half_depth * h),
-                                    j.chest));
+  shapes.push_back(
+      Shape::Ellipsoid(at[j.chest] + Vec3(0.0f, 0.03f * h, 0.012f * h),
+                       Vec3(p.chest_half_width * h, 0.085f * h, p.chest_half_depth * h), j.chest));
   // The flanks: one tapered column each side from the waist up under the armpit
   // fills the hollows between pelvis, waist and chest, so the trunk reads as one
   // piece that widens to the shoulders, not as a stack of balls.
@@ -65,12 +64,12 @@ ImplicitSurface BuildBodySurface(const AvatarProportions& p, const Skeleton& ske
         // A woman's flanks start at the waist, which keeps it narrower than her hips.
         p.bust > 0.0f ? at[j.spine] + Vec3(sx * 0.4f * waist, -0.01f * h, 0.004f * h)
                       : at[j.hips] + Vec3(sx * 0.45f * waist, 0.02f * h, 0.0f),
-        0.62f * waist,
-        at[j.chest] + Vec3(sx * 0.45f * chest, 0.05f * h, -0.004f * h), 0.55f * chest, j.spine));
+        0.62f * waist, at[j.chest] + Vec3(sx * 0.45f * chest, 0.05f * h, -0.004f * h),
+        0.55f * chest, j.spine));
   }
-  shapes.push_back(Shape::RoundCone(at[j.shoulder[0]] + Vec3(0.0f, 0.006f * h, 0.0f),
-                                    0.028f * h, at[j.shoulder[1]] + Vec3(0.0f, 0.006f * h, 0.0f),
-                                    0.028f * h, j.chest));
+  shapes.push_back(Shape::RoundCone(at[j.shoulder[0]] + Vec3(0.0f, 0.006f * h, 0.0f), 0.028f * h,
+                                    at[j.shoulder[1]] + Vec3(0.0f, 0.006f * h, 0.0f), 0.028f * h,
+                                    j.chest));
   for (int side = 0; side < 2; ++side) {
     shapes.push_back(Shape::RoundCone(at[j.neck] + Vec3(0.0f, 0.0f, -0.006f * h), 0.03f * h,
                                       at[j.shoulder[side]] + Vec3(0.0f, 0.01f * h, -0.004f * h),
@@ -97,15 +96,15 @@ ImplicitSurface BuildBodySurface(const AvatarProportions& p, const Skeleton& ske
     shapes.push_back(Shape::RoundCone(Vec3(0.0f, at[j.eye[0]].y - 0.004f * h, 0.054f * h),
                                       0.0045f * h, tip, 0.0065f * h, j.head));
     for (int side = 0; side < 2; ++side) {
-      shapes.push_back(Shape::Ellipsoid(at[j.ear[side]], Vec3(0.007f * h, 0.017f * h, 0.011f * h),
-                                        j.head));
+      shapes.push_back(
+          Shape::Ellipsoid(at[j.ear[side]], Vec3(0.007f * h, 0.017f * h, 0.011f * h), j.head));
       // Brow ridge and cheek give the eyes their sockets without painting them.
       const float sx = side == 0 ? -1.0f : 1.0f;
       shapes.push_back(Shape::Ellipsoid(at[j.eye[side]] + Vec3(0.0f, 0.012f * h, -0.004f * h),
                                         Vec3(0.018f * h, 0.006f * h, 0.008f * h), j.head));
-      shapes.push_back(Shape::Ellipsoid(
-          at[j.eye[side]] + Vec3(sx * 0.006f * h, -0.02f * h, -0.008f * h),
-          Vec3(0.016f * h, 0.012f * h, 0.01f * h), j.head));
+      shapes.push_back(
+          Shape::Ellipsoid(at[j.eye[side]] + Vec3(sx * 0.006f * h, -0.02f * h, -0.008f * h),
+                           Vec3(0.016f * h, 0.012f * h, 0.01f * h), j.head));
     }
   }
   if (p.has_hair_bun) {
@@ -132,8 +131,8 @@ ImplicitSurface BuildBodySurface(const AvatarProportions& p, const Skeleton& ske
   for (int side = 0; side < 2; ++side) {
     const Vec3 hip = at[j.hip[side]], knee = at[j.knee[side]], ankle = at[j.ankle[side]];
     const Vec3 toe = at[j.toe[side]];
-    shapes.push_back(Shape::RoundCone(hip + Vec3(0.0f, 0.02f * h, -0.004f * h),
-                                      p.thigh_radius * h, knee, 0.03f * h, j.hip[side]));
+    shapes.push_back(Shape::RoundCone(hip + Vec3(0.0f, 0.02f * h, -0.004f * h), p.thigh_radius * h,
+                                      knee, 0.03f * h, j.hip[side]));
     shapes.push_back(Shape::RoundCone(knee, 0.029f * h, ankle, 0.018f * h, j.knee[side]));
     shapes.push_back(Shape::Ellipsoid(knee + Vec3(0.0f, -0.075f * h, -0.01f * h),
                                       Vec3(p.calf_radius * h, 0.075f * h, p.calf_radius * h),
@@ -232,10 +231,18 @@ SkinnedMesh BuildBodyMesh(const AvatarProportions& p, const Skeleton& skeleton) 
   mesh.colours.resize(mesh.positions.size());
   for (size_t v = 0; v < mesh.positions.size(); ++v) {
     switch (vertex_slot[v]) {
-      case MaterialSlot::Hair: mesh.colours[v] = p.hair_colour; break;
-      case MaterialSlot::Top: mesh.colours[v] = p.top_colour; break;
-      case MaterialSlot::Bottom: mesh.colours[v] = p.bottom_colour; break;
-      default: mesh.colours[v] = p.skin_colour; break;
+      case MaterialSlot::Hair:
+        mesh.colours[v] = p.hair_colour;
+        break;
+      case MaterialSlot::Top:
+        mesh.colours[v] = p.top_colour;
+        break;
+      case MaterialSlot::Bottom:
+        mesh.colours[v] = p.bottom_colour;
+        break;
+      default:
+        mesh.colours[v] = p.skin_colour;
+        break;
     }
   }
   mesh.triangle_materials.resize(mesh.Triangle_count());

@@ -14,9 +14,9 @@ using engine::Vec3;
 
 struct AvatarProportions {
   AvatarType type = AvatarType::Dummy;
-  float height = 1.75f;        // metres, barefoot standing height
-  float mass = 62.0f;          // kilograms, body without skates
-  float skate_mass = 1.1f;     // kilograms per skate
+  float height = 1.75f;     // metres, barefoot standing height
+  float mass = 62.0f;       // kilograms, body without skates
+  float skate_mass = 1.1f;  // kilograms per skate
 
   // Joint-centre heights above the sole, fractions of height.
   float ankle_height = 0.039f;
@@ -46,9 +46,9 @@ struct AvatarProportions {
   float bust = 0.0f;  // radius of the bust shapes, 0 for none
 
   // Look.
-  bool has_face = true;     // nose and ears; the mannequin has none
+  bool has_face = true;  // nose and ears; the mannequin has none
   bool has_hair_bun = false;
-  bool has_dress = false;   // dress colour over the torso and upper thighs
+  bool has_dress = false;  // dress colour over the torso and upper thighs
   Vec3 skin_colour{0.87f, 0.70f, 0.58f};
   Vec3 hair_colour{0.18f, 0.12f, 0.08f};
   Vec3 top_colour{0.1f, 0.15f, 0.4f};

@@ -62,9 +62,9 @@ SkinnedMesh BuildSkateMesh(const AvatarProportions& p, const Skeleton& skeleton,
   ImplicitSurface boot;
   boot.blend = 0.02f;
   const float width = 0.047f * p.height / 1.75f;
-  boot.shapes.push_back(ImplicitShape::RoundedBox(
-      Vec3(0.0f, f.sole + 0.03f, 0.22f * foot), Vec3(width, 0.03f, 0.5f * foot + 0.005f), 0.025f,
-      ankle));
+  boot.shapes.push_back(ImplicitShape::RoundedBox(Vec3(0.0f, f.sole + 0.03f, 0.22f * foot),
+                                                  Vec3(width, 0.03f, 0.5f * foot + 0.005f), 0.025f,
+                                                  ankle));
   boot.shapes.push_back(ImplicitShape::Ellipsoid(Vec3(0.0f, f.sole + 0.035f, 0.56f * foot),
                                                  Vec3(width, 0.036f, 0.16f * foot), ankle));
   boot.shapes.push_back(ImplicitShape::Ellipsoid(Vec3(0.0f, f.sole + 0.05f, -0.14f * foot),
@@ -89,14 +89,11 @@ SkinnedMesh BuildSkateMesh(const AvatarProportions& p, const Skeleton& skeleton,
     profile.push_back({z, f.Bottom(z)});
   }
   const float front_bottom = f.Bottom(f.front_z);
-  const engine::Vec2 teeth[] = {{f.front_z + 0.010f, front_bottom + 0.004f},
-                                {f.front_z + 0.016f, front_bottom + 0.009f},
-                                {f.front_z + 0.012f, front_bottom + 0.013f},
-                                {f.front_z + 0.020f, front_bottom + 0.019f},
-                                {f.front_z + 0.015f, front_bottom + 0.024f},
-                                {f.front_z + 0.022f, front_bottom + 0.031f},
-                                {f.front_z + 0.012f, front_bottom + 0.042f},
-                                {f.front_z - 0.005f, f.sole + 0.004f}};
+  const engine::Vec2 teeth[] = {
+      {f.front_z + 0.010f, front_bottom + 0.004f}, {f.front_z + 0.016f, front_bottom + 0.009f},
+      {f.front_z + 0.012f, front_bottom + 0.013f}, {f.front_z + 0.020f, front_bottom + 0.019f},
+      {f.front_z + 0.015f, front_bottom + 0.024f}, {f.front_z + 0.022f, front_bottom + 0.031f},
+      {f.front_z + 0.012f, front_bottom + 0.042f}, {f.front_z - 0.005f, f.sole + 0.004f}};
   for (const auto& point : teeth) profile.push_back(point);
   profile.push_back({0.45f * foot, f.sole + 0.004f});
   profile.push_back({0.35f * foot, front_bottom + 0.035f});
@@ -124,14 +121,17 @@ SkinnedMesh BuildSkateMesh(const AvatarProportions& p, const Skeleton& skeleton,
     const Vec3 normal(sx, 0.0f, 0.0f);
     const uint32_t centre = add_vertex(Vec3(sx * half, hub.y, hub.x), normal);
     std::vector<uint32_t> ring;
-    for (const auto& point : profile) ring.push_back(add_vertex(Vec3(sx * half, point.y, point.x), normal));
+    for (const auto& point : profile)
+      ring.push_back(add_vertex(Vec3(sx * half, point.y, point.x), normal));
     for (size_t i = 0; i < n; ++i) {
       const uint32_t a = ring[i], b = ring[(i + 1) % n];
       // Orientation: the triangle's normal must point along the face's side.
       const Vec3 pa = mesh.positions[a] - mesh.positions[centre];
       const Vec3 pb = mesh.positions[b] - mesh.positions[centre];
-      if (glm::dot(glm::cross(pa, pb), normal) > 0.0f) add_triangle(centre, a, b);
-      else add_triangle(centre, b, a);
+      if (glm::dot(glm::cross(pa, pb), normal) > 0.0f)
+        add_triangle(centre, a, b);
+      else
+        add_triangle(centre, b, a);
     }
   }
   // Rim around the profile.

@@ -65,8 +65,8 @@ Skeleton BuildAvatarSkeleton(const AvatarProportions& p) {
   const int hips = b.Add("Hips", -1, at(0.0f, p.hip_height + 0.03f, 0.0f), std::nullopt);
   const int spine = b.Add("Spine", hips, at(0.0f, 0.63f, -0.012f * h), BodyPart::Spine);
   const int chest = b.Add("Chest", spine, at(0.0f, 0.72f, -0.008f * h), BodyPart::Chest);
-  const int neck = b.Add("Neck", chest, at(0.0f, p.shoulder_height + 0.012f, -0.012f * h),
-                         BodyPart::Neck);
+  const int neck =
+      b.Add("Neck", chest, at(0.0f, p.shoulder_height + 0.012f, -0.012f * h), BodyPart::Neck);
   const int head = b.Add("Head", neck, at(0.0f, p.chin_height + 0.012f, 0.0f), BodyPart::Head);
   b.Add("Nose", head, at(0.0f, p.eye_height - 0.028f, 0.066f * h), BodyPart::Nose);
 
@@ -79,17 +79,17 @@ Skeleton BuildAvatarSkeleton(const AvatarProportions& p) {
           left ? BodyPart::LEye : BodyPart::REye);
     b.Add("Ear" + suffix, head, at(sx * 0.043f * h, p.eye_height - 0.012f, 0.0f),
           left ? BodyPart::LEar : BodyPart::REar);
-    const Vec3 shoulder_pos = at(sx * 0.5f * p.shoulder_width * h, p.shoulder_height - 0.012f,
-                                 -0.012f * h);
+    const Vec3 shoulder_pos =
+        at(sx * 0.5f * p.shoulder_width * h, p.shoulder_height - 0.012f, -0.012f * h);
     const Vec3 arm_dir(sx * std::cos(arm_drop), -std::sin(arm_drop), 0.0f);
     const int shoulder = b.Add("Shoulder" + suffix, chest, shoulder_pos,
                                left ? BodyPart::LShoulder : BodyPart::RShoulder);
     const Vec3 elbow_pos = shoulder_pos + arm_dir * (p.upper_arm * h);
-    const int elbow = b.Add("Elbow" + suffix, shoulder, elbow_pos,
-                            left ? BodyPart::LElbow : BodyPart::RElbow);
+    const int elbow =
+        b.Add("Elbow" + suffix, shoulder, elbow_pos, left ? BodyPart::LElbow : BodyPart::RElbow);
     const Vec3 wrist_pos = elbow_pos + arm_dir * (p.forearm * h);
-    const int wrist = b.Add("Wrist" + suffix, elbow, wrist_pos,
-                            left ? BodyPart::LWrist : BodyPart::RWrist);
+    const int wrist =
+        b.Add("Wrist" + suffix, elbow, wrist_pos, left ? BodyPart::LWrist : BodyPart::RWrist);
     const Vec3 hand_pos = wrist_pos + arm_dir * (0.5f * p.hand * h);
     const int hand = b.Add("Hand" + suffix, wrist, hand_pos, std::nullopt);
 
@@ -100,8 +100,8 @@ Skeleton BuildAvatarSkeleton(const AvatarProportions& p) {
                            left ? BodyPart::LKnee : BodyPart::RKnee);
     const int ankle = b.Add("Ankle" + suffix, knee, at(hx * 1.1f, p.ankle_height, 0.0f),
                             left ? BodyPart::LAnkle : BodyPart::RAnkle);
-    const int toe = b.Add("Toe" + suffix, ankle, Vec3(hx * 1.12f, lift + 0.012f, 0.105f * h),
-                          std::nullopt);
+    const int toe =
+        b.Add("Toe" + suffix, ankle, Vec3(hx * 1.12f, lift + 0.012f, 0.105f * h), std::nullopt);
 
     // Segment masses, fractions of body mass; centres along the segment from the
     // proximal joint.
@@ -121,10 +121,8 @@ Skeleton BuildAvatarSkeleton(const AvatarProportions& p) {
                0.08f);
   b.AddSegment(chest, b.positions[chest] + Vec3(0.0f, 0.03f * h, 0.01f * h), 0.216f * p.mass,
                0.09f);
-  b.AddSegment(neck, b.positions[neck] + Vec3(0.0f, 0.01f * h, 0.005f * h), 0.012f * p.mass,
-               0.04f);
-  b.AddSegment(head, b.positions[head] + Vec3(0.0f, 0.04f * h, 0.01f * h), 0.069f * p.mass,
-               0.07f);
+  b.AddSegment(neck, b.positions[neck] + Vec3(0.0f, 0.01f * h, 0.005f * h), 0.012f * p.mass, 0.04f);
+  b.AddSegment(head, b.positions[head] + Vec3(0.0f, 0.04f * h, 0.01f * h), 0.069f * p.mass, 0.07f);
 
   VELMORA_CHECK(b.skeleton.joints.size() == b.positions.size());
   return b.skeleton;

@@ -15,11 +15,11 @@
 namespace velmora::studio {
 
 struct CatalogueEntry {
-  std::string filename;     // archive file name: bundle name + ".zip"
-  std::string time;         // last write time of the archive, informative only
-  uint64_t length = 0;      // archive size in bytes
+  std::string filename;  // archive file name: bundle name + ".zip"
+  std::string time;      // last write time of the archive, informative only
+  uint64_t length = 0;   // archive size in bytes
   ElementId element;
-  std::string sha256;       // 64 lower-case hex digits of the archive
+  std::string sha256;  // 64 lower-case hex digits of the archive
 };
 
 std::string FormatCatalogueJson(const std::vector<CatalogueEntry>& entries);

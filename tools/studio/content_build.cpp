@@ -118,7 +118,8 @@ ContentBuildResult BuildContent(const ContentBuildOptions& options) {
       options.app_content.empty() ? std::vector<AppContentBundle>{} : AllAppContentBundles();
   if (!companions.empty()) {
     fs::create_directories(options.app_content, ec);
-    if (ec) return Failure("cannot create folder " + options.app_content.string() + ": " + ec.message());
+    if (ec)
+      return Failure("cannot create folder " + options.app_content.string() + ": " + ec.message());
   }
 
   // Avatars are built once, with meshes, and only read afterwards.
@@ -151,16 +152,17 @@ ContentBuildResult BuildContent(const ContentBuildOptions& options) {
   const auto worker = [&] {
     for (size_t i = next++; i < count; i = next++) build_one(i);
   };
-  const unsigned thread_count =
-      static_cast<unsigned>(std::min<size_t>(std::max(1u, options.threads), std::max<size_t>(count, 1)));
+  const unsigned thread_count = static_cast<unsigned>(
+      std::min<size_t>(std::max(1u, options.threads), std::max<size_t>(count, 1)));
   std::vector<std::jthread> threads;
   for (unsigned t = 1; t < thread_count; ++t) threads.emplace_back(worker);
 
   // The calling thread works too and publishes archives in element order as they finish.
   ContentBuildResult result;
   result.ok = true;
-  const auto archive_time = std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(
-      std::chrono::sys_days{std::chrono::year{2020} / 1 / 1}));
+  const auto archive_time =
+      std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::nanoseconds>(
+          std::chrono::sys_days{std::chrono::year{2020} / 1 / 1}));
   size_t published = 0;
   const auto publish_ready = [&] {
     while (published < count && done[published].load(std::memory_order_acquire)) {
@@ -175,7 +177,8 @@ ContentBuildResult BuildContent(const ContentBuildOptions& options) {
           continue;
         }
         result.app_content_files.push_back(archive.bundle_name);
-        if (options.companion_progress) options.companion_progress(archive.bundle_name, archive.bytes->size());
+        if (options.companion_progress)
+          options.companion_progress(archive.bundle_name, archive.bytes->size());
         archive.bytes.reset();
         continue;
       }
@@ -204,8 +207,7 @@ ContentBuildResult BuildContent(const ContentBuildOptions& options) {
       if (!result.ok) continue;
       result.catalogue.push_back({filename, std::string(kArchiveTimeText), archive.bytes->size(),
                                   element, platform::Sha256Hex(*archive.bytes)});
-      result.largest_archive =
-          std::max<uint64_t>(result.largest_archive, archive.bytes->size());
+      result.largest_archive = std::max<uint64_t>(result.largest_archive, archive.bytes->size());
       if (options.progress) options.progress(element, archive.bundle_name, archive.bytes->size());
       archive.bytes.reset();
     }

@@ -31,9 +31,9 @@ struct ContentGeneration {
 
 // The file names of one platform folder of the server.
 struct ContentPlatform {
-  std::string runtime_folder;       // "Linux"
-  std::string version_filename;     // "AppVersion_Linux", without ".txt"
-  std::string catalogue_filename;   // "AssetBundlesList_Linux", without ".json"
+  std::string runtime_folder;      // "Linux"
+  std::string version_filename;    // "AppVersion_Linux", without ".txt"
+  std::string catalogue_filename;  // "AssetBundlesList_Linux", without ".json"
 };
 
 // Android, iOS, Windows, macOS, Linux: one row per distinct folder of the application's
@@ -70,7 +70,7 @@ struct ContentBuildResult {
   bool ok = false;
   std::string error;  // what failed and where; empty on success
   std::vector<CatalogueEntry> catalogue;
-  uint64_t largest_archive = 0;  // bytes
+  uint64_t largest_archive = 0;                // bytes
   std::vector<std::string> app_content_files;  // file names written into app_content, in order
 };
 

@@ -11,15 +11,14 @@ namespace velmora::studio {
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
 }
 
 constexpr FigureSkatingAction kJumpActions[] = {
-    FigureSkatingAction::Axel, FigureSkatingAction::Flip, FigureSkatingAction::Loop,
+    FigureSkatingAction::Axel, FigureSkatingAction::Flip,    FigureSkatingAction::Loop,
     FigureSkatingAction::Lutz, FigureSkatingAction::Salchow, FigureSkatingAction::ToeLoop};
 
 }  // namespace
@@ -52,15 +51,24 @@ std::string_view AvatarName(AvatarType avatar) {
 
 std::string_view ActionName(FigureSkatingAction action) {
   switch (action) {
-    case FigureSkatingAction::None: return "None";
-    case FigureSkatingAction::Idle: return "Idle";
-    case FigureSkatingAction::Lutz: return "Lutz";
-    case FigureSkatingAction::ToeLoop: return "ToeLoop";
-    case FigureSkatingAction::Flip: return "Flip";
-    case FigureSkatingAction::Salchow: return "Salchow";
-    case FigureSkatingAction::Loop: return "Loop";
-    case FigureSkatingAction::Axel: return "Axel";
-    case FigureSkatingAction::Walk: return "Walk";
+    case FigureSkatingAction::None:
+      return "None";
+    case FigureSkatingAction::Idle:
+      return "Idle";
+    case FigureSkatingAction::Lutz:
+      return "Lutz";
+    case FigureSkatingAction::ToeLoop:
+      return "ToeLoop";
+    case FigureSkatingAction::Flip:
+      return "Flip";
+    case FigureSkatingAction::Salchow:
+      return "Salchow";
+    case FigureSkatingAction::Loop:
+      return "Loop";
+    case FigureSkatingAction::Axel:
+      return "Axel";
+    case FigureSkatingAction::Walk:
+      return "Walk";
   }
   return "";
 }
@@ -94,13 +102,13 @@ ElementId StandardElement(AvatarType avatar) {
 }
 
 ElementId IdleElement(AvatarType avatar) {
-  return {avatar, FigureSkatingAction::Idle, FigureSkatingFeature::None,
-          FigureSkatingOption::None, FigureSkatingSpin::Counterclockwise};
+  return {avatar, FigureSkatingAction::Idle, FigureSkatingFeature::None, FigureSkatingOption::None,
+          FigureSkatingSpin::Counterclockwise};
 }
 
 std::optional<AvatarType> ParseAvatarName(std::string_view name) {
-  for (AvatarType avatar : {AvatarType::Dummy, AvatarType::Man, AvatarType::Woman,
-                            AvatarType::Boy, AvatarType::Girl}) {
+  for (AvatarType avatar :
+       {AvatarType::Dummy, AvatarType::Man, AvatarType::Woman, AvatarType::Boy, AvatarType::Girl}) {
     if (EqualsIgnoringCase(name, AvatarName(avatar))) return avatar;
   }
   return std::nullopt;

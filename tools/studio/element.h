@@ -28,14 +28,14 @@ using ::orvant::velmora::kBodyPartCount;
 // The enumerations of the skater configuration a bundle carries, the application's
 // own as well.
 using ::orvant::velmora::EmissionPoint;
+using ::orvant::velmora::GraphicsQualityLevel;
 using ::orvant::velmora::HumanAnatomyPart;
 using ::orvant::velmora::JointMotionType;
+using ::orvant::velmora::ModelAnimationType;
+using ::orvant::velmora::OutlookMode;
 using ::orvant::velmora::TrailQuality;
 using ::orvant::velmora::TrailSectionState;
 using ::orvant::velmora::TrailVisualizationMode;
-using ::orvant::velmora::GraphicsQualityLevel;
-using ::orvant::velmora::ModelAnimationType;
-using ::orvant::velmora::OutlookMode;
 
 struct ElementId {
   AvatarType avatar = AvatarType::Dummy;

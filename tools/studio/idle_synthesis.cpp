@@ -31,7 +31,9 @@ constexpr Vec3 kForearm{0.10f, -0.93f, 0.33f};
 class IdleSynthesizer {
  public:
   explicit IdleSynthesizer(const Avatar& avatar)
-      : skeleton_(avatar.skeleton), j_(avatar.indices), rest_(avatar.skeleton.RestPositions()),
+      : skeleton_(avatar.skeleton),
+        j_(avatar.indices),
+        rest_(avatar.skeleton.RestPositions()),
         scale_(avatar.proportions.height / 1.75f) {
     for (int side = 0; side < 2; ++side) {
       thigh_[side] = glm::length(rest_[j_.knee[side]] - rest_[j_.hip[side]]);
@@ -59,26 +61,34 @@ class IdleSynthesizer {
     const float shift = std::sin(phase);
     const float breath = 0.5f - 0.5f * std::cos(phase);
     Pose pose = RestPose(skeleton_);
-    pose.root_translation = rest_[j_.hips] + Vec3(kWeightShift * scale_ * shift,
-                                                  -kKneeSoftening * scale_ + kBreathRise * scale_ * breath,
-                                                  0.004f * scale_ * std::sin(2.0f * phase));
+    pose.root_translation =
+        rest_[j_.hips] + Vec3(kWeightShift * scale_ * shift,
+                              -kKneeSoftening * scale_ + kBreathRise * scale_ * breath,
+                              0.004f * scale_ * std::sin(2.0f * phase));
     // +X is the skater's right: moving right loads the right foot and lets the left hip drop.
-    pose.local_rotations[j_.hips] = Yaw(kPelvisYaw * std::sin(phase + 0.6f)) * Roll(kPelvisRoll * shift);
-    pose.local_rotations[j_.spine] = Roll(-0.6f * kPelvisRoll * shift) * Pitch(-0.4f * kBreathPitch * breath);
-    pose.local_rotations[j_.chest] = Roll(-0.5f * kPelvisRoll * shift) * Pitch(-0.6f * kBreathPitch * breath);
+    pose.local_rotations[j_.hips] =
+        Yaw(kPelvisYaw * std::sin(phase + 0.6f)) * Roll(kPelvisRoll * shift);
+    pose.local_rotations[j_.spine] =
+        Roll(-0.6f * kPelvisRoll * shift) * Pitch(-0.4f * kBreathPitch * breath);
+    pose.local_rotations[j_.chest] =
+        Roll(-0.5f * kPelvisRoll * shift) * Pitch(-0.6f * kBreathPitch * breath);
     pose.local_rotations[j_.neck] = Pitch(0.5f * kBreathPitch * breath);
-    pose.local_rotations[j_.head] = Roll(-0.3f * kPelvisRoll * shift) * Pitch(0.3f * kBreathPitch * breath);
+    pose.local_rotations[j_.head] =
+        Roll(-0.3f * kPelvisRoll * shift) * Pitch(0.3f * kBreathPitch * breath);
 
     for (int side = 0; side < 2; ++side) {
       const float out = side == 0 ? -1.0f : 1.0f;
       // The arms swing a little forward as the chest opens, and out with the shift.
       const float sway = 0.03f * breath + 0.015f * out * shift;
       const Vec3 upper = glm::normalize(Vec3(out * kUpperArm.x, kUpperArm.y, kUpperArm.z + sway));
-      const Vec3 fore = glm::normalize(Vec3(out * kForearm.x, kForearm.y, kForearm.z + 1.5f * sway));
+      const Vec3 fore =
+          glm::normalize(Vec3(out * kForearm.x, kForearm.y, kForearm.z + 1.5f * sway));
       const Vec3 rest_dir = glm::normalize(rest_[j_.elbow[side]] - rest_[j_.shoulder[side]]);
-      const Quat shoulder = RotationFromAxes(rest_dir, engine::axis::kForward, upper, engine::axis::kForward);
+      const Quat shoulder =
+          RotationFromAxes(rest_dir, engine::axis::kForward, upper, engine::axis::kForward);
       pose.local_rotations[j_.shoulder[side]] = shoulder;
-      pose.local_rotations[j_.elbow[side]] = RotationBetween(rest_dir, glm::inverse(shoulder) * fore);
+      pose.local_rotations[j_.elbow[side]] =
+          RotationBetween(rest_dir, glm::inverse(shoulder) * fore);
       // The hands follow the forearm, a touch curled.
       pose.local_rotations[j_.wrist[side]] = Pitch(6.0f);
     }
@@ -92,15 +102,18 @@ class IdleSynthesizer {
   void SolveLeg(Pose& pose, const JointWorld& pelvis, int side) const {
     const Vec3 hip = pelvis.Transform(hip_local_[side]);
     const Vec3 ankle = rest_[j_.ankle[side]];
-    const Vec3 pole = glm::normalize(engine::axis::kForward + Vec3(side == 0 ? -0.1f : 0.1f, 0.0f, 0.0f));
+    const Vec3 pole =
+        glm::normalize(engine::axis::kForward + Vec3(side == 0 ? -0.1f : 0.1f, 0.0f, 0.0f));
     const TwoBoneSolution s = SolveTwoBone(hip, thigh_[side], shin_[side], ankle, pole);
     VELMORA_CHECK(s.reached);
     const Vec3 leg = glm::normalize(s.end - hip);
     const Vec3 plane = glm::normalize(pole - leg * glm::dot(pole, leg));
     const Vec3 rest_thigh = rest_[j_.knee[side]] - rest_[j_.hip[side]];
     const Vec3 rest_shin = rest_[j_.ankle[side]] - rest_[j_.knee[side]];
-    const Quat thigh_world = RotationFromAxes(rest_thigh, engine::axis::kForward, s.middle - hip, plane);
-    const Quat shin_world = RotationFromAxes(rest_shin, engine::axis::kForward, s.end - s.middle, plane);
+    const Quat thigh_world =
+        RotationFromAxes(rest_thigh, engine::axis::kForward, s.middle - hip, plane);
+    const Quat shin_world =
+        RotationFromAxes(rest_shin, engine::axis::kForward, s.end - s.middle, plane);
     pose.local_rotations[j_.hip[side]] = glm::inverse(pelvis.rotation) * thigh_world;
     pose.local_rotations[j_.knee[side]] = glm::inverse(thigh_world) * shin_world;
     // The foot keeps its rest orientation in the world: the blade flat on the ice.

@@ -196,7 +196,10 @@ SurfaceMesh MeshSurface(const ImplicitSurface& surface, float cell) {
       for (size_t c : corners) {
         if (inside(c) == join_inside) continue;  // only the losing side changes
         const float distance = std::abs(field[c]);
-        if (distance < best) { best = distance; pick = c; }
+        if (distance < best) {
+          best = distance;
+          pick = c;
+        }
       }
       field[pick] = join_inside ? -nudge : nudge;
       changed = true;
@@ -272,16 +275,19 @@ SurfaceMesh MeshSurface(const ImplicitSurface& surface, float cell) {
         const bool here = field[node(i, j, k)] < 0.0f;
         // Cells in y then z order wind about +x, x then z about -y, x then y about +z.
         if (here != (field[node(i + 1, j, k)] < 0.0f)) {
-          emit_quad(here, cell_vertex[cell_index(i, j - 1, k - 1)], cell_vertex[cell_index(i, j, k - 1)],
-                    cell_vertex[cell_index(i, j, k)], cell_vertex[cell_index(i, j - 1, k)]);
+          emit_quad(here, cell_vertex[cell_index(i, j - 1, k - 1)],
+                    cell_vertex[cell_index(i, j, k - 1)], cell_vertex[cell_index(i, j, k)],
+                    cell_vertex[cell_index(i, j - 1, k)]);
         }
         if (here != (field[node(i, j + 1, k)] < 0.0f)) {
-          emit_quad(!here, cell_vertex[cell_index(i - 1, j, k - 1)], cell_vertex[cell_index(i, j, k - 1)],
-                    cell_vertex[cell_index(i, j, k)], cell_vertex[cell_index(i - 1, j, k)]);
+          emit_quad(!here, cell_vertex[cell_index(i - 1, j, k - 1)],
+                    cell_vertex[cell_index(i, j, k - 1)], cell_vertex[cell_index(i, j, k)],
+                    cell_vertex[cell_index(i - 1, j, k)]);
         }
         if (here != (field[node(i, j, k + 1)] < 0.0f)) {
-          emit_quad(here, cell_vertex[cell_index(i - 1, j - 1, k)], cell_vertex[cell_index(i, j - 1, k)],
-                    cell_vertex[cell_index(i, j, k)], cell_vertex[cell_index(i - 1, j, k)]);
+          emit_quad(here, cell_vertex[cell_index(i - 1, j - 1, k)],
+                    cell_vertex[cell_index(i, j - 1, k)], cell_vertex[cell_index(i, j, k)],
+                    cell_vertex[cell_index(i - 1, j, k)]);
         }
       }
     }

@@ -4,9 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/check.h"
 #include "tools/studio/jump_synthesis.h"
@@ -38,12 +37,18 @@ Quat Out(Quat q) { return {q.w, q.x, -q.y, -q.z}; }
 
 const char* SlotName(MaterialSlot slot) {
   switch (slot) {
-    case MaterialSlot::Skin: return "Skin";
-    case MaterialSlot::Hair: return "Hair";
-    case MaterialSlot::Top: return "Top";
-    case MaterialSlot::Bottom: return "Bottom";
-    case MaterialSlot::Boot: return "Boot";
-    case MaterialSlot::Blade: return "Blade";
+    case MaterialSlot::Skin:
+      return "Skin";
+    case MaterialSlot::Hair:
+      return "Hair";
+    case MaterialSlot::Top:
+      return "Top";
+    case MaterialSlot::Bottom:
+      return "Bottom";
+    case MaterialSlot::Boot:
+      return "Boot";
+    case MaterialSlot::Blade:
+      return "Blade";
   }
   return "Skin";
 }
@@ -64,8 +69,8 @@ class GlbBuilder {
     return static_cast<int>(document["bufferViews"].size() - 1);
   }
   int Accessor(int view, int component, size_t count, const char* type, bool normalized = false) {
-    json accessor = {{"bufferView", view}, {"componentType", component}, {"count", count},
-                     {"type", type}};
+    json accessor = {
+        {"bufferView", view}, {"componentType", component}, {"count", count}, {"type", type}};
     if (normalized) accessor["normalized"] = true;
     document["accessors"].push_back(accessor);
     return static_cast<int>(document["accessors"].size() - 1);
@@ -99,8 +104,8 @@ class GlbBuilder {
     auto u32 = [&](uint32_t v) {
       for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
     };
-    const uint32_t total = 12 + 8 + static_cast<uint32_t>(text.size()) + 8 +
-                           static_cast<uint32_t>(bin_.size());
+    const uint32_t total =
+        12 + 8 + static_cast<uint32_t>(text.size()) + 8 + static_cast<uint32_t>(bin_.size());
     u32(0x46546C67u);  // "glTF"
     u32(2);
     u32(total);
@@ -133,7 +138,8 @@ std::array<uint8_t, 4> ByteWeights(Vec4 w) {
 
 // The mesh with one primitive per material slot in use; `slots` gets the slot of
 // each primitive, in order.
-json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kMaterialSlotCount>& materials,
+json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh,
+              const std::array<int, kMaterialSlotCount>& materials,
               std::vector<MaterialSlot>& slots) {
   const size_t n = mesh.positions.size();
   // Positions as shorts in steps of kPositionStep metres, normals as normalised
@@ -156,7 +162,8 @@ json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kM
     normals[v][3] = 0;
     const Vec3 c = v < mesh.colours.size() ? mesh.colours[v] : Vec3(1.0f);
     for (int k = 0; k < 3; ++k) {
-      colours[v][k] = static_cast<uint8_t>(std::clamp(static_cast<int>(c[k] * 255.0f + 0.5f), 0, 255));
+      colours[v][k] =
+          static_cast<uint8_t>(std::clamp(static_cast<int>(c[k] * 255.0f + 0.5f), 0, 255));
     }
     colours[v][3] = 255;
     weights[v] = ByteWeights(mesh.weights[v]);
@@ -167,11 +174,16 @@ json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kM
     }
   }
   json attributes = {
-      {"POSITION", glb.Accessor(glb.View(positions.data(), n * 8, kArrayBuffer, 8), kShort, n, "VEC3")},
-      {"NORMAL", glb.Accessor(glb.View(normals.data(), n * 4, kArrayBuffer, 4), kByte, n, "VEC3", true)},
-      {"COLOR_0", glb.Accessor(glb.View(colours.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4", true)},
-      {"JOINTS_0", glb.Accessor(glb.View(joints.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4")},
-      {"WEIGHTS_0", glb.Accessor(glb.View(weights.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4", true)}};
+      {"POSITION",
+       glb.Accessor(glb.View(positions.data(), n * 8, kArrayBuffer, 8), kShort, n, "VEC3")},
+      {"NORMAL",
+       glb.Accessor(glb.View(normals.data(), n * 4, kArrayBuffer, 4), kByte, n, "VEC3", true)},
+      {"COLOR_0",
+       glb.Accessor(glb.View(colours.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4", true)},
+      {"JOINTS_0",
+       glb.Accessor(glb.View(joints.data(), n * 4, kArrayBuffer), kUnsignedByte, n, "VEC4")},
+      {"WEIGHTS_0", glb.Accessor(glb.View(weights.data(), n * 4, kArrayBuffer), kUnsignedByte, n,
+                                 "VEC4", true)}};
   glb.document["accessors"][attributes["POSITION"].get<int>()]["min"] = lo;
   glb.document["accessors"][attributes["POSITION"].get<int>()]["max"] = hi;
   json primitives = json::array();
@@ -184,8 +196,10 @@ json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kM
       // The mirror turns the winding; swapping two corners turns it back.
       for (size_t k : {size_t{0}, size_t{2}, size_t{1}}) {
         const uint32_t index = mesh.indices[3 * t + k];
-        if (small) short_indices.push_back(static_cast<uint16_t>(index));
-        else long_indices.push_back(index);
+        if (small)
+          short_indices.push_back(static_cast<uint16_t>(index));
+        else
+          long_indices.push_back(index);
       }
     }
     const size_t count = small ? short_indices.size() : long_indices.size();
@@ -193,12 +207,12 @@ json MeshJson(GlbBuilder& glb, const SkinnedMesh& mesh, const std::array<int, kM
     const int view = small ? glb.View(short_indices.data(), count * 2, kElementArrayBuffer)
                            : glb.View(long_indices.data(), count * 4, kElementArrayBuffer);
     const int accessor = glb.Accessor(view, small ? kUnsignedShort : kUnsignedInt, count, "SCALAR");
-    primitives.push_back({{"attributes", attributes}, {"indices", accessor}, {"material", materials[slot]}});
+    primitives.push_back(
+        {{"attributes", attributes}, {"indices", accessor}, {"material", materials[slot]}});
     slots.push_back(static_cast<MaterialSlot>(slot));
   }
   return {{"name", mesh.name}, {"primitives", primitives}};
 }
-
 
 struct MaterialLook {
   double metallic;
@@ -209,7 +223,8 @@ struct MaterialLook {
 // are the High look): Low gives up the blade's mirror shine.
 MaterialLook LookOf(MaterialSlot slot, int level) {
   const bool blade = slot == MaterialSlot::Blade;
-  if (level == static_cast<int>(GraphicsQualityLevel::Low)) return {blade ? 0.5 : 0.0, blade ? 0.45 : 0.9};
+  if (level == static_cast<int>(GraphicsQualityLevel::Low))
+    return {blade ? 0.5 : 0.0, blade ? 0.45 : 0.9};
   return {blade ? 1.0 : 0.0, blade ? 0.25 : 0.8};
 }
 
@@ -281,7 +296,9 @@ std::vector<uint8_t> WriteSkaterGlb(const Avatar& avatar, const JumpClip* clip, 
   const std::vector<Vec3> rest = skeleton.RestPositions();
   for (size_t i = 0; i < joint_count; ++i) {
     const Joint& joint = skeleton.joints[i];
-    doc["nodes"].push_back({{"name", joint.name}, {"translation", Translation(joint.parent < 0 ? rest[i] : joint.rest_offset)}});
+    doc["nodes"].push_back(
+        {{"name", joint.name},
+         {"translation", Translation(joint.parent < 0 ? rest[i] : joint.rest_offset)}});
   }
   for (size_t i = 0; i < joint_count; ++i) {
     const int parent = skeleton.joints[i].parent;
@@ -292,13 +309,16 @@ std::vector<uint8_t> WriteSkaterGlb(const Avatar& avatar, const JumpClip* clip, 
   std::vector<Mat4> inverse_bind(joint_count);
   // They also turn the meshes' quantised positions back into metres.
   for (size_t i = 0; i < joint_count; ++i) {
-    inverse_bind[i] = glm::translate(Mat4(1.0f), -Out(rest[i])) * glm::scale(Mat4(1.0f), Vec3(kPositionStep));
+    inverse_bind[i] =
+        glm::translate(Mat4(1.0f), -Out(rest[i])) * glm::scale(Mat4(1.0f), Vec3(kPositionStep));
   }
   json skin_joints = json::array();
   for (size_t i = 0; i < joint_count; ++i) skin_joints.push_back(i);
   const int ibm = glb.Accessor(glb.View(inverse_bind.data(), joint_count * sizeof(Mat4), 0), kFloat,
                                joint_count, "MAT4");
-  doc["skins"].push_back({{"name", "Skeleton"}, {"joints", skin_joints}, {"skeleton", 0},
+  doc["skins"].push_back({{"name", "Skeleton"},
+                          {"joints", skin_joints},
+                          {"skeleton", 0},
                           {"inverseBindMatrices", ibm}});
 
   // Meshes: skinned mesh nodes hang directly under the base beside the skeleton;
@@ -323,26 +343,30 @@ std::vector<uint8_t> WriteSkaterGlb(const Avatar& avatar, const JumpClip* clip, 
   json forward = {{"name", kModelForwardNode}};
   if (kind == BundleKind::Element && clip != nullptr) {
     const float take_off = PlannedTiming(JumpKindFor(element.action, element.feature)).take_off;
-    const Quat q = Out(engine::AngleAxis(TravelYaw(*clip, take_off) * engine::kRadToDeg, engine::axis::kUp));
+    const Quat q =
+        Out(engine::AngleAxis(TravelYaw(*clip, take_off) * engine::kRadToDeg, engine::axis::kUp));
     forward["rotation"] = {q.x, q.y, q.z, q.w};
   }
   doc["nodes"].push_back(forward);
   const int hips = avatar.indices.hips;
   const Vec3 centre = CentreOfMass(skeleton, ComputeWorld(skeleton, RestPose(skeleton)));
   doc["nodes"][hips]["children"].push_back(doc["nodes"].size());
-  doc["nodes"].push_back({{"name", kModelCenterNode}, {"translation", Translation(centre - rest[hips])}});
+  doc["nodes"].push_back(
+      {{"name", kModelCenterNode}, {"translation", Translation(centre - rest[hips])}});
 
   // Contact probes on each blade, trigger spheres at the lower edge of the runner.
   const SkateProbes probes = ProbesOf(avatar.blade);
   for (int side = 0; side < 2; ++side) {
     for (ProbePlace place : {ProbePlace::Front, ProbePlace::Middle, ProbePlace::Back}) {
       doc["nodes"][avatar.indices.ankle[side]]["children"].push_back(doc["nodes"].size());
-      doc["nodes"].push_back(
-          {{"name", ProbeNodeName(side, place)},
-           {"translation", Translation(probes.centres[static_cast<int>(place)])},
-           {"extras",
-            {{"collider",
-              {{"type", "sphere"}, {"center", {0.0, 0.0, 0.0}}, {"radius", probes.radius}, {"trigger", true}}}}}});
+      doc["nodes"].push_back({{"name", ProbeNodeName(side, place)},
+                              {"translation", Translation(probes.centres[static_cast<int>(place)])},
+                              {"extras",
+                               {{"collider",
+                                 {{"type", "sphere"},
+                                  {"center", {0.0, 0.0, 0.0}},
+                                  {"radius", probes.radius},
+                                  {"trigger", true}}}}}});
     }
   }
 
@@ -399,15 +423,18 @@ std::vector<uint8_t> WriteSkaterGlb(const Avatar& avatar, const JumpClip* clip, 
         xyzw[f][k] = static_cast<int16_t>(std::lround(std::clamp(c[k], -1.0f, 1.0f) * 32767.0f));
       }
     }
-    const int output = glb.Accessor(glb.View(xyzw.data(), frames * 8, 0), kShort, frames, "VEC4", true);
+    const int output =
+        glb.Accessor(glb.View(xyzw.data(), frames * 8, 0), kShort, frames, "VEC4", true);
     samplers.push_back({{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
-    channels.push_back({{"sampler", samplers.size() - 1}, {"target", {{"node", i}, {"path", "rotation"}}}});
+    channels.push_back(
+        {{"sampler", samplers.size() - 1}, {"target", {{"node", i}, {"path", "rotation"}}}});
   }
   std::vector<Vec3> root(frames);
   for (size_t f = 0; f < frames; ++f) root[f] = Out(clip->frames[f].root_translation);
   const int root_output = glb.FloatAccessor(root, "VEC3", 0, 3, false);
   samplers.push_back({{"input", input}, {"output", root_output}, {"interpolation", "LINEAR"}});
-  channels.push_back({{"sampler", samplers.size() - 1}, {"target", {{"node", 0}, {"path", "translation"}}}});
+  channels.push_back(
+      {{"sampler", samplers.size() - 1}, {"target", {{"node", 0}, {"path", "translation"}}}});
   doc["animations"].push_back({{"name", key}, {"samplers", samplers}, {"channels", channels}});
   return glb.Finish();
 }
@@ -419,7 +446,8 @@ std::vector<uint8_t> WriteJumpGlb(const Avatar& avatar, const JumpClip& clip) {
 }
 
 std::vector<uint8_t> WriteStandardGlb(const Avatar& avatar) {
-  return WriteSkaterGlb(avatar, nullptr, BundleKind::Standard, StandardElement(avatar.proportions.type));
+  return WriteSkaterGlb(avatar, nullptr, BundleKind::Standard,
+                        StandardElement(avatar.proportions.type));
 }
 
 std::vector<uint8_t> WriteIdleGlb(const Avatar& avatar, const JumpClip& idle) {

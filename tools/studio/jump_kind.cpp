@@ -71,9 +71,12 @@ const char* FootName(Foot foot) { return foot == Foot::Left ? "left" : "right"; 
 const char* EdgeName(EdgeDirection direction, EdgeSide side) {
   const bool forward = direction == EdgeDirection::Forward;
   switch (side) {
-    case EdgeSide::Inside: return forward ? "forward inside" : "back inside";
-    case EdgeSide::Outside: return forward ? "forward outside" : "back outside";
-    case EdgeSide::Flat: return forward ? "forward flat" : "back flat";
+    case EdgeSide::Inside:
+      return forward ? "forward inside" : "back inside";
+    case EdgeSide::Outside:
+      return forward ? "forward outside" : "back outside";
+    case EdgeSide::Flat:
+      return forward ? "forward flat" : "back flat";
   }
   return "";
 }

@@ -19,12 +19,12 @@ struct JumpKind {
   Foot take_off_foot = Foot::Left;
   EdgeDirection take_off_direction = EdgeDirection::Forward;
   EdgeSide take_off_edge = EdgeSide::Outside;
-  std::optional<Foot> toe_pick;   // foot whose pick vaults the take-off, if any
-  float revolutions = 1.0f;       // whole jump, take-off edge to landing edge
-  float flight_time = 0.45f;      // seconds, both blades off the ice
-  float entry_radius = 8.0f;      // metres, radius of the take-off edge's curve
+  std::optional<Foot> toe_pick;        // foot whose pick vaults the take-off, if any
+  float revolutions = 1.0f;            // whole jump, take-off edge to landing edge
+  float flight_time = 0.45f;           // seconds, both blades off the ice
+  float entry_radius = 8.0f;           // metres, radius of the take-off edge's curve
   bool counter_rotated_entry = false;  // the entry curve turns against the rotation
-  float Jump_height() const;      // g·t²/8, metres
+  float Jump_height() const;           // g·t²/8, metres
 };
 
 // Every landing: right foot, back outside edge.
@@ -36,7 +36,7 @@ inline constexpr float kGravity = 9.81f;  // m/s²
 // The kind of a jump action with 1-4 turns or the waltz jump (Axel only).
 JumpKind JumpKindFor(FigureSkatingAction action, FigureSkatingFeature feature);
 
-const char* FootName(Foot foot);            // "left", "right"
+const char* FootName(Foot foot);                               // "left", "right"
 const char* EdgeName(EdgeDirection direction, EdgeSide side);  // "back outside", ...
 
 }  // namespace velmora::studio

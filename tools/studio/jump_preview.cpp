@@ -19,24 +19,32 @@ const Vec3 kLight = glm::normalize(Vec3(0.45f, 0.75f, 0.5f));
 struct View {
   enum class Kind { Side, Top, Front, Back } kind = Kind::Side;
   float pixels_per_metre = 120.0f;
-  Vec2 centre_px{0.0f};   // panel pixel where `focus` lands
+  Vec2 centre_px{0.0f};  // panel pixel where `focus` lands
   Vec3 focus{0.0f};
   Vec3 Project(Vec3 p) const {
     const Vec3 d = p - focus;
     switch (kind) {
-      case Kind::Side: return {centre_px.x + d.z * pixels_per_metre, centre_px.y - d.y * pixels_per_metre, -d.x};
-      case Kind::Top: return {centre_px.x + d.x * pixels_per_metre, centre_px.y - d.z * pixels_per_metre, -d.y};
-      case Kind::Front: return {centre_px.x - d.x * pixels_per_metre, centre_px.y - d.y * pixels_per_metre, -d.z};
-      case Kind::Back: return {centre_px.x + d.x * pixels_per_metre, centre_px.y - d.y * pixels_per_metre, d.z};
+      case Kind::Side:
+        return {centre_px.x + d.z * pixels_per_metre, centre_px.y - d.y * pixels_per_metre, -d.x};
+      case Kind::Top:
+        return {centre_px.x + d.x * pixels_per_metre, centre_px.y - d.z * pixels_per_metre, -d.y};
+      case Kind::Front:
+        return {centre_px.x - d.x * pixels_per_metre, centre_px.y - d.y * pixels_per_metre, -d.z};
+      case Kind::Back:
+        return {centre_px.x + d.x * pixels_per_metre, centre_px.y - d.y * pixels_per_metre, d.z};
     }
     return {};
   }
   Vec3 Towards_viewer() const {
     switch (kind) {
-      case Kind::Side: return {1.0f, 0.0f, 0.0f};
-      case Kind::Top: return {0.0f, 1.0f, 0.0f};
-      case Kind::Front: return {0.0f, 0.0f, 1.0f};
-      case Kind::Back: return {0.0f, 0.0f, -1.0f};
+      case Kind::Side:
+        return {1.0f, 0.0f, 0.0f};
+      case Kind::Top:
+        return {0.0f, 1.0f, 0.0f};
+      case Kind::Front:
+        return {0.0f, 0.0f, 1.0f};
+      case Kind::Back:
+        return {0.0f, 0.0f, -1.0f};
     }
     return {};
   }
@@ -112,19 +120,21 @@ SoftwareRasterizer DrawJumpSheet(const Avatar& avatar, const JumpClip& clip) {
 
   char title[256];
   std::snprintf(title, sizeof title,
-                "%s   FLIGHT %.2f S  HEIGHT %.2f M  TRAVEL %.2f M  AIR %.2f REV  PEAK %.1f REV/S  PRE %.2f  POST %.2f",
+                "%s   FLIGHT %.2f S  HEIGHT %.2f M  TRAVEL %.2f M  AIR %.2f REV  PEAK %.1f REV/S  "
+                "PRE %.2f  POST %.2f",
                 ElementKey(clip.element).c_str(), report.flight_time, report.height, report.travel,
-                report.air_revolutions, report.peak_rate, report.pre_rotation, report.post_rotation);
+                report.air_revolutions, report.peak_rate, report.pre_rotation,
+                report.post_rotation);
   r.DrawText(10, 12, title, kInk, 2);
 
   const float t_to = report.valid ? report.take_off_time : 2.0f;
   const float t_l = report.valid ? report.landing_time : 2.5f;
   const float flight = t_l - t_to;
-  const float moments[kPanels] = {t_to - 0.9f, t_to - 0.3f, t_to - 0.05f, t_to + 0.25f * flight,
-                                  t_to + 0.5f * flight, t_to + 0.75f * flight, t_l + 0.03f,
-                                  t_l + 0.5f};
-  static const char* kLabels[kPanels] = {"PREPARATION", "TAKE-OFF", "LEAVING", "FLIGHT 1/4",
-                                         "FLIGHT 1/2", "FLIGHT 3/4", "LANDING", "RUN-OUT"};
+  const float moments[kPanels] = {
+      t_to - 0.9f,          t_to - 0.3f,           t_to - 0.05f, t_to + 0.25f * flight,
+      t_to + 0.5f * flight, t_to + 0.75f * flight, t_l + 0.03f,  t_l + 0.5f};
+  static const char* kLabels[kPanels] = {"PREPARATION", "TAKE-OFF",   "LEAVING", "FLIGHT 1/4",
+                                         "FLIGHT 1/2",  "FLIGHT 3/4", "LANDING", "RUN-OUT"};
   // Ground track of the centre of mass for the top views.
   std::vector<Vec3> track;
   for (const Pose& pose : clip.frames) {
@@ -144,8 +154,10 @@ SoftwareRasterizer DrawJumpSheet(const Avatar& avatar, const JumpClip& clip) {
     side.pixels_per_metre = 125.0f;
     side.focus = Vec3(com.x, 0.0f, com.z);
     side.centre_px = Vec2(x0 + kPanelWidth * 0.5f, sy1 - 25.0f);
-    r.FillRect(x0, static_cast<int>(side.centre_px.y), x0 + kPanelWidth, sy1, kIce * 0.5f + Vec3(0.5f));
-    r.DrawLine({float(x0), side.centre_px.y}, {float(x0 + kPanelWidth), side.centre_px.y}, kIce, 2.0f);
+    r.FillRect(x0, static_cast<int>(side.centre_px.y), x0 + kPanelWidth, sy1,
+               kIce * 0.5f + Vec3(0.5f));
+    r.DrawLine({float(x0), side.centre_px.y}, {float(x0 + kPanelWidth), side.centre_px.y}, kIce,
+               2.0f);
     DrawSkater(r, avatar, pose, side);
     Frame(r, x0, sy0, x0 + kPanelWidth - 1, sy1);
     char label[64];
@@ -183,7 +195,8 @@ SoftwareRasterizer DrawJumpSheet(const Avatar& avatar, const JumpClip& clip) {
   for (size_t f = 0; f < clip.frames.size(); ++f) {
     const auto world = ComputeWorld(avatar.skeleton, clip.frames[f]);
     com_height.push_back(track[f].y);
-    for (int side = 0; side < 2; ++side) blade[side].push_back(MeasureBlade(avatar, world, side).lowest);
+    for (int side = 0; side < 2; ++side)
+      blade[side].push_back(MeasureBlade(avatar, world, side).lowest);
     const Vec3 forward = world[avatar.indices.hips].rotation * engine::axis::kForward;
     float yaw = std::atan2(forward.x, forward.z);
     if (f > 0) {
@@ -199,9 +212,11 @@ SoftwareRasterizer DrawJumpSheet(const Avatar& avatar, const JumpClip& clip) {
   const float duration = clip.Duration();
   const std::vector<float> marks = {t_to, t_l};
   Plot(r, 10, py0, width - 10, py0 + kPlotHeight - 10, duration, -0.05f, 1.8f,
-       {{com_height, Vec3(0.1f, 0.3f, 0.8f)}, {blade[0], Vec3(0.85f, 0.2f, 0.15f)},
+       {{com_height, Vec3(0.1f, 0.3f, 0.8f)},
+        {blade[0], Vec3(0.85f, 0.2f, 0.15f)},
         {blade[1], Vec3(0.1f, 0.6f, 0.2f)}},
-       clip.sample_rate, marks, "HEIGHT (M): CENTRE OF MASS (BLUE), LEFT BLADE (RED), RIGHT BLADE (GREEN)", 0.0f);
+       clip.sample_rate, marks,
+       "HEIGHT (M): CENTRE OF MASS (BLUE), LEFT BLADE (RED), RIGHT BLADE (GREEN)", 0.0f);
   const float max_turns = std::max(1.0f, *std::max_element(turns.begin(), turns.end()) + 0.3f);
   Plot(r, 10, py0 + kPlotHeight, width - 10, py0 + 2 * kPlotHeight - 10, duration, -0.2f, max_turns,
        {{turns, Vec3(0.55f, 0.15f, 0.6f)}}, clip.sample_rate, marks,
@@ -220,7 +235,8 @@ SoftwareRasterizer DrawAvatarSheet(const Avatar& avatar) {
     view.pixels_per_metre = 250.0f;
     view.focus = Vec3(0.0f);
     view.centre_px = Vec2(kPanel * (i + 0.5f), kHeight - 40.0f);
-    r.DrawLine({float(kPanel * i), view.centre_px.y}, {float(kPanel * (i + 1)), view.centre_px.y}, kIce, 2.0f);
+    r.DrawLine({float(kPanel * i), view.centre_px.y}, {float(kPanel * (i + 1)), view.centre_px.y},
+               kIce, 2.0f);
     DrawSkater(r, avatar, rest, view);
   }
   char title[128];

@@ -31,7 +31,8 @@ BladeState MeasureBlade(const Avatar& avatar, const std::vector<JointWorld>& wor
   const JointWorld& ankle = world[avatar.indices.ankle[side]];
   BladeState state;
   state.lowest = 1e9f;
-  for (const Vec3& p : avatar.blade.runner) state.lowest = std::min(state.lowest, ankle.Transform(p).y);
+  for (const Vec3& p : avatar.blade.runner)
+    state.lowest = std::min(state.lowest, ankle.Transform(p).y);
   const float pick = ankle.Transform(avatar.blade.pick_point).y;
   if (pick < state.lowest) {
     state.lowest = pick;
@@ -83,16 +84,23 @@ JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip) {
   for (size_t f = 0; f < n; ++f) low[f] = std::min(lowest[0][f], lowest[1][f]);
   size_t best_start = 0, best_length = 0;
   for (size_t f = 0; f < n;) {
-    if (low[f] <= kIceContactHeight) { ++f; continue; }
+    if (low[f] <= kIceContactHeight) {
+      ++f;
+      continue;
+    }
     size_t g = f;
     while (g < n && low[g] > kIceContactHeight) ++g;
-    if (g - f > best_length) { best_start = f; best_length = g - f; }
+    if (g - f > best_length) {
+      best_start = f;
+      best_length = g - f;
+    }
     f = g;
   }
   if (best_length == 0 || best_start == 0 || best_start + best_length >= n) return report;
   auto crossing = [&](size_t below, size_t above) {
     const float a = low[below] - kIceContactHeight, b = low[above] - kIceContactHeight;
-    return static_cast<float>(below) + (static_cast<float>(above) - static_cast<float>(below)) * (-a / (b - a));
+    return static_cast<float>(below) +
+           (static_cast<float>(above) - static_cast<float>(below)) * (-a / (b - a));
   };
   const float f_to = crossing(best_start - 1, best_start);
   const size_t last = best_start + best_length - 1;
@@ -145,7 +153,9 @@ JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip) {
         if (b.lowest > kIceContactHeight || (exclude_pick && b.on_pick)) continue;
         const Vec3 v = blades[side][f + 1].middle - blades[side][f - 1].middle;
         ++count[side];
-        along[side] += glm::dot(Vec3(b.forward.x, 0.0f, b.forward.z), Vec3(v.x, 0.0f, v.z)) > 0.0f ? 1.0f : -1.0f;
+        along[side] += glm::dot(Vec3(b.forward.x, 0.0f, b.forward.z), Vec3(v.x, 0.0f, v.z)) > 0.0f
+                           ? 1.0f
+                           : -1.0f;
         tilt[side] += b.right.y;
       }
     }
@@ -169,11 +179,13 @@ JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip) {
   int pick_frames[2] = {0, 0};
   for (size_t f = static_cast<size_t>(std::max(0.0f, f_to - 0.3f * rate)); f < best_start; ++f) {
     for (int side = 0; side < 2; ++side) {
-      if (blades[side][f].on_pick && blades[side][f].lowest <= kIceContactHeight) ++pick_frames[side];
+      if (blades[side][f].on_pick && blades[side][f].lowest <= kIceContactHeight)
+        ++pick_frames[side];
     }
   }
   const int picker = pick_frames[1] > pick_frames[0] ? 1 : 0;
-  if (pick_frames[picker] * 1000 >= static_cast<int>(50.0f * rate)) report.toe_pick = static_cast<Foot>(picker);
+  if (pick_frames[picker] * 1000 >= static_cast<int>(50.0f * rate))
+    report.toe_pick = static_cast<Foot>(picker);
   report.landing = read_edge(report.landing_time + 0.15f, report.landing_time + 0.5f, false);
   // The landing foot is the first blade down.
   const size_t touch = last + 1;

@@ -18,11 +18,11 @@ namespace velmora::studio {
 inline constexpr float kIceContactHeight = 0.005f;
 
 struct BladeState {
-  float lowest = 0.0f;       // height of the lowest runner or pick point, metres
-  bool on_pick = false;      // the lowest point is the toe pick
-  Vec3 middle{0.0f};         // glide point of the runner in model space
-  Vec3 forward{0.0f};        // heel-to-toe direction
-  Vec3 right{0.0f};          // the foot's right
+  float lowest = 0.0f;   // height of the lowest runner or pick point, metres
+  bool on_pick = false;  // the lowest point is the toe pick
+  Vec3 middle{0.0f};     // glide point of the runner in model space
+  Vec3 forward{0.0f};    // heel-to-toe direction
+  Vec3 right{0.0f};      // the foot's right
 };
 
 BladeState MeasureBlade(const Avatar& avatar, const std::vector<JointWorld>& world, int side);
@@ -35,18 +35,18 @@ struct EdgeReading {
 
 struct JumpReport {
   ElementId element;
-  bool valid = false;         // a single flight phase was found
-  float duration = 0.0f;      // seconds
-  float take_off_time = 0.0f; // last blade leaves the ice, seconds
-  float landing_time = 0.0f;  // first blade meets the ice, seconds
-  float flight_time = 0.0f;   // seconds
-  float height = 0.0f;        // rise of the centre of mass to its peak above the mean of
-                              // its take-off and touchdown heights, metres
-  float travel = 0.0f;        // horizontal distance of the centre of mass in flight, metres
+  bool valid = false;          // a single flight phase was found
+  float duration = 0.0f;       // seconds
+  float take_off_time = 0.0f;  // last blade leaves the ice, seconds
+  float landing_time = 0.0f;   // first blade meets the ice, seconds
+  float flight_time = 0.0f;    // seconds
+  float height = 0.0f;         // rise of the centre of mass to its peak above the mean of
+                               // its take-off and touchdown heights, metres
+  float travel = 0.0f;         // horizontal distance of the centre of mass in flight, metres
   float air_revolutions = 0.0f;
-  float pre_rotation = 0.0f;  // revolutions turned on the ice before take-off
-  float post_rotation = 0.0f; // revolutions turned on the ice after landing
-  float peak_rate = 0.0f;     // revolutions per second in the air
+  float pre_rotation = 0.0f;   // revolutions turned on the ice before take-off
+  float post_rotation = 0.0f;  // revolutions turned on the ice after landing
+  float peak_rate = 0.0f;      // revolutions per second in the air
   bool counterclockwise = false;
   EdgeReading take_off;
   std::optional<Foot> toe_pick;

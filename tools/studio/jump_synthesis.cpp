@@ -15,8 +15,8 @@ using engine::AngleAxis;
 using engine::kPi;
 
 constexpr float kTwoPi = 2.0f * kPi;
-constexpr float kTakeOffTime = 2.0f;  // seconds of glide and preparation before leaving the ice
-constexpr float kRunOut = 1.9f;       // seconds after landing
+constexpr float kTakeOffTime = 2.0f;    // seconds of glide and preparation before leaving the ice
+constexpr float kRunOut = 1.9f;         // seconds after landing
 constexpr float kPickDuration = 0.16f;  // seconds the toe pick vaults the body
 constexpr float kFreeBladeClearance = 0.07f;  // metres between a free blade and the ice
 constexpr float kEdgeLeadOnPick = 0.05f;  // seconds the edge leaves before the pick of a toe jump
@@ -124,7 +124,7 @@ class Synthesizer {
     frames_ = static_cast<int>(std::round(duration_ * kJumpSampleRate)) + 1;
     const int turns = TurnsOf(kind.feature);
     const bool waltz = kind.feature == FigureSkatingFeature::Waltz_jump;
-    static constexpr float kAirSpeed[5] = {5.0f, 4.9f, 4.7f, 4.4f, 4.1f};  // m/s
+    static constexpr float kAirSpeed[5] = {5.0f, 4.9f, 4.7f, 4.4f, 4.1f};     // m/s
     static constexpr float kTakeOffRate[5] = {0.8f, 1.5f, 1.7f, 1.9f, 2.7f};  // rev/s
     v_air_ = kAirSpeed[waltz ? 0 : turns];
     omega0_ = kTakeOffRate[waltz ? 0 : turns] * kTwoPi;
@@ -240,7 +240,8 @@ class Synthesizer {
       const float v0 = V0();
       const float push = std::clamp(2.2f * (y0_ - low) / v0, 0.15f, 0.3f);
       if (t < 1.0f) return glide * lean_cos;
-      if (t < t_to_ - push) return Hermite(1.0f, glide, 0.0f, t_to_ - push, low, 0.0f, t) * lean_cos;
+      if (t < t_to_ - push)
+        return Hermite(1.0f, glide, 0.0f, t_to_ - push, low, 0.0f, t) * lean_cos;
       return Hermite(t_to_ - push, low * lean_cos, 0.0f, t_to_, y0_, v0, t);
     }
     if (t <= t_l_) {
@@ -249,7 +250,8 @@ class Synthesizer {
     }
     const float v1 = V0() - kGravity * kind_.flight_time;
     const float absorb = std::clamp(2.5f * (y1_ - land_low) / std::abs(v1), 0.14f, 0.3f);
-    if (t < t_l_ + absorb) return Hermite(t_l_, y1_, v1, t_l_ + absorb, land_low * lean_cos, 0.0f, t);
+    if (t < t_l_ + absorb)
+      return Hermite(t_l_, y1_, v1, t_l_ + absorb, land_low * lean_cos, 0.0f, t);
     return Hermite(t_l_ + absorb, land_low, 0.0f, t_l_ + 1.0f, run, 0.0f, t) * lean_cos;
   }
   Vec3 Com(float t) const {
@@ -258,13 +260,16 @@ class Synthesizer {
   }
 
   // --- Rotation ---------------------------------------------------------------
-  static constexpr float kPostDuration = 0.24f;  // seconds the landing edge takes to check the rotation
+  static constexpr float kPostDuration =
+      0.24f;  // seconds the landing edge takes to check the rotation
   // Arm tightness over the flight for a peak of `peak`.
   float Tightness(float t, float peak) const {
     if (t <= t_to_ || t >= t_l_) return 0.0f;
     // Quadruples pull in and open fastest.
-    const float in = std::min(0.12f, 0.25f * kind_.flight_time) * (kind_.flight_time > 0.7f ? 0.7f : 1.0f);
-    const float out = std::min(0.12f, 0.22f * kind_.flight_time) * (kind_.flight_time > 0.7f ? 0.7f : 1.0f);
+    const float in =
+        std::min(0.12f, 0.25f * kind_.flight_time) * (kind_.flight_time > 0.7f ? 0.7f : 1.0f);
+    const float out =
+        std::min(0.12f, 0.22f * kind_.flight_time) * (kind_.flight_time > 0.7f ? 0.7f : 1.0f);
     return peak * Smooth(t_to_, t_to_ + in, t) * (1.0f - Smooth(t_l_ - out, t_l_, t));
   }
   float LegClosure(float t) const {
@@ -296,7 +301,8 @@ class Synthesizer {
     float air = 0.0f;
     std::vector<float> w(times.size());
     for (size_t i = 0; i < times.size(); ++i) w[i] = momentum / Inertia(times[i], peak);
-    for (size_t i = 1; i < times.size(); ++i) air += 0.5f * (w[i] + w[i - 1]) * (times[i] - times[i - 1]);
+    for (size_t i = 1; i < times.size(); ++i)
+      air += 0.5f * (w[i] + w[i - 1]) * (times[i] - times[i - 1]);
     if (rates != nullptr) {
       rate_times_ = times;
       *rates = w;
@@ -334,8 +340,14 @@ class Synthesizer {
     // Keep the take-off rate where the arms can make up the rest; move it only
     // when the arms alone cannot.
     for (int attempt = 0; attempt < 40; ++attempt) {
-      if (TotalRotation(omega0, 1.0f, nullptr) < target) { omega0 *= 1.04f; continue; }
-      if (TotalRotation(omega0, 0.0f, nullptr) > target) { omega0 *= 0.96f; continue; }
+      if (TotalRotation(omega0, 1.0f, nullptr) < target) {
+        omega0 *= 1.04f;
+        continue;
+      }
+      if (TotalRotation(omega0, 0.0f, nullptr) > target) {
+        omega0 *= 0.96f;
+        continue;
+      }
       break;
     }
     float lo = 0.0f, hi = 1.0f;
@@ -403,8 +415,7 @@ class Synthesizer {
   // --- Poses ------------------------------------------------------------------
   Vec3 ShapeAnkle(int side, const LegShape& shape) const {
     const float out = side == 0 ? -1.0f : 1.0f;
-    return hip_local_[side] +
-           Vec3(out * shape.offset.x, shape.offset.y, shape.offset.z) * leg_;
+    return hip_local_[side] + Vec3(out * shape.offset.x, shape.offset.y, shape.offset.z) * leg_;
   }
   Quat ShapeRotation(int side, const LegShape& shape) const {
     const float out = side == 0 ? -1.0f : 1.0f;
@@ -440,15 +451,18 @@ class Synthesizer {
     LegShape open = PreFlightShape(side, std::min(t, t_to_));
     if (t > t_to_) {
       if (side == edge_foot_ || (toe_ && side == other_foot_)) open = kTakeOffExtended;
-      const LegShape landing = side == static_cast<int>(kLandingFoot) ? kAirStraight : kLandFreeBack;
+      const LegShape landing =
+          side == static_cast<int>(kLandingFoot) ? kAirStraight : kLandFreeBack;
       const float w = Smooth(t_to_ + 0.1f, t_l_, t);
-      open = LegShape{Lerp(open.offset, landing.offset, w), open.pitch + (landing.pitch - open.pitch) * w,
+      open = LegShape{Lerp(open.offset, landing.offset, w),
+                      open.pitch + (landing.pitch - open.pitch) * w,
                       open.turn_out + (landing.turn_out - open.turn_out) * w};
     }
     if (t > t_l_ && side != static_cast<int>(kLandingFoot)) {
       const LegShape run{{0.10f, -0.78f, -0.55f}, 60.0f, 30.0f};
       const float w = Smooth(t_l_ + 0.3f, t_l_ + 1.2f, t);
-      open = LegShape{Lerp(kLandFreeBack.offset, run.offset, w), 65.0f - 5.0f * w, 35.0f - 5.0f * w};
+      open =
+          LegShape{Lerp(kLandFreeBack.offset, run.offset, w), 65.0f - 5.0f * w, 35.0f - 5.0f * w};
     }
     ankle = ShapeAnkle(side, open);
     rotation = ShapeRotation(side, open);
@@ -509,7 +523,8 @@ class Synthesizer {
     const BladeGeometry& blade = avatar_.blade;
     const float zc = blade.glide_point.z;
     auto rocker = [&](float z, Vec3& local, float& pitch_degrees) {
-      local = Vec3(0.0f, blade.glide_point.y + (z - zc) * (z - zc) / (2.0f * blade.rocker_radius), z);
+      local =
+          Vec3(0.0f, blade.glide_point.y + (z - zc) * (z - zc) / (2.0f * blade.rocker_radius), z);
       pitch_degrees = std::atan((z - zc) / blade.rocker_radius) * engine::kRadToDeg;
     };
     // A gliding blade points along its own track, not along the path of the
@@ -523,7 +538,8 @@ class Synthesizer {
       const Vec3 v = GlidePoint(t + kStep) - GlidePoint(t - kStep);
       if (v.x * v.x + v.z * v.z > 1e-10f) track_yaw = std::atan2(v.x, v.z);
       const Quat lean_along = AngleAxis(lean * engine::kRadToDeg, Direction(track_yaw));
-      goal.world_rotation = lean_along * Yaw(track_yaw + (backward > 0.5f ? kPi : 0.0f)) * Pitch(pitch);
+      goal.world_rotation =
+          lean_along * Yaw(track_yaw + (backward > 0.5f ? kPi : 0.0f)) * Pitch(pitch);
     };
     const float front_z = blade.front_point.z;
     if (t < t_l_ - 0.2f) {
@@ -531,7 +547,8 @@ class Synthesizer {
         const float off = toe_ ? t_to_ - kEdgeLeadOnPick : t_to_;
         goal.contact = 1.0f - Smooth(off, off + 0.03f, t);
         goal.align = 1.0f - Smooth(off, off + 0.15f, t);
-        glide_goal(backward_entry_ ? 1.0f : 0.0f, zc + (front_z - zc) * Smooth(t_to_ - 0.25f, t_to_, t));
+        glide_goal(backward_entry_ ? 1.0f : 0.0f,
+                   zc + (front_z - zc) * Smooth(t_to_ - 0.25f, t_to_, t));
       } else if (toe_) {
         const float plant = t_to_ - kPickDuration;
         goal.contact = Smooth(plant - 0.12f, plant, t) * (1.0f - Smooth(t_to_, t_to_ + 0.03f, t));
@@ -593,17 +610,21 @@ class Synthesizer {
       twist = -10.0f * (1.0f - w);
       pelvis_pitch = 3.0f * (1.0f - w) + 4.0f * Smooth(t_l_ - 0.1f, t_l_, t);
     } else {
-      const float absorb = Smooth(t_l_, t_l_ + 0.2f, t) * (1.0f - 0.5f * Smooth(t_l_ + 0.4f, t_l_ + 1.2f, t));
+      const float absorb =
+          Smooth(t_l_, t_l_ + 0.2f, t) * (1.0f - 0.5f * Smooth(t_l_ + 0.4f, t_l_ + 1.2f, t));
       flex = 4.0f + 16.0f * absorb;
       twist = 12.0f * absorb;
       pelvis_pitch = 4.0f + 12.0f * absorb;
     }
-    const Quat root_rotation = AngleAxis(lean * engine::kRadToDeg, Direction(psi)) * Yaw(yaw) *
-                               Pitch(pelvis_pitch);
+    const Quat root_rotation =
+        AngleAxis(lean * engine::kRadToDeg, Direction(psi)) * Yaw(yaw) * Pitch(pelvis_pitch);
     pose.local_rotations[j_.hips] = root_rotation;
-    pose.local_rotations[j_.spine] = Pitch(0.4f * flex) * AngleAxis(0.4f * twist, engine::axis::kUp);
-    pose.local_rotations[j_.chest] = Pitch(0.6f * flex) * AngleAxis(0.6f * twist, engine::axis::kUp);
-    pose.local_rotations[j_.neck] = Pitch(-0.5f * flex) * AngleAxis(-0.5f * twist, engine::axis::kUp);
+    pose.local_rotations[j_.spine] =
+        Pitch(0.4f * flex) * AngleAxis(0.4f * twist, engine::axis::kUp);
+    pose.local_rotations[j_.chest] =
+        Pitch(0.6f * flex) * AngleAxis(0.6f * twist, engine::axis::kUp);
+    pose.local_rotations[j_.neck] =
+        Pitch(-0.5f * flex) * AngleAxis(-0.5f * twist, engine::axis::kUp);
     pose.local_rotations[j_.head] = Pitch(-0.3f * flex);
 
     // Arms.
@@ -626,8 +647,8 @@ class Synthesizer {
       const Vec3 fore(out * a.fore.x, a.fore.y, a.fore.z);
       const Vec3 rest_dir = glm::normalize(rest_[j_.elbow[side]] - rest_[j_.shoulder[side]]);
       // Directions are in the chest's frame, which is the shoulder's parent frame.
-      const Quat shoulder = RotationFromAxes(rest_dir, engine::axis::kForward, upper,
-                                             engine::axis::kForward);
+      const Quat shoulder =
+          RotationFromAxes(rest_dir, engine::axis::kForward, upper, engine::axis::kForward);
       pose.local_rotations[j_.shoulder[side]] = shoulder;
       const Vec3 fore_local = glm::inverse(shoulder) * fore;
       pose.local_rotations[j_.elbow[side]] = RotationBetween(rest_dir, fore_local);
@@ -672,12 +693,16 @@ class Synthesizer {
     Vec3 pole = glm::length(toe) > 1e-3f ? glm::normalize(toe) : body_forward;
     pole = pole + 0.3f * body_forward;
     const TwoBoneSolution s = SolveTwoBone(hip, thigh_[side], shin_[side], ankle, pole);
-    if (report && extension != nullptr) *extension = glm::length(ankle - hip) / (thigh_[side] + shin_[side]);
+    if (report && extension != nullptr)
+      *extension = glm::length(ankle - hip) / (thigh_[side] + shin_[side]);
     const Vec3 rest_thigh = rest_[j_.knee[side]] - rest_[j_.hip[side]];
     const Vec3 rest_shin = rest_[j_.ankle[side]] - rest_[j_.knee[side]];
-    const Vec3 plane = glm::normalize(pole - glm::normalize(s.end - hip) * glm::dot(pole, glm::normalize(s.end - hip)));
-    const Quat thigh_world = RotationFromAxes(rest_thigh, engine::axis::kForward, s.middle - hip, plane);
-    const Quat shin_world = RotationFromAxes(rest_shin, engine::axis::kForward, s.end - s.middle, plane);
+    const Vec3 plane = glm::normalize(pole - glm::normalize(s.end - hip) *
+                                                 glm::dot(pole, glm::normalize(s.end - hip)));
+    const Quat thigh_world =
+        RotationFromAxes(rest_thigh, engine::axis::kForward, s.middle - hip, plane);
+    const Quat shin_world =
+        RotationFromAxes(rest_shin, engine::axis::kForward, s.end - s.middle, plane);
     pose.local_rotations[j_.hip[side]] = glm::inverse(pelvis.rotation) * thigh_world;
     pose.local_rotations[j_.knee[side]] = glm::inverse(thigh_world) * shin_world;
     pose.local_rotations[j_.ankle[side]] = glm::inverse(shin_world) * foot;

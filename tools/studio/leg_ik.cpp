@@ -57,10 +57,10 @@ TwoBoneSolution SolveTwoBone(Vec3 root, float upper_length, float lower_length, 
   distance = std::clamp(distance, min_reach, max_reach);
   solution.extension = distance / full;
   // Angle at the root between the leg line and the thigh (law of cosines).
-  const float cos_a = std::clamp(
-      (upper_length * upper_length + distance * distance - lower_length * lower_length) /
-          (2.0f * upper_length * distance),
-      -1.0f, 1.0f);
+  const float cos_a =
+      std::clamp((upper_length * upper_length + distance * distance - lower_length * lower_length) /
+                     (2.0f * upper_length * distance),
+                 -1.0f, 1.0f);
   const float sin_a = std::sqrt(std::max(0.0f, 1.0f - cos_a * cos_a));
   Vec3 v = pole - u * glm::dot(pole, u);
   if (glm::length(v) < 1e-6f) {

@@ -11,8 +11,8 @@ using engine::Quat;
 using engine::Vec3;
 
 struct TwoBoneSolution {
-  Vec3 middle{0.0f};   // knee position
-  Vec3 end{0.0f};      // ankle position actually reached
+  Vec3 middle{0.0f};       // knee position
+  Vec3 end{0.0f};          // ankle position actually reached
   float extension = 0.0f;  // root-to-end distance over the chain's full length
   bool reached = false;    // the target was within reach
 };

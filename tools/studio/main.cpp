@@ -21,7 +21,6 @@
 
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/crypto.h"
-
 #include "tools/studio/app_content.h"
 #include "tools/studio/avatar.h"
 #include "tools/studio/content_build.h"
@@ -37,15 +36,16 @@ namespace {
 using namespace velmora::studio;
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: velmora-studio report [--json] [--avatar Dummy|Man|Woman]\n"
-               "       velmora-studio --version\n"
-               "       velmora-studio preview ELEMENT --out FILE.png   (e.g. Man-Axel-3, Woman-Axel-Waltz)\n"
-               "       velmora-studio avatar Dummy|Man|Woman --out FILE.png\n"
-               "       velmora-studio bundle ELEMENT --out FILE.glb   (also Man-Standard, Man-Idle)\n"
-               "       velmora-studio build --out DIR [--password-file FILE] [--elements KEY,...]\n"
-               "                            [--threads N] [--app-version X.Y.Z] [--app-content DIR2]\n"
-               "         (password from FILE or the environment variable VELMORA_ARCHIVE_PASSWORD)\n");
+  std::fprintf(
+      stderr,
+      "usage: velmora-studio report [--json] [--avatar Dummy|Man|Woman]\n"
+      "       velmora-studio --version\n"
+      "       velmora-studio preview ELEMENT --out FILE.png   (e.g. Man-Axel-3, Woman-Axel-Waltz)\n"
+      "       velmora-studio avatar Dummy|Man|Woman --out FILE.png\n"
+      "       velmora-studio bundle ELEMENT --out FILE.glb   (also Man-Standard, Man-Idle)\n"
+      "       velmora-studio build --out DIR [--password-file FILE] [--elements KEY,...]\n"
+      "                            [--threads N] [--app-version X.Y.Z] [--app-content DIR2]\n"
+      "         (password from FILE or the environment variable VELMORA_ARCHIVE_PASSWORD)\n");
   return 2;
 }
 
@@ -145,9 +145,9 @@ int Build(int argc, char** argv) {
   const char* out = OptionValue(argc, argv, "--out");
   if (out == nullptr) return Usage();
   ContentBuildOptions options;
-  ArchivePassword password = ReadArchivePassword(OptionValue(argc, argv, "--password-file"),
-                                                 std::getenv("VELMORA_ARCHIVE_PASSWORD"),
-                                                 VELMORA_SOURCE_DIR);
+  ArchivePassword password =
+      ReadArchivePassword(OptionValue(argc, argv, "--password-file"),
+                          std::getenv("VELMORA_ARCHIVE_PASSWORD"), VELMORA_SOURCE_DIR);
   if (password.password.empty()) {
     std::fprintf(stderr, "velmora-studio: %s\n", password.error.c_str());
     return 2;
@@ -202,9 +202,10 @@ int Build(int argc, char** argv) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("built %zu archives for %zu platform folders into %s in %.1f s (largest %llu bytes)\n",
-              result.catalogue.size(), ContentPlatforms().size(), out, seconds,
-              static_cast<unsigned long long>(result.largest_archive));
+  std::printf(
+      "built %zu archives for %zu platform folders into %s in %.1f s (largest %llu bytes)\n",
+      result.catalogue.size(), ContentPlatforms().size(), out, seconds,
+      static_cast<unsigned long long>(result.largest_archive));
   if (!options.app_content.empty()) {
     std::printf("wrote %zu application bundles into %s\n", result.app_content_files.size(),
                 options.app_content.c_str());

@@ -19,12 +19,16 @@ double Rounded(double value, double step) { return std::round(value / step) * st
 
 // A position offset in glTF space (x negated), to a tenth of a millimetre.
 json GltfPoint(Vec3 v) {
-  return json::array({Rounded(-v.x, 1e-4) + 0.0, Rounded(v.y, 1e-4) + 0.0, Rounded(v.z, 1e-4) + 0.0});
+  return json::array(
+      {Rounded(-v.x, 1e-4) + 0.0, Rounded(v.y, 1e-4) + 0.0, Rounded(v.z, 1e-4) + 0.0});
 }
 
 bool IsFacePart(BodyPart part) {
   switch (part) {
-    case BodyPart::Nose: case BodyPart::LEye: case BodyPart::REye: case BodyPart::LEar:
+    case BodyPart::Nose:
+    case BodyPart::LEye:
+    case BodyPart::REye:
+    case BodyPart::LEar:
     case BodyPart::REar:
       return true;
     default:
@@ -47,9 +51,15 @@ struct AnatomyPartSpec {
 // else to the second.
 std::vector<AnatomyPartSpec> AnatomyPartSpecs() {
   std::vector<AnatomyPartSpec> parts = {
-      {HumanAnatomyPart::Shoulders_width, JointMotionType::X_motion, "Shoulder_L", "Neck", "Shoulder_R", {}},
+      {HumanAnatomyPart::Shoulders_width,
+       JointMotionType::X_motion,
+       "Shoulder_L",
+       "Neck",
+       "Shoulder_R",
+       {}},
       {HumanAnatomyPart::Pelvis_width, JointMotionType::X_motion, "Hip_L", "Spine", "Hip_R", {}},
-      // Measured from the spine to the neck, drawn through the chest so the line bends with the back.
+      // Measured from the spine to the neck, drawn through the chest so the line bends with the
+      // back.
       {HumanAnatomyPart::Spine_length, JointMotionType::Y_motion, "Spine", "Chest", "Neck", {}},
       {HumanAnatomyPart::Neck_length, JointMotionType::Y_motion, "Neck", "Head", "", {}},
   };
@@ -64,8 +74,12 @@ std::vector<AnatomyPartSpec> AnatomyPartSpecs() {
                              {HumanAnatomyPart::Tibia_length, "Knee", "Ankle"}};
   for (const Limb& limb : kLimbs) {
     for (const char* suffix : {"_L", "_R"}) {
-      parts.push_back({limb.type, JointMotionType::Free_motion, std::string(limb.from) + suffix,
-                       std::string(limb.to) + suffix, "", {}});
+      parts.push_back({limb.type,
+                       JointMotionType::Free_motion,
+                       std::string(limb.from) + suffix,
+                       std::string(limb.to) + suffix,
+                       "",
+                       {}});
     }
   }
   return parts;
@@ -76,7 +90,8 @@ json AnatomyPartsJson(const Skeleton& skeleton) {
   const auto at = [&](const std::string& name) {
     const int index = skeleton.Find(name);
     VELMORA_CHECK_OR_RETURN(
-        index >= 0 && skeleton.joints[static_cast<size_t>(index)].body_part.has_value(), Vec3{0.0f});
+        index >= 0 && skeleton.joints[static_cast<size_t>(index)].body_part.has_value(),
+        Vec3{0.0f});
     return rest[static_cast<size_t>(index)];
   };
   json parts = json::array();
@@ -134,7 +149,9 @@ json ModelJson(const SkaterConfigurationInput& input) {
     // that never touches the ice), or the whole clip when trails are recorded at run time.
     const bool recorded = input.kind == BundleKind::Element;
     const float from = trail.sections.empty() ? 0.0f : trail.sections.front().time;
-    const float to = !trail.sections.empty() ? trail.sections.back().time : recorded ? 0.0f : input.duration;
+    const float to = !trail.sections.empty() ? trail.sections.back().time
+                     : recorded              ? 0.0f
+                                             : input.duration;
     const bool ankle = IsAnkle(trail.body_part);
     intervals.push_back(
         {{"body_part", Int(trail.body_part)},
@@ -142,25 +159,26 @@ json ModelJson(const SkaterConfigurationInput& input) {
          {"emission_point", Int(ankle ? EmissionPoint::Toe : EmissionPoint::Wrist)},
          {"time_interval", {Rounded(from, 1e-5), Rounded(to, 1e-5)}}});
   }
-  return {{"base", kModelBaseNode},
-          {"motion", "Hips"},
-          {"rotation", "Hips"},
-          {"forward", kModelForwardNode},
-          {"spin", "Hips"},
-          {"center", kModelCenterNode},
-          {"foot_renderer_left", "Skate_L"},
-          {"foot_renderer_right", "Skate_R"},
-          {"renderers", renderers},
-          {"model_fbx", "Body"},
-          {"animation_type", Int(animated ? ModelAnimationType::Animated : ModelAnimationType::None)},
-          {"animation_trigger_name", animated ? input.key : std::string()},
-          {"starting_outlook_mode", Int(OutlookMode::Left)},
-          {"tracked_joints", tracked},
-          {"trail_time_intervals", intervals},
-          {"min_axles_altitude", 0.05},
-          {"max_axles_altitude", 1.85},
-          {"spotlight_offset", {0.0, 3.0, 0.0}},
-          {"spotlight_angles", {30.0, 0.0, 0.0}}};
+  return {
+      {"base", kModelBaseNode},
+      {"motion", "Hips"},
+      {"rotation", "Hips"},
+      {"forward", kModelForwardNode},
+      {"spin", "Hips"},
+      {"center", kModelCenterNode},
+      {"foot_renderer_left", "Skate_L"},
+      {"foot_renderer_right", "Skate_R"},
+      {"renderers", renderers},
+      {"model_fbx", "Body"},
+      {"animation_type", Int(animated ? ModelAnimationType::Animated : ModelAnimationType::None)},
+      {"animation_trigger_name", animated ? input.key : std::string()},
+      {"starting_outlook_mode", Int(OutlookMode::Left)},
+      {"tracked_joints", tracked},
+      {"trail_time_intervals", intervals},
+      {"min_axles_altitude", 0.05},
+      {"max_axles_altitude", 1.85},
+      {"spotlight_offset", {0.0, 3.0, 0.0}},
+      {"spotlight_angles", {30.0, 0.0, 0.0}}};
 }
 
 json TrailEmittersJson(const SkaterConfigurationInput& input) {
@@ -175,13 +193,15 @@ json TrailEmittersJson(const SkaterConfigurationInput& input) {
     }
     json sections = json::array();
     if (input.kind == BundleKind::Element) {
-      for (const TrailSectionRecord& section : trail.sections) sections.push_back(SectionJson(section));
+      for (const TrailSectionRecord& section : trail.sections)
+        sections.push_back(SectionJson(section));
     }
-    emitters.push_back({{"joint", input.avatar->skeleton.joints[static_cast<size_t>(trail.joint)].name},
-                        {"body_part", Int(trail.body_part)},
-                        {"visualization_mode", Int(trail.mode)},
-                        {"probes", probes},
-                        {"sections", sections}});
+    emitters.push_back(
+        {{"joint", input.avatar->skeleton.joints[static_cast<size_t>(trail.joint)].name},
+         {"body_part", Int(trail.body_part)},
+         {"visualization_mode", Int(trail.mode)},
+         {"probes", probes},
+         {"sections", sections}});
   }
   return emitters;
 }
@@ -208,9 +228,12 @@ json QualityStandardsJson(const SkaterConfigurationInput& input) {
 
 const char* BundleKindText(BundleKind kind) {
   switch (kind) {
-    case BundleKind::Element: return "element";
-    case BundleKind::Standard: return "standard";
-    case BundleKind::Avatar: return "avatar";
+    case BundleKind::Element:
+      return "element";
+    case BundleKind::Standard:
+      return "standard";
+    case BundleKind::Avatar:
+      return "avatar";
   }
   return "element";
 }
@@ -228,24 +251,28 @@ int QualityMaterialIndex(int level, MaterialSlot slot) {
 json SectionJson(const TrailSectionRecord& s) {
   const json start = GltfPoint(s.start), end = GltfPoint(s.end);
   return json::array({Int(s.state), start[0], start[1], start[2], end[0], end[1], end[2],
-                      Rounded(s.start_width, 1e-4), Rounded(s.end_width, 1e-4), Rounded(s.time, 1e-5)});
+                      Rounded(s.start_width, 1e-4), Rounded(s.end_width, 1e-4),
+                      Rounded(s.time, 1e-5)});
 }
 
 json SkaterConfiguration(const SkaterConfigurationInput& input) {
   VELMORA_CHECK_OR_RETURN(input.avatar != nullptr, json::object());
   const ElementId& e = input.element;
-  json configuration = {
-      {"format", kConfigurationFormat},
-      {"kind", BundleKindText(input.kind)},
-      {"figure_skater",
-       {{"avatar_type", Int(e.avatar)}, {"action", Int(e.action)}, {"feature", Int(e.feature)},
-        {"option", Int(e.option)}, {"spin", Int(e.spin)}}},
-      {"version", {{"fbx_name", input.key}, {"model_name", ""}}},
-      {"model", ModelJson(input)},
-      {"anatomy_joints", AnatomyJointsJson(input.avatar->skeleton)},
-      {"anatomy_parts", AnatomyPartsJson(input.avatar->skeleton)},
-      {"trail_emitters", TrailEmittersJson(input)}};
-  if (input.kind == BundleKind::Standard) configuration["quality_standards"] = QualityStandardsJson(input);
+  json configuration = {{"format", kConfigurationFormat},
+                        {"kind", BundleKindText(input.kind)},
+                        {"figure_skater",
+                         {{"avatar_type", Int(e.avatar)},
+                          {"action", Int(e.action)},
+                          {"feature", Int(e.feature)},
+                          {"option", Int(e.option)},
+                          {"spin", Int(e.spin)}}},
+                        {"version", {{"fbx_name", input.key}, {"model_name", ""}}},
+                        {"model", ModelJson(input)},
+                        {"anatomy_joints", AnatomyJointsJson(input.avatar->skeleton)},
+                        {"anatomy_parts", AnatomyPartsJson(input.avatar->skeleton)},
+                        {"trail_emitters", TrailEmittersJson(input)}};
+  if (input.kind == BundleKind::Standard)
+    configuration["quality_standards"] = QualityStandardsJson(input);
   return configuration;
 }
 

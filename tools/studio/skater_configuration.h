@@ -8,10 +8,9 @@
 // space (x negated), like the nodes.
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tools/studio/avatar.h"
 #include "tools/studio/trail_recording.h"
@@ -42,8 +41,8 @@ struct SkaterConfigurationInput {
   BundleKind kind = BundleKind::Element;
   const Avatar* avatar = nullptr;
   ElementId element;
-  std::string key;             // the clip's name and the version's source name
-  float duration = 0.0f;       // seconds of the clip; 0 without one
+  std::string key;                    // the clip's name and the version's source name
+  float duration = 0.0f;              // seconds of the clip; 0 without one
   std::vector<RecordedTrail> trails;  // one per tracked body part; sections only for elements
   // Renderer names with the material slot of each of their primitives, in order.
   std::vector<std::pair<std::string, std::vector<MaterialSlot>>> renderers;

@@ -31,9 +31,9 @@ struct Joint {
 // One body segment as a rigid mass carried by a joint's frame.
 struct Segment {
   int joint = 0;
-  Vec3 centre{0.0f};   // centre of mass in the joint's frame, metres
-  float mass = 0.0f;   // kilograms
-  float radius = 0.0f; // radius of gyration about the segment's own axis, metres
+  Vec3 centre{0.0f};    // centre of mass in the joint's frame, metres
+  float mass = 0.0f;    // kilograms
+  float radius = 0.0f;  // radius of gyration about the segment's own axis, metres
 };
 
 struct Skeleton {

@@ -12,8 +12,8 @@
 
 namespace velmora::studio {
 
-using engine::Vec3;
 using engine::Mat4;
+using engine::Vec3;
 using engine::Vec4;
 
 // Material slots of the skater's meshes; each triangle names one.

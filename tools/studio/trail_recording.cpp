@@ -43,14 +43,16 @@ Pose SampleClip(const JumpClip& clip, float seconds) {
   const float x = std::clamp(seconds * clip.sample_rate, 0.0f, last);
   const size_t i = static_cast<size_t>(x);
   const float u = x - static_cast<float>(i);
-  if (i + 1 >= clip.frames.size() || u <= 0.0f) return clip.frames[std::min(i, clip.frames.size() - 1)];
+  if (i + 1 >= clip.frames.size() || u <= 0.0f)
+    return clip.frames[std::min(i, clip.frames.size() - 1)];
   const Pose& a = clip.frames[i];
   const Pose& b = clip.frames[i + 1];
   Pose pose;
   pose.root_translation = a.root_translation + (b.root_translation - a.root_translation) * u;
   pose.local_rotations.resize(a.local_rotations.size());
   for (size_t j = 0; j < a.local_rotations.size(); ++j) {
-    pose.local_rotations[j] = glm::normalize(glm::slerp(a.local_rotations[j], b.local_rotations[j], u));
+    pose.local_rotations[j] =
+        glm::normalize(glm::slerp(a.local_rotations[j], b.local_rotations[j], u));
   }
   return pose;
 }
@@ -93,8 +95,9 @@ std::vector<RecordedTrail> RecordTrails(const Avatar& avatar, const JumpClip& cl
       RecordedTrail& trail = trails[e];
       const JointWorld& joint = world[static_cast<size_t>(trail.joint)];
       Previous& last_step = previous[e];
-      if (last_step.any && (t == last_step.time ||
-                            glm::length(joint.position - last_step.position) < kUnchangedDistance)) {
+      if (last_step.any &&
+          (t == last_step.time ||
+           glm::length(joint.position - last_step.position) < kUnchangedDistance)) {
         continue;
       }
       last_step = {true, t, joint.position};

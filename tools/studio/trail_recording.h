@@ -69,7 +69,7 @@ struct RecordedTrail {
 // The tracked body parts in the model's order: left wrist, right wrist, left
 // ankle, right ankle.
 inline constexpr std::array<BodyPart, 4> kTrackedBodyParts = {BodyPart::LWrist, BodyPart::RWrist,
-                                                               BodyPart::LAnkle, BodyPart::RAnkle};
+                                                              BodyPart::LAnkle, BodyPart::RAnkle};
 
 // The pose of the clip at `seconds`, interpolated between its frames (clamped to
 // the clip).

@@ -63,9 +63,16 @@ std::unique_ptr<GlContext> CreateOn(EGLDisplay display, bool pbuffer, std::strin
     SetError(error, "EGL has no OpenGL ES");
     return nullptr;
   }
-  const EGLint config_attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                      EGL_SURFACE_TYPE, pbuffer ? EGL_PBUFFER_BIT : 0,
-                                      EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+  const EGLint config_attributes[] = {EGL_RENDERABLE_TYPE,
+                                      EGL_OPENGL_ES3_BIT,
+                                      EGL_SURFACE_TYPE,
+                                      pbuffer ? EGL_PBUFFER_BIT : 0,
+                                      EGL_RED_SIZE,
+                                      8,
+                                      EGL_GREEN_SIZE,
+                                      8,
+                                      EGL_BLUE_SIZE,
+                                      8,
                                       EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;

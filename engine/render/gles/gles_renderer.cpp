@@ -38,7 +38,8 @@ constexpr int kVariantCount = 8;
 
 struct GlMesh {
   GLuint vao = 0;
-  std::array<GLuint, 7> buffers{};  // positions, normals, uvs, colours, bone indices, weights, indices
+  std::array<GLuint, 7>
+      buffers{};  // positions, normals, uvs, colours, bone indices, weights, indices
   std::array<size_t, 7> capacity{};  // bytes each buffer holds now
   int uploads = 0;                   // CreateMesh's upload and every UpdateMesh
   GLenum index_type = GL_UNSIGNED_INT;
@@ -54,7 +55,8 @@ struct GlTexture {
   IVec2 size{0};
   TextureFormat format = TextureFormat::Rgba8;
   SamplerOptions sampler;
-  RenderTargetId owner = RenderTargetId::Null;  // a render target's colour texture goes with its target
+  RenderTargetId owner =
+      RenderTargetId::Null;  // a render target's colour texture goes with its target
 };
 
 struct GlTarget {
@@ -149,7 +151,6 @@ GLuint LinkProgram(const std::string& defines, const char* vertex, const char* f
   return program;
 }
 
-
 void UploadBuffer(GLenum target, GLuint buffer, size_t bytes, const void* data, GLenum usage) {
   glBindBuffer(target, buffer);
   glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
@@ -169,7 +170,8 @@ void RefillBuffer(GLenum target, GLuint buffer, size_t& capacity, size_t bytes, 
     glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     return;
   }
-  glBufferData(target, static_cast<GLsizeiptr>(bytes), data, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), data,
+               dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   capacity = bytes;
 }
 
@@ -252,7 +254,9 @@ struct GlesRenderer::State {
 
   uint32_t NewId() { return next_id++; }
   template <class Id>
-  Id NewIdOf() { return Id{NewId()}; }
+  Id NewIdOf() {
+    return Id{NewId()};
+  }
   BoundTarget Bind(RenderTargetId target);
   void EnsureWindowFramebuffer();
   void EnsureShadowMap(int size);
@@ -355,8 +359,8 @@ void GlesRenderer::State::LoadViewUniforms(MeshProgram& program, const ViewDesc&
     const LightDesc& light = view.lights[i];
     const bool spot = light.type == LightType::Spot;
     positions[i] = Vec4(light.position, spot ? 1.0f : 0.0f);
-    const Vec3 direction = glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction)
-                                                                 : axis::kForward;
+    const Vec3 direction =
+        glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction) : axis::kForward;
     directions[i] = Vec4(direction, std::cos(0.5f * light.spot_angle * kDegToRad));
     colors[i] = Vec4(light.color * light.intensity, std::max(light.range, 1e-3f));
   }
@@ -405,8 +409,9 @@ void GlesRenderer::State::DrawMeshItem(const MeshProgram& program, const GlMesh&
   if (!mesh.has_colors) glVertexAttrib4f(kColorAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
   const SubMesh range = mesh.ranges[std::min<size_t>(item.submesh, mesh.ranges.size() - 1)];
   const size_t index_size = mesh.index_type == GL_UNSIGNED_SHORT ? 2 : 4;
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.index_count), mesh.index_type,
-                 reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first_index * index_size)));
+  glDrawElements(
+      GL_TRIANGLES, static_cast<GLsizei>(range.index_count), mesh.index_type,
+      reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first_index * index_size)));
   ++stats.draw_calls;
   stats.triangles += range.index_count / 3;
 }
@@ -714,8 +719,8 @@ void GlesRenderer::UpdateMesh(MeshId id, const MeshData& data) {
                  indices.data(), dynamic);
     mesh.index_type = GL_UNSIGNED_SHORT;
   } else {
-    RefillBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], mesh.capacity[6], data.indices.size() * 4,
-                 data.indices.data(), dynamic);
+    RefillBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[6], mesh.capacity[6],
+                 data.indices.size() * 4, data.indices.data(), dynamic);
     mesh.index_type = GL_UNSIGNED_INT;
   }
   glBindVertexArray(0);
@@ -755,8 +760,9 @@ TextureId GlesRenderer::CreateTexture(int width, int height, TextureFormat forma
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   }
   const GLint mag = sampler.linear ? GL_LINEAR : GL_NEAREST;
-  const GLint min = sampler.mipmaps ? (sampler.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
-                                    : mag;
+  const GLint min = sampler.mipmaps
+                        ? (sampler.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                        : mag;
   const GLint wrap = sampler.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
@@ -787,7 +793,8 @@ void GlesRenderer::UpdateTexture(TextureId id, int x, int y, int width, int heig
 void GlesRenderer::DestroyTexture(TextureId id) {
   auto it = state_->textures.find(id);
   if (it == state_->textures.end()) return;
-  VELMORA_CHECK(it->second.owner == RenderTargetId::Null);  // a render target's texture goes with its target
+  VELMORA_CHECK(it->second.owner ==
+                RenderTargetId::Null);  // a render target's texture goes with its target
   glDeleteTextures(1, &it->second.name);
   state_->textures.erase(it);
 }
@@ -873,8 +880,8 @@ void GlesRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
   Mat4 light_view_projection(1.0f);
   if (shadow_light >= 0) {
     const LightDesc& light = view.lights[shadow_light];
-    const Vec3 direction = glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction)
-                                                                 : axis::kForward;
+    const Vec3 direction =
+        glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction) : axis::kForward;
     if (light.type == LightType::Spot) {
       const float range = std::max(light.range, 0.1f);
       light_view_projection =
@@ -884,8 +891,9 @@ void GlesRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
     } else {
       const float extent = std::max(view.shadows.directional_extent, 0.1f);
       const Vec3 focus = camera_position + camera_forward * extent * 0.5f;
-      light_view_projection = OrthographicProjection(extent, 1.0f, 0.0f, extent * 4.0f) *
-                              ViewMatrix(focus - direction * extent * 2.0f, LookRotation(direction));
+      light_view_projection =
+          OrthographicProjection(extent, 1.0f, 0.0f, extent * 4.0f) *
+          ViewMatrix(focus - direction * extent * 2.0f, LookRotation(direction));
     }
     s.ShadowPass(view, draws, light_view_projection);
   }
@@ -984,8 +992,8 @@ void GlesRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
       glUseProgram(program.program);
       glUniformMatrix4fv(program.view_projection, 1, GL_FALSE, &view_projection[0][0]);
       s.LoadViewUniforms(program, view, camera_position, shadow_light, shadow_matrix);
-      s.LoadMaterial(program, material, range.texture, range.receive_shadows ? shadow_strength : 0.0f,
-                     EffectiveColor(material));
+      s.LoadMaterial(program, material, range.texture,
+                     range.receive_shadows ? shadow_strength : 0.0f, EffectiveColor(material));
       if (program.double_sided >= 0) glUniform1i(program.double_sided, 1);
       const Mat4 identity(1.0f);
       glUniformMatrix4fv(program.world, 1, GL_FALSE, &identity[0][0]);
@@ -1009,8 +1017,8 @@ void GlesRenderer::RenderView(const ViewDesc& view, const DrawList& draws) {
     glUseProgram(program.program);
     glUniformMatrix4fv(program.view_projection, 1, GL_FALSE, &view_projection[0][0]);
     s.LoadViewUniforms(program, view, camera_position, shadow_light, shadow_matrix);
-    s.LoadMaterial(program, material, TextureId::Null, item.receive_shadows ? shadow_strength : 0.0f,
-                   EffectiveColor(material));
+    s.LoadMaterial(program, material, TextureId::Null,
+                   item.receive_shadows ? shadow_strength : 0.0f, EffectiveColor(material));
     if (skinned) s.UploadBones(item.bones);
     if (item.double_sided && program.double_sided >= 0) glUniform1i(program.double_sided, 1);
     if (material.Double_sided() || item.double_sided) {
@@ -1039,8 +1047,8 @@ void GlesRenderer::DrawUi(const UiDrawList& list, RenderTargetId target_id) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(s.ui_program);
-  const Vec2 size = list.target_size.x > 0 && list.target_size.y > 0 ? Vec2(list.target_size)
-                                                                     : Vec2(target.size);
+  const Vec2 size =
+      list.target_size.x > 0 && list.target_size.y > 0 ? Vec2(list.target_size) : Vec2(target.size);
   glUniform2f(s.ui_target_size, size.x, size.y);
   glUniform1f(s.ui_flip_y, target.flip_y ? -1.0f : 1.0f);
   glBindVertexArray(s.ui_vao);

@@ -47,12 +47,16 @@ struct Rig {
 TEST(Animator, WrapModesAtAFixedFrameTime) {
   struct Case {
     WrapMode wrap;
-    float hips_x[6];      // after frames 1..6
+    float hips_x[6];  // after frames 1..6
     float normalized[6];
   };
   const Case cases[] = {
-      {WrapMode::Loop, {0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f}, {0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f}},
-      {WrapMode::Ping_pong, {0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f}, {0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f}},
+      {WrapMode::Loop,
+       {0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f},
+       {0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f}},
+      {WrapMode::Ping_pong,
+       {0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f},
+       {0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f}},
       {WrapMode::Clamp, {0.25f, 0.5f, 0.75f, 1, 1, 1}, {0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f}},
       {WrapMode::Once, {0.25f, 0.5f, 0.75f, 1, 1, 1}, {0.25f, 0.5f, 0.75f, 1, 1, 1}},
   };
@@ -101,7 +105,8 @@ TEST(Animator, EventsFireWhenPlaybackCrossesThem) {
   };
   const Case cases[] = {
       // (0.75, 1.0] reaches the end of pass 0 and the start of pass 1 together.
-      {WrapMode::Loop, {{"Start"}, {}, {"Mid"}, {"End", "Start"}, {}, {}, {"Mid"}, {"End", "Start"}}},
+      {WrapMode::Loop,
+       {{"Start"}, {}, {"Mid"}, {"End", "Start"}, {}, {}, {"Mid"}, {"End", "Start"}}},
       // The turn at 1.0 fires "End" once; the way back meets "Mid", then "Start".
       {WrapMode::Ping_pong, {{"Start"}, {}, {"Mid"}, {"End"}, {}, {"Mid"}, {}, {"Start"}}},
       {WrapMode::Once, {{"Start"}, {}, {"Mid"}, {"End"}, {}, {}, {}, {}}},

@@ -11,9 +11,8 @@ Vec3 Position(const Mat4& m) { return Vec3(m[3]); }
 
 // Shoulder at (0, 1, 0), upper arm and forearm each one unit along local +Z.
 struct Arm {
-  Skeleton skeleton = *Skeleton::Create({{"Shoulder", Skeleton::kNoParent, {}},
-                                         {"Elbow", 0, {}},
-                                         {"Wrist", 1, {}}});
+  Skeleton skeleton = *Skeleton::Create(
+      {{"Shoulder", Skeleton::kNoParent, {}}, {"Elbow", 0, {}}, {"Wrist", 1, {}}});
   std::vector<JointPose> local{3};
   std::vector<Mat4> model{3};
   Arm() {
@@ -37,7 +36,11 @@ TEST(LocalToModelJob, ArmChainAccumulatesParentTransforms) {
       {"straight", IdentityQuat(), IdentityQuat(), Vec3(1), {0, 1, 1}, {0, 1, 2}},
       // +90° about up turns +Z to +X.
       {"shoulder turned", AngleAxis(90, axis::kUp), IdentityQuat(), Vec3(1), {1, 1, 0}, {2, 1, 0}},
-      {"both turned", AngleAxis(90, axis::kUp), AngleAxis(90, axis::kUp), Vec3(1), {1, 1, 0},
+      {"both turned",
+       AngleAxis(90, axis::kUp),
+       AngleAxis(90, axis::kUp),
+       Vec3(1),
+       {1, 1, 0},
        {1, 1, -1}},
       {"shoulder scaled", IdentityQuat(), IdentityQuat(), Vec3(2), {0, 1, 2}, {0, 1, 4}},
   };

@@ -30,8 +30,8 @@ TEST(SamplingJob, TranslationBetweenKeysAndAtTheEnds) {
     Vec3 expected;
   };
   const Case cases[] = {
-      {-1.0f, {0, 0, 0}},  {0.0f, {0, 0, 0}},    {0.25f, {0.25f, 0, 0}}, {1.0f, {1, 0, 0}},
-      {1.5f, {1, 1, 0}},   {1.999f, {1, 1.998f, 0}}, {2.0f, {1, 2, 0}},    {3.0f, {1, 2, 0}},
+      {-1.0f, {0, 0, 0}}, {0.0f, {0, 0, 0}},        {0.25f, {0.25f, 0, 0}}, {1.0f, {1, 0, 0}},
+      {1.5f, {1, 1, 0}},  {1.999f, {1, 1.998f, 0}}, {2.0f, {1, 2, 0}},      {3.0f, {1, 2, 0}},
   };
   std::vector<JointPose> poses(2);
   for (const Case& c : cases) {
@@ -62,8 +62,8 @@ TEST(SamplingJob, EqualKeyTimesMakeAStep) {
   AnimationClip clip;
   clip.duration = 2.0f;
   clip.tracks.resize(1);
-  clip.tracks[0].translations = {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 0}}, {1.0f, {4, 0, 0}},
-                                 {2.0f, {4, 0, 0}}};
+  clip.tracks[0].translations = {
+      {0.0f, {0, 0, 0}}, {1.0f, {0, 0, 0}}, {1.0f, {4, 0, 0}}, {2.0f, {4, 0, 0}}};
   ASSERT_TRUE(clip.Validate());
   std::vector<JointPose> poses(2);
   ASSERT_TRUE((SamplingJob{&clip, &skeleton, 0.999f, poses}.Run()));
@@ -188,7 +188,8 @@ TEST(BlendJob, WeightIsTheShareOfTheSecondPose) {
   b[0].rotation = AngleAxis(90.0f, axis::kUp);
   b[0].scale = Vec3(3.0f);
   std::vector<JointPose> out(1);
-  for (const auto& [weight, x] : {std::pair{0.0f, 0.0f}, {0.25f, 0.5f}, {1.0f, 2.0f}, {2.0f, 2.0f}}) {
+  for (const auto& [weight, x] :
+       {std::pair{0.0f, 0.0f}, {0.25f, 0.5f}, {1.0f, 2.0f}, {2.0f, 2.0f}}) {
     ASSERT_TRUE((BlendJob{a, b, weight, out}.Run()));
     EXPECT_NEAR(out[0].translation.x, x, 1e-6f) << "weight " << weight;
   }

@@ -24,10 +24,10 @@ struct Timeline {
     // Duration 1.5 s from the latest range end.
     EXPECT_EQ(sequencer->AddActivationTrack({panel, {{0.5f, 1.0f}}}), 0);
     EXPECT_EQ(sequencer->AddActivationTrack({picture, {{0.0f, 0.25f}, {1.0f, 1.5f}}}), 1);
-    EXPECT_EQ(sequencer->AddSignalTrack(
-                  {{{0.0f, "Start"}, {0.75f, "Middle"}, {1.5f, "End"}},
-                   [this](const SignalMarker& m) { signals.push_back(m.name); }}),
-              0);
+    EXPECT_EQ(
+        sequencer->AddSignalTrack({{{0.0f, "Start"}, {0.75f, "Middle"}, {1.5f, "End"}},
+                                   [this](const SignalMarker& m) { signals.push_back(m.name); }}),
+        0);
   }
   void Frame() { world.Frame(kFrame); }
   std::string Shown() const {
@@ -60,7 +60,7 @@ TEST(Sequencer, SeekingShowsTheTimeAndFiresNothing) {
     const char* shown;
   };
   const Case cases[] = {
-      {0.6f, 0.6f, "P-"}, {1.2f, 1.2f, "-I"}, {0.1f, 0.1f, "-I"},
+      {0.6f, 0.6f, "P-"},  {1.2f, 1.2f, "-I"},  {0.1f, 0.1f, "-I"},
       {-3.0f, 0.0f, "-I"}, {99.0f, 1.5f, "-I"}, {0.99f, 0.99f, "P-"},
   };
   for (const Case& c : cases) {

@@ -86,8 +86,8 @@ TEST(ActionList, RemovalAndAdditionWhileInvokingAreSafe) {
   ActionList<>::Token second = 0;
   list.Add([&] {
     calls.push_back(1);
-    list.Remove(second);                         // a later entry: skipped this time
-    list.Add([&] { calls.push_back(4); });       // added now: next invocation
+    list.Remove(second);                    // a later entry: skipped this time
+    list.Add([&] { calls.push_back(4); });  // added now: next invocation
   });
   second = list.Add([&] { calls.push_back(2); });
   ActionList<>::Token self = 0;

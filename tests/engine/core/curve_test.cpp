@@ -16,9 +16,9 @@ TEST(Curve, HermiteBetweenKeysClampedOutside) {
     float value;
   };
   const Case cases[] = {
-      {&linear, -5.0f, 10.0f}, {&linear, 1.0f, 10.0f}, {&linear, 2.0f, 15.0f},
-      {&linear, 2.5f, 17.5f},  {&linear, 3.0f, 20.0f}, {&linear, 9.0f, 20.0f},
-      {&ease, 0.5f, 0.5f},     {&ease, 0.25f, 0.15625f},  // smoothstep: 3t² - 2t³
+      {&linear, -5.0f, 10.0f},  {&linear, 1.0f, 10.0f},   {&linear, 2.0f, 15.0f},
+      {&linear, 2.5f, 17.5f},   {&linear, 3.0f, 20.0f},   {&linear, 9.0f, 20.0f},
+      {&ease, 0.5f, 0.5f},      {&ease, 0.25f, 0.15625f},  // smoothstep: 3t² - 2t³
       {&ease, 0.75f, 0.84375f},
   };
   for (const Case& c : cases) {

@@ -43,14 +43,14 @@ TEST_F(StateAnimatorEvents, FireOnlyWhenPlaybackCrossesThem) {
   };
   const Case cases[] = {
       {0.0f, {0.25f, 0.25f, 0.25f, 0.25f, 0.25f}, {"0", "5", "10"}},  // each once, end included
-      {0.0f, {0.5f}, {"0"}},                      // stops exactly on 0.5: not yet crossed
-      {0.0f, {0.5f, 0.0f}, {"0"}},                // a step that does not move fires nothing
-      {0.0f, {0.5f, 0.01f}, {"0", "5"}},          // ... one that moves on does
-      {0.5f, {0.1f}, {"5"}},                      // starting exactly at an event fires it
-      {0.51f, {0.1f}, {}},                        // starting just after skips it
-      {0.6f, {5.0f}, {"10"}},                     // seeking over 0 and 0.5 fires neither
-      {1.0f, {0.5f}, {}},                         // already at the end
-      {0.0f, {3.0f}, {"0", "5", "10"}},           // one long step: in order
+      {0.0f, {0.5f}, {"0"}},              // stops exactly on 0.5: not yet crossed
+      {0.0f, {0.5f, 0.0f}, {"0"}},        // a step that does not move fires nothing
+      {0.0f, {0.5f, 0.01f}, {"0", "5"}},  // ... one that moves on does
+      {0.5f, {0.1f}, {"5"}},              // starting exactly at an event fires it
+      {0.51f, {0.1f}, {}},                // starting just after skips it
+      {0.6f, {5.0f}, {"10"}},             // seeking over 0 and 0.5 fires neither
+      {1.0f, {0.5f}, {}},                 // already at the end
+      {0.0f, {3.0f}, {"0", "5", "10"}},   // one long step: in order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "start " << c.start << ", " << c.steps.size() << " steps");
@@ -75,8 +75,7 @@ TEST_F(StateAnimatorEvents, LoopingClipsFireEveryPass) {
 
 TEST_F(StateAnimatorEvents, ACallbackPlayingAnotherStateDropsTheRest) {
   AnimatorClip first = Fade("first", false);
-  first.events.insert(first.events.begin() + 1,
-                      {0.3f, [this] { animator->Play("second"); }});
+  first.events.insert(first.events.begin() + 1, {0.3f, [this] { animator->Play("second"); }});
   animator->AddState(std::move(first));
   AnimatorClip second;
   second.name = "second";

@@ -73,12 +73,13 @@ TEST_F(TaskWaits, StartRunsToTheFirstWaitAndWaitsResumeInLaterFrames) {
   std::vector<Case> cases;
   cases.push_back({"next", NextFrame(), "next:end@1"});
   cases.push_back({"frames3", engine::Frames(3), "frames3:end@3"});
-  cases.push_back({"frames0", engine::Frames(0), "frames0:end@0"});          // no wait at all
-  cases.push_back({"seconds", Seconds(0.25), "seconds:end@3"});             // 0.1, 0.2, 0.3
-  cases.push_back({"until", Until([&] { return flag; }), "until:end@2"});   // flag set in frame 2
+  cases.push_back({"frames0", engine::Frames(0), "frames0:end@0"});        // no wait at all
+  cases.push_back({"seconds", Seconds(0.25), "seconds:end@3"});            // 0.1, 0.2, 0.3
+  cases.push_back({"until", Until([&] { return flag; }), "until:end@2"});  // flag set in frame 2
   cases.push_back({"while", While([&] { return !flag; }), "while:end@2"});
   cases.push_back({"until-true", Until([] { return true; }), "until-true:end@0"});
-  cases.push_back({"eof", EndOfFrame(), "eof:end@1"});  // awaited between frames: the next one's end
+  cases.push_back(
+      {"eof", EndOfFrame(), "eof:end@1"});  // awaited between frames: the next one's end
   for (Case& c : cases) {
     runner->StartTask(runner->Waits(std::move(c.wait), c.name));
   }
@@ -144,8 +145,8 @@ TEST_F(TaskWaits, UnscaledWaitsRunOnAtTimeScaleZero) {
   runner->StartTask(runner->Waits(Seconds(0.15), "scaled"));
   runner->StartTask(runner->Waits(UnscaledSeconds(0.15), "unscaled"));
   Frames(5);
-  EXPECT_EQ(runner->steps, (std::vector<std::string>{"scaled:begin", "unscaled:begin",
-                                                     "unscaled:end@2"}));
+  EXPECT_EQ(runner->steps,
+            (std::vector<std::string>{"scaled:begin", "unscaled:begin", "unscaled:end@2"}));
   world.Time().Time_scale(1.0f);
   Frames(2);
   EXPECT_EQ(runner->steps.back(), "scaled:end@7");
@@ -155,10 +156,9 @@ TEST_F(TaskWaits, NestedTasksRunAsPartOfTheOuterOne) {
   TaskHandle handle = runner->StartTask(runner->Outer());
   EXPECT_EQ(runner->steps, (std::vector<std::string>{"outer:begin", "inner:begin"}));
   Frames(4);
-  EXPECT_EQ(runner->steps,
-            (std::vector<std::string>{"outer:begin", "inner:begin", "inner:end@2",
-                                      "outer:after-inner@2", "inner:begin", "inner:end@3",
-                                      "outer:end@3"}));
+  EXPECT_EQ(runner->steps, (std::vector<std::string>{"outer:begin", "inner:begin", "inner:end@2",
+                                                     "outer:after-inner@2", "inner:begin",
+                                                     "inner:end@3", "outer:end@3"}));
   EXPECT_FALSE(handle.Is_running());
 }
 
@@ -166,8 +166,8 @@ using TaskLifetime = Fixture;
 
 TEST_F(TaskLifetime, TaskDiesWithItsOwnerInEveryWay) {
   enum class End { Stop, StopAll, Disable, Deactivate, Destroy, DestroyObject };
-  for (End end : {End::Stop, End::StopAll, End::Disable, End::Deactivate, End::Destroy,
-                  End::DestroyObject}) {
+  for (End end :
+       {End::Stop, End::StopAll, End::Disable, End::Deactivate, End::Destroy, End::DestroyObject}) {
     SCOPED_TRACE(static_cast<int>(end));
     SceneObject* o = world.CreateObject("owner");
     Runner* r = o->AddComponent<Runner>();
@@ -178,12 +178,24 @@ TEST_F(TaskLifetime, TaskDiesWithItsOwnerInEveryWay) {
     EXPECT_EQ(live, 1);
     world.Frame(kDt);
     switch (end) {
-      case End::Stop: h.Stop(); break;
-      case End::StopAll: r->StopAllTasks(); break;
-      case End::Disable: r->SetEnabled(false); break;
-      case End::Deactivate: o->SetActive(false); break;
-      case End::Destroy: world.Destroy(r); break;
-      case End::DestroyObject: world.Destroy(o); break;
+      case End::Stop:
+        h.Stop();
+        break;
+      case End::StopAll:
+        r->StopAllTasks();
+        break;
+      case End::Disable:
+        r->SetEnabled(false);
+        break;
+      case End::Deactivate:
+        o->SetActive(false);
+        break;
+      case End::Destroy:
+        world.Destroy(r);
+        break;
+      case End::DestroyObject:
+        world.Destroy(o);
+        break;
     }
     world.Frame(kDt);  // destruction happens at the end of the frame
     EXPECT_FALSE(h.Is_running());

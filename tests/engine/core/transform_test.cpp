@@ -8,12 +8,12 @@
 namespace velmora::engine {
 namespace {
 
-#define EXPECT_VEC3_NEAR(a, b, eps)                 \
-  do {                                              \
-    const Vec3 va = (a), vb = (b);                  \
-    EXPECT_NEAR(va.x, vb.x, eps) << "x";            \
-    EXPECT_NEAR(va.y, vb.y, eps) << "y";            \
-    EXPECT_NEAR(va.z, vb.z, eps) << "z";            \
+#define EXPECT_VEC3_NEAR(a, b, eps)      \
+  do {                                   \
+    const Vec3 va = (a), vb = (b);       \
+    EXPECT_NEAR(va.x, vb.x, eps) << "x"; \
+    EXPECT_NEAR(va.y, vb.y, eps) << "y"; \
+    EXPECT_NEAR(va.z, vb.z, eps) << "z"; \
   } while (false)
 
 // Same rotation: q and -q are equal rotations.
@@ -41,12 +41,9 @@ TEST(Conventions, EulerReadsBackInZeroTo360) {
     Vec3 out;
   };
   const Case cases[] = {
-      {{10, 20, 30}, {10, 20, 30}},
-      {{-10, -20, -30}, {350, 340, 330}},
-      {{0, 360, 0}, {0, 0, 0}},
-      {{0, -90, 0}, {0, 270, 0}},
-      {{0, 725, 0}, {0, 5, 0}},
-      {{80, 200, 10}, {80, 200, 10}},
+      {{10, 20, 30}, {10, 20, 30}}, {{-10, -20, -30}, {350, 340, 330}},
+      {{0, 360, 0}, {0, 0, 0}},     {{0, -90, 0}, {0, 270, 0}},
+      {{0, 725, 0}, {0, 5, 0}},     {{80, 200, 10}, {80, 200, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
@@ -76,8 +73,8 @@ TEST(Conventions, GlProjectionKeepsForwardInFrontAndRightOnTheRight) {
   EXPECT_NEAR(ahead.x, 0.0f, 1e-6f);
   EXPECT_GT(ahead.z, -1.0f);
   EXPECT_LT(ahead.z, 1.0f);
-  EXPECT_GT(clip({1, 0, 0}).x, 0.0f);   // +X lands right of centre
-  EXPECT_GT(clip({0, 1, 0}).y, 0.0f);   // +Y above
+  EXPECT_GT(clip({1, 0, 0}).x, 0.0f);                // +X lands right of centre
+  EXPECT_GT(clip({0, 1, 0}).y, 0.0f);                // +Y above
   EXPECT_LT(clip({0, 0, -5}).z, clip({0, 0, 5}).z);  // nearer is smaller depth
   // A camera turned with AngleAxis(+90, up) looks along +X.
   const Mat4 turned = ViewMatrix(Vec3(0), AngleAxis(90.0f, axis::kUp));
@@ -122,7 +119,8 @@ TEST_F(TransformSpace, WorldValuesComposeThroughTheParent) {
   EXPECT_VEC3_NEAR(parent.InverseTransformDirection(axis::kRight), axis::kForward, 1e-6f);
 
   child.Position({0, 0, 0});  // world setter goes through the parent
-  EXPECT_VEC3_NEAR(child.Local_position(), Vec3(1.5f, -1.0f, -0.5f), 1e-5f);  // (-1,-2,-3) turned back, halved
+  EXPECT_VEC3_NEAR(child.Local_position(), Vec3(1.5f, -1.0f, -0.5f),
+                   1e-5f);  // (-1,-2,-3) turned back, halved
   child.Euler_angles({0, 180, 0});
   EXPECT_VEC3_NEAR(child.Local_euler_angles(), Vec3(0, 90, 0), 1e-3f);
   const Mat4 identity = child.Local_to_world() * child.World_to_local();

@@ -14,7 +14,8 @@ namespace {
 // Records every hook call as "<label>.<hook>" into a shared log.
 class Recorder : public Component {
  public:
-  Recorder(std::vector<std::string>* log, std::string label) : log_(log), label_(std::move(label)) {}
+  Recorder(std::vector<std::string>* log, std::string label)
+      : log_(log), label_(std::move(label)) {}
   void OnCreated() override { Note("created"); }
   void OnEnabled() override { Note("enabled"); }
   void OnStart() override { Note("start"); }
@@ -74,9 +75,8 @@ TEST(WorldLifecycle, LevelLoadDestroysChildrenFirstThenBuildsAndStartsNextFrame)
     SceneObject* child = w.CreateObject("child", root);
     child->AddComponent<Recorder>(&log, "child");
   });
-  world.RegisterLevel("Two", [&](World& w) {
-    w.CreateObject("two")->AddComponent<Recorder>(&log, "two");
-  });
+  world.RegisterLevel(
+      "Two", [&](World& w) { w.CreateObject("two")->AddComponent<Recorder>(&log, "two"); });
   ASSERT_TRUE(world.LoadLevelNow("One"));
   world.Frame(0.02f);
   log.clear();
@@ -85,8 +85,8 @@ TEST(WorldLifecycle, LevelLoadDestroysChildrenFirstThenBuildsAndStartsNextFrame)
   EXPECT_EQ(world.Loaded_level(), "One");  // switches at the end of the frame
   world.Frame(0.02f);
   EXPECT_EQ(log, (HookLog{"root.update", "child.update", "root.late", "child.late",
-                      "child.disabled", "child.destroyed", "root.disabled", "root.destroyed",
-                      "two.created", "two.enabled"}));
+                          "child.disabled", "child.destroyed", "root.disabled", "root.destroyed",
+                          "two.created", "two.enabled"}));
   EXPECT_EQ(world.Loaded_level(), "Two");
   EXPECT_EQ(world.FindObject("root"), nullptr);
   EXPECT_EQ(world.Object_count(), 1u);
@@ -114,7 +114,7 @@ TEST(WorldLifecycle, DeactivationDisablesTheSubtreeAndDefersCreation) {
   parent->SetActive(false);
   world.Frame(0.02f);
   EXPECT_EQ(log, (HookLog{"child.created", "child.enabled", "child.start", "child.update",
-                      "child.late", "child.disabled"}));
+                          "child.late", "child.disabled"}));
 
   // Reparenting under an inactive object deactivates, under an active one reactivates.
   log.clear();
@@ -134,8 +134,8 @@ TEST(WorldLifecycle, DisabledComponentStartsWhenEnabled) {
   EXPECT_EQ(log, (HookLog{"a.created", "a.enabled", "a.disabled"}));
   r->SetEnabled(true);
   world.Frame(0.02f);
-  EXPECT_EQ(log, (HookLog{"a.created", "a.enabled", "a.disabled", "a.enabled", "a.start", "a.update",
-                      "a.late"}));
+  EXPECT_EQ(log, (HookLog{"a.created", "a.enabled", "a.disabled", "a.enabled", "a.start",
+                          "a.update", "a.late"}));
 }
 
 TEST(WorldObjects, DestroyIsDeferredAndWeakRefsReadNull) {
@@ -149,7 +149,7 @@ TEST(WorldObjects, DestroyIsDeferredAndWeakRefsReadNull) {
   world.Destroy(a);
   EXPECT_EQ(weak_object.Get(), child);
   EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);  // pending destruction is not found
-  EXPECT_EQ(world.FindObject("child"), nullptr);          // nor what lies under it
+  EXPECT_EQ(world.FindObject("child"), nullptr);           // nor what lies under it
   world.Frame(0.02f);
   EXPECT_FALSE(weak_object);
   EXPECT_FALSE(weak_component);

@@ -1,10 +1,10 @@
 #include "engine/host/host_loop.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 
@@ -113,8 +113,10 @@ TEST(FramePacer, FixedStepClampedWallClockAndWaits) {
   EXPECT_NEAR(wall.NextDelta(t0), 1.0f / 60.0f, 1e-6f);
   EXPECT_NEAR(wall.NextDelta(t0 + std::chrono::milliseconds(10)), 0.010f, 1e-5f);
   EXPECT_FLOAT_EQ(wall.NextDelta(t0 + std::chrono::seconds(3)), FramePacer::kMaxDelta);
-  EXPECT_NEAR(std::chrono::duration<double>(wall.WaitFor(t0, t0 + std::chrono::milliseconds(4), 50.0f)).count(),
-              0.016, 1e-6);
+  EXPECT_NEAR(
+      std::chrono::duration<double>(wall.WaitFor(t0, t0 + std::chrono::milliseconds(4), 50.0f))
+          .count(),
+      0.016, 1e-6);
   EXPECT_EQ(wall.WaitFor(t0, t0 + std::chrono::milliseconds(30), 50.0f), Clock::duration::zero());
   EXPECT_EQ(wall.WaitFor(t0, t0, 0.0f), Clock::duration::zero());
 }

@@ -105,8 +105,9 @@ TEST(HostOptions, HelpAndArgvForm) {
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(r.options.help);
   const std::string usage = HostUsage("velmora");
-  for (std::string_view option : {"--data-dir", "--config", "--headless", "--size", "--frames",
-                                  "--screenshot", "--script", "--dump-state", "--fixed-dt", "--debug"}) {
+  for (std::string_view option :
+       {"--data-dir", "--config", "--headless", "--size", "--frames", "--screenshot", "--script",
+        "--dump-state", "--fixed-dt", "--debug"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

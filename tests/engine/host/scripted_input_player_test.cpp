@@ -67,8 +67,9 @@ TEST_F(PlayerFixture, DragMovesInAStraightLineAndReleasesAfterArriving) {
 }
 
 TEST_F(PlayerFixture, KeysTextWheelScreenshotAndQuit) {
-  Load("0f key_down shift\n0f key a\n0f text \"é\"\n0f wheel 0 2\n1f key_up shift\n"
-       "1f screenshot a.png\n1f screenshot b.png\n2f quit\n");
+  Load(
+      "0f key_down shift\n0f key a\n0f text \"é\"\n0f wheel 0 2\n1f key_up shift\n"
+      "1f screenshot a.png\n1f screenshot b.png\n2f quit\n");
   auto actions = Step();
   EXPECT_TRUE(input.Pressed(Key::Left_shift));
   EXPECT_TRUE(input.Pressed(Key::A));
@@ -86,8 +87,9 @@ TEST_F(PlayerFixture, KeysTextWheelScreenshotAndQuit) {
 }
 
 TEST_F(PlayerFixture, TouchPhasesAcrossFrames) {
-  Load("0f touch_down 3 10 10\n0f touch_up 3 10 10\n"
-       "2f touch_down 4 0 0\n3f touch_move 4 5 0\n5f touch_up 4 6 0\n");
+  Load(
+      "0f touch_down 3 10 10\n0f touch_up 3 10 10\n"
+      "2f touch_down 4 0 0\n3f touch_move 4 5 0\n5f touch_up 4 6 0\n");
   Step();
   ASSERT_EQ(input.touches.size(), 1u);
   EXPECT_EQ(input.touches[0].phase, TouchPhase::Began);

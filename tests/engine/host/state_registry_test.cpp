@@ -1,6 +1,7 @@
 #include "engine/host/state_registry.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 namespace velmora::engine::host {

@@ -141,8 +141,8 @@ TEST(PhysicsWorld, TriggerEnterAndExitAsAnObjectPassesThrough) {
   s.AddBox("Wall", {10, 0, 0.5f});
   // The sphere touches the gate while |x| <= 1.
   const float xs[] = {-2.0f, -1.0f, 0.0f, 1.0f, 1.5f, 2.0f};
-  const std::vector<std::string> expected[] = {
-      {}, {"Gate+Skater", "Skater+Gate"}, {}, {}, {"Gate-Skater", "Skater-Gate"}, {}};
+  const std::vector<std::string> expected[] = {{}, {"Gate+Skater", "Skater+Gate"}, {},
+                                               {}, {"Gate-Skater", "Skater-Gate"}, {}};
   for (std::size_t i = 0; i < std::size(xs); ++i) {
     skater->Transform().Position({xs[i], 0, 0});
     s.log.clear();

@@ -76,8 +76,9 @@ TEST(AtomicFile, StaleTemporariesOfDeadWritersAreRemoved) {
   const std::string dead = std::to_string(child);
   const std::string alive = std::to_string(getpid());
   for (const std::string& name :
-       std::vector<std::string>{"file.bin", "file.bin.tmp-" + dead + "-0", "file.bin.tmp-" + dead + "-7",
-        "file.bin.tmp-" + alive + "-0", "file.bin.tmp-garbage", "other.bin.tmp-" + dead + "-0"}) {
+       std::vector<std::string>{"file.bin", "file.bin.tmp-" + dead + "-0",
+                                "file.bin.tmp-" + dead + "-7", "file.bin.tmp-" + alive + "-0",
+                                "file.bin.tmp-garbage", "other.bin.tmp-" + dead + "-0"}) {
     WriteText(folder / name, "x");
   }
   EXPECT_EQ(RemoveStaleTemporaries(folder / "file.bin"), 2);

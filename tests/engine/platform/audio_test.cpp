@@ -86,12 +86,12 @@ TEST(Audio, DecodesWavIntoMixerFormat) {
 TEST(Audio, DamagedWavFailsWithMessage) {
   const auto good = SineWav(22050, 1, 16, 100);
   std::vector<std::vector<uint8_t>> cases;
-  cases.emplace_back();                                  // empty
-  cases.emplace_back(good.begin(), good.begin() + 20);   // cut inside the format chunk
+  cases.emplace_back();                                 // empty
+  cases.emplace_back(good.begin(), good.begin() + 20);  // cut inside the format chunk
   const std::string junk = "RIFF\0\0\0\0JUNK";
-  cases.emplace_back(junk.begin(), junk.end());          // not a WAVE file
+  cases.emplace_back(junk.begin(), junk.end());  // not a WAVE file
   cases.push_back(good);
-  cases.back()[20] = 0x55;                               // unknown encoding tag
+  cases.back()[20] = 0x55;  // unknown encoding tag
   for (const auto& bytes : cases) {
     const auto decoded = DecodeWav(bytes);
     EXPECT_FALSE(decoded) << bytes.size();
@@ -113,9 +113,9 @@ TEST(Audio, MixerSumsOverlappingPlaysWithVolume) {
   mixer.Play(Constant(0.5f, 40), 0.5f);
   std::vector<float> out(2 * 60);
   mixer.Mix(out.data(), 60);
-  EXPECT_FLOAT_EQ(out[0], 0.5f);     // 0.25 + 0.5 × 0.5
-  EXPECT_FLOAT_EQ(out[79], 0.5f);    // last frame of the short clip, right channel
-  EXPECT_FLOAT_EQ(out[80], 0.25f);   // short clip over
+  EXPECT_FLOAT_EQ(out[0], 0.5f);    // 0.25 + 0.5 × 0.5
+  EXPECT_FLOAT_EQ(out[79], 0.5f);   // last frame of the short clip, right channel
+  EXPECT_FLOAT_EQ(out[80], 0.25f);  // short clip over
   EXPECT_EQ(mixer.Active_voices(), 1);
 
   mixer.Volume(0.5f);
@@ -151,7 +151,8 @@ TEST(Audio, PlayerWithoutDeviceIsSilentNoOp) {
 
 TEST(Audio, PlayerOnNullDeviceAcceptsPlays) {
   AudioPlayer player("dummy");
-  if (!player.Is_open()) VELMORA_REQUIREMENT_MISSING("this SDL has no dummy audio driver: " << player.Open_error());
+  if (!player.Is_open())
+    VELMORA_REQUIREMENT_MISSING("this SDL has no dummy audio driver: " << player.Open_error());
   EXPECT_TRUE(player.Play(Constant(0.5f, kMixRate)));  // one second: still playing below
   EXPECT_TRUE(player.Play(Constant(0.5f, kMixRate), 0.5f));
   EXPECT_EQ(player.Active_voices(), 2);

@@ -24,8 +24,12 @@ struct Base64Case {
 };
 
 TEST(Crypto, Base64Rfc4648Vectors) {
-  const Base64Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                              {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+  const Base64Case cases[] = {{"", ""},
+                              {"f", "Zg=="},
+                              {"fo", "Zm8="},
+                              {"foo", "Zm9v"},
+                              {"foob", "Zm9vYg=="},
+                              {"fooba", "Zm9vYmE="},
                               {"foobar", "Zm9vYmFy"}};
   for (const auto& c : cases) {
     EXPECT_EQ(Base64Encode(std::string_view(c.plain)), c.encoded) << c.plain;
@@ -45,8 +49,8 @@ TEST(Crypto, Base64AllByteValuesRoundTrip) {
 }
 
 TEST(Crypto, Base64RejectsMalformedText) {
-  for (const char* bad : {"Zg", "Zg=", "Zm9", "Z===", "Zg==Zg==", "Zm=v", "Zm9v\n", " Zm9v",
-                          "Zm9-", "Zm9_", "Zh==", "Zm9=", "===="}) {
+  for (const char* bad : {"Zg", "Zg=", "Zm9", "Z===", "Zg==Zg==", "Zm=v", "Zm9v\n", " Zm9v", "Zm9-",
+                          "Zm9_", "Zh==", "Zm9=", "===="}) {
     EXPECT_FALSE(Base64Decode(bad).has_value()) << bad;
   }
 }
@@ -63,7 +67,7 @@ TEST(Crypto, RandomBytesAndUuidsDiffer) {
     const std::string id = RandomUuid();
     ASSERT_EQ(id.size(), 36u);
     for (int dash : {8, 13, 18, 23}) EXPECT_EQ(id[dash], '-') << id;
-    EXPECT_EQ(id[14], '4') << id;                                  // version
+    EXPECT_EQ(id[14], '4') << id;                                          // version
     EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;  // variant
     for (char c : id) EXPECT_TRUE(c == '-' || (std::isxdigit(c) && !std::isupper(c))) << id;
     seen.insert(id);

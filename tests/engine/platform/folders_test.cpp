@@ -40,10 +40,12 @@ TEST(Folders, XdgVariablesAndTheirDefaults) {
   const Case cases[] = {
       {{{"HOME", h}}, home / ".local/share/velmora", home / ".config/velmora"},
       {{{"HOME", h}, {"XDG_DATA_HOME", "/xdg/data"}, {"XDG_CONFIG_HOME", "/xdg/config"}},
-       "/xdg/data/velmora", "/xdg/config/velmora"},
+       "/xdg/data/velmora",
+       "/xdg/config/velmora"},
       // Relative or empty XDG values are ignored, as the base directory rules ask.
       {{{"HOME", h}, {"XDG_DATA_HOME", "relative/data"}, {"XDG_CONFIG_HOME", ""}},
-       home / ".local/share/velmora", home / ".config/velmora"},
+       home / ".local/share/velmora",
+       home / ".config/velmora"},
   };
   for (const auto& c : cases) {
     const Folders folders({}, FakeEnvironment(c.environment));
@@ -86,8 +88,8 @@ TEST(Folders, UserDirsParsing) {
 
 TEST(Folders, DataDirOptionRedirectsEverything) {
   TestFolder root;
-  const Folders folders(root.Path(), FakeEnvironment({{"HOME", "/home/ada"},
-                                                      {"XDG_DATA_HOME", "/elsewhere"}}));
+  const Folders folders(root.Path(),
+                        FakeEnvironment({{"HOME", "/home/ada"}, {"XDG_DATA_HOME", "/elsewhere"}}));
   EXPECT_EQ(folders.Data_folder(), root / "data");
   EXPECT_EQ(folders.Config_folder(), root / "config");
   EXPECT_EQ(folders.Pictures_folder(), root / "pictures");
@@ -100,8 +102,8 @@ TEST(Folders, DataDirOptionRedirectsEverything) {
 TEST(Folders, EnsureCreatesPrivateFoldersWithParents) {
   TestFolder root;
   const fs::path xdg = root / "deep/xdg";
-  Folders folders({}, FakeEnvironment({{"HOME", root.Path().string()},
-                                       {"XDG_DATA_HOME", xdg.string()}}));
+  Folders folders(
+      {}, FakeEnvironment({{"HOME", root.Path().string()}, {"XDG_DATA_HOME", xdg.string()}}));
   ASSERT_TRUE(folders.Ensure(FolderKind::Data));
   EXPECT_EQ(ModeOf(xdg / "velmora"), 0700u);
   EXPECT_EQ(ModeOf(root / "deep"), 0700u);
@@ -116,7 +118,8 @@ TEST(Folders, EnsureCreatesPrivateFoldersWithParents) {
 
 TEST(Folders, TemporaryFolderIsPerProcessAndRemovedAtEnd) {
   TestFolder root;
-  const auto environment = FakeEnvironment({{"HOME", "/home/ada"}, {"TMPDIR", root.Path().string()}});
+  const auto environment =
+      FakeEnvironment({{"HOME", "/home/ada"}, {"TMPDIR", root.Path().string()}});
   fs::path first_path;
   {
     Folders first({}, environment);
@@ -142,8 +145,8 @@ TEST(Folders, FreeStorageIsReportedInDecimalMegabytes) {
   ASSERT_TRUE(megabytes.has_value());
   struct statvfs info {};
   ASSERT_EQ(statvfs(root.Path().c_str(), &info), 0);
-  const auto expected = static_cast<int64_t>(
-      static_cast<unsigned long long>(info.f_bavail) * info.f_frsize / 1000000ull);
+  const auto expected = static_cast<int64_t>(static_cast<unsigned long long>(info.f_bavail) *
+                                             info.f_frsize / 1000000ull);
   // Other programs write to the same disk meanwhile; a few megabytes of slack.
   EXPECT_NEAR(static_cast<double>(*megabytes), static_cast<double>(expected), 64.0);
   EXPECT_GT(*megabytes, 0);

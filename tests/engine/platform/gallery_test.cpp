@@ -18,7 +18,8 @@ using testing::TestFolder;
 
 Image SmallImage() {
   Image image{4, 3, 3, std::vector<uint8_t>(4 * 3 * 3, 0)};
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>(i * 7);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    image.pixels[i] = static_cast<uint8_t>(i * 7);
   return image;
 }
 

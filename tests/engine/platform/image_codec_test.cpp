@@ -108,7 +108,7 @@ TEST(ImageCodec, DamagedDataFailsWithMessage) {
     EXPECT_FALSE(result) << c.name;
     EXPECT_FALSE(result.error.empty()) << c.name;
   }
-  EXPECT_FALSE(DecodePng(jpeg));   // each decoder refuses the other format
+  EXPECT_FALSE(DecodePng(jpeg));  // each decoder refuses the other format
   EXPECT_FALSE(DecodeJpeg(png));
 }
 

@@ -146,7 +146,8 @@ TEST(KeyValueStore, DamagedFilesLoadEmptyAndAreKeptAside) {
       {"empty file", ""},
       {"garbage", "\x89PNG not a settings file at all"},
       {"other version", "velmora-kv 2" + good.substr(good.find('\n'))},
-      {"changed value", [&] {
+      {"changed value",
+       [&] {
          std::string s = good;
          s[s.find("key3 3") + 5] = '4';
          return s;
@@ -283,7 +284,8 @@ TEST(KeyValueStore, KilledFlushLeavesOldOrNewContentWhole) {
     }
     ASSERT_EQ(store.Size(), 201u) << "round " << round;
     for (int i = 0; i < 100; ++i) {
-      ASSERT_EQ(store.GetInt("int" + std::to_string(i)), generation * 1000 + i) << "round " << round;
+      ASSERT_EQ(store.GetInt("int" + std::to_string(i)), generation * 1000 + i)
+          << "round " << round;
       ASSERT_EQ(store.GetString("text" + std::to_string(i)),
                 "generation " + std::to_string(generation))
           << "round " << round;

@@ -16,10 +16,11 @@ class RecordingLauncher {
  public:
   explicit RecordingLauncher(const std::filesystem::path& folder)
       : script_(folder / "fake-opener"), record_(folder / "record.txt") {
-    WriteText(script_,
-              "#!/bin/sh\n"
-              "{ printf '%s' \"$#\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> '" +
-                  record_.string() + "'\n");
+    WriteText(
+        script_,
+        "#!/bin/sh\n"
+        "{ printf '%s' \"$#\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> '" +
+            record_.string() + "'\n");
     chmod(script_.c_str(), 0700);
   }
   const std::filesystem::path& Script() const { return script_; }

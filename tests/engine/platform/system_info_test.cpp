@@ -25,7 +25,8 @@ TEST(SystemInfo, MemoryFromProcMeminfo) {
 }
 
 TEST(SystemInfo, MemoryWithoutAvailableOrWithMissingFields) {
-  const auto old_kernel = ParseMemoryInfo("MemTotal: 2000000 kB\nMemFree: 500999 kB\nCached: 250999 kB\n");
+  const auto old_kernel =
+      ParseMemoryInfo("MemTotal: 2000000 kB\nMemFree: 500999 kB\nCached: 250999 kB\n");
   ASSERT_TRUE(old_kernel.has_value());
   EXPECT_EQ(old_kernel->available_kilobytes, 751998);  // free + cached
   EXPECT_EQ(old_kernel->available_megabytes, 751);     // truncated once, not 500 + 250
@@ -79,8 +80,8 @@ TEST(SystemInfo, LanguageFromLocaleVariables) {
       {{{"LANG", "1x_YY"}}, "en", "en"},                     // unusable: English
   };
   for (const auto& c : cases) {
-    const auto language = LanguageFromEnvironment(
-        [&](const char* name) -> std::optional<std::string> {
+    const auto language =
+        LanguageFromEnvironment([&](const char* name) -> std::optional<std::string> {
           const auto it = c.environment.find(name);
           if (it == c.environment.end()) return std::nullopt;
           return it->second;

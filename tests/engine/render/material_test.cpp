@@ -13,11 +13,16 @@ TEST(MaterialShaders, NamesResolveWithOptionalSkinnedSuffix) {
     bool transparent;
   };
   const Case cases[] = {
-      {"Unlit", true, false, false},          {"Lit", true, true, false},
-      {"Lit/Skinned", true, true, false},     {"Transparent", true, false, true},
-      {"Transparent/Lit", true, true, true},  {"Transparent/Lit/Skinned", true, true, true},
-      {"lit", false, false, false},           {"/Skinned", false, false, false},
-      {"", false, false, false},              {"Lit/Skinned/Skinned", false, false, false},
+      {"Unlit", true, false, false},
+      {"Lit", true, true, false},
+      {"Lit/Skinned", true, true, false},
+      {"Transparent", true, false, true},
+      {"Transparent/Lit", true, true, true},
+      {"Transparent/Lit/Skinned", true, true, true},
+      {"lit", false, false, false},
+      {"/Skinned", false, false, false},
+      {"", false, false, false},
+      {"Lit/Skinned/Skinned", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

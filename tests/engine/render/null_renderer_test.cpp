@@ -119,7 +119,8 @@ TEST(ResourceHandle, MovesTransferOwnership) {
   EXPECT_EQ(renderer.Live_meshes(), 1u);
 
   std::vector<MeshHandle> kept;
-  for (int i = 0; i < 8; ++i) kept.emplace_back(renderer, renderer.CreateMesh(MakeCube()));  // grows: moves
+  for (int i = 0; i < 8; ++i)
+    kept.emplace_back(renderer, renderer.CreateMesh(MakeCube()));  // grows: moves
   EXPECT_EQ(renderer.Destroy_calls(), 1u);
   kept.clear();
   third.Reset();

@@ -105,8 +105,9 @@ TEST_F(RenderSystemTest, DisabledCameraRendersOnceIntoItsTargetWhenAsked) {
   ASSERT_EQ(renderer_.Views().size(), 1u);
   EXPECT_EQ(renderer_.Views()[0].view.target, target);
   // Aspect comes from the target, not the window.
-  EXPECT_NEAR(renderer_.Views()[0].view.projection[1][1] / renderer_.Views()[0].view.projection[0][0],
-              2.0f, 1e-4f);
+  EXPECT_NEAR(
+      renderer_.Views()[0].view.projection[1][1] / renderer_.Views()[0].view.projection[0][0], 2.0f,
+      1e-4f);
   EXPECT_FALSE(renderer_.In_frame());
   EXPECT_EQ(renderer_.ReadPixels(target).Pixel(0, 0), (Rgba8{0, 255, 0, 255}));
 }
@@ -115,7 +116,8 @@ TEST_F(RenderSystemTest, OverlayPassesRunAfterCamerasInOrder) {
   AddCamera("main", 0.0f, Vec4(0));
   std::vector<std::string> calls;
   system_->AddOverlayPass(10, [&](Renderer&) { calls.push_back("late canvas"); });
-  const OverlayPassId removed = system_->AddOverlayPass(0, [&](Renderer&) { calls.push_back("removed"); });
+  const OverlayPassId removed =
+      system_->AddOverlayPass(0, [&](Renderer&) { calls.push_back("removed"); });
   system_->AddOverlayPass(0, [&](Renderer&) {
     calls.push_back("canvas after " + std::to_string(renderer_.Views().size()) + " views");
   });
@@ -219,7 +221,6 @@ TEST(CameraProjection, RaysAndViewportPointsAgree) {
   EXPECT_NEAR(glm::length(parallel.direction - axis::kForward), 0.0f, 1e-4f);
   EXPECT_NEAR(parallel.origin.x, -10.0f, 1e-3f);  // half height 5, aspect 2
 }
-
 
 TEST_F(RenderSystemTest, RenderersEnlistInCreationOrderAndLeaveWhenOffOrDestroyed) {
   AddCamera("camera", 0.0f, Vec4(0.0f));

@@ -46,7 +46,7 @@ TEST_F(TrailRendererTest, FlatStripsAreOneMeshRebuiltInPlaceOnlyWhenTheyChange) 
   EXPECT_EQ(trail_->Mesh_builds(), 1);
   EXPECT_FLOAT_EQ(renderer_.MeshBounds(mesh).max.x, 4.0f);
 
-  Frame();  // unchanged: nothing rebuilt
+  Frame();                      // unchanged: nothing rebuilt
   trail_->SetVisible(2, true);  // already shown: no change
   Frame();
   EXPECT_EQ(trail_->Mesh_builds(), 1);

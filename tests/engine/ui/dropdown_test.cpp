@@ -22,7 +22,8 @@ struct DropdownFixture {
   explicit DropdownFixture(Vec2 offset) {
     Image* box = scene.ImageElement("dropdown", nullptr, offset, Vec2(200.0f, 40.0f));
     dropdown = box->Object().AddComponent<Dropdown>();
-    caption = scene.Element("caption", &box->Object(), Vec2(0.0f), Vec2(200.0f, 40.0f))->AddComponent<Text>();
+    caption = scene.Element("caption", &box->Object(), Vec2(0.0f), Vec2(200.0f, 40.0f))
+                  ->AddComponent<Text>();
     caption->Raycast_target(false);
     dropdown->caption_text = caption;
     dropdown->item_height = 30.0f;
@@ -64,7 +65,7 @@ TEST(Dropdown, OpensAboveWhenThereIsNoRoomBelow) {
   f.scene.Click({400.0f, 540.0f - 120.0f + 15.0f});  // the first item, top of the list
   EXPECT_EQ(f.dropdown->Value(), 0);
   EXPECT_TRUE(f.changes.empty());  // already 0: no change
-  f.dropdown->Value(9);  // clamped to the last option
+  f.dropdown->Value(9);            // clamped to the last option
   EXPECT_EQ(f.dropdown->Value(), 3);
 }
 

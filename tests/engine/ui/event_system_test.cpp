@@ -42,15 +42,20 @@ class Recorder : public Component,
     events.push_back("scroll");
     last_scroll = e.scroll_delta;
   }
-  int Count(const std::string& name) const { return static_cast<int>(std::count(events.begin(), events.end(), name)); }
+  int Count(const std::string& name) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), name));
+  }
 };
 
 TEST(EventSystemHitTest, HigherSortingOrderFirstThenLastDrawnWithinACanvas) {
   UiScene scene;
-  Canvas* front = scene.MakeCanvas("Front", 5);  // created after, but it is the sorting order that counts
+  Canvas* front =
+      scene.MakeCanvas("Front", 5);  // created after, but it is the sorting order that counts
   Canvas* back = scene.MakeCanvas("Back", -1);
-  Image* in_front = scene.ImageElement("front image", &front->Object(), Vec2(-100.0f, 0.0f), Vec2(200.0f, 100.0f));
-  Image* in_back = scene.ImageElement("back image", &back->Object(), Vec2(0.0f, 0.0f), Vec2(400.0f, 100.0f));
+  Image* in_front = scene.ImageElement("front image", &front->Object(), Vec2(-100.0f, 0.0f),
+                                       Vec2(200.0f, 100.0f));
+  Image* in_back =
+      scene.ImageElement("back image", &back->Object(), Vec2(0.0f, 0.0f), Vec2(400.0f, 100.0f));
   // Two siblings in the default canvas: the later one is drawn on top.
   Image* first = scene.ImageElement("first", nullptr, Vec2(0.0f, 200.0f), Vec2(100.0f, 100.0f));
   Image* second = scene.ImageElement("second", nullptr, Vec2(20.0f, 200.0f), Vec2(100.0f, 100.0f));
@@ -97,7 +102,8 @@ TEST(EventSystem, ClickDeliveredWithoutDragAndSuppressedAfterDrag) {
   // Beyond it, the press becomes a drag and the click is dropped.
   recorder->events.clear();
   scene.MouseDrag(centre, centre + Vec2(60.0f, 20.0f), 4);
-  EXPECT_EQ(recorder->events, (std::vector<std::string>{"down", "begin drag", "drag", "up", "end drag"}));
+  EXPECT_EQ(recorder->events,
+            (std::vector<std::string>{"down", "begin drag", "drag", "up", "end drag"}));
 
   // The threshold scales with the pixel density.
   recorder->events.clear();
@@ -139,8 +145,8 @@ TEST(EventSystem, HoverWheelAndPointerOverUi) {
   EXPECT_TRUE(scene.events->IsPointerOverUi(7));
   scene.world.Input().touches = {{7, Vec2(400.0f, 300.0f), Vec2(0.0f), TouchPhase::Ended}};
   scene.Frame();
-  EXPECT_EQ(recorder->events, (std::vector<std::string>{"enter", "scroll", "exit", "enter", "down", "up",
-                                                        "click", "exit"}));
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"enter", "scroll", "exit", "enter", "down",
+                                                        "up", "click", "exit"}));
 }
 
 TEST(Button, ClickRunsListenersAndTintFadesOverUnscaledTime) {

@@ -13,7 +13,8 @@ using testing::UiScene;
 
 TEST(ImageGeometry, SlicedKeepsBordersAndGroupsMultiplyAlpha) {
   UiScene scene;
-  Image* panel = scene.ImageElement("panel", nullptr, Vec2(0.0f), Vec2(200.0f, 100.0f));  // x 300..500, y 250..350
+  Image* panel = scene.ImageElement("panel", nullptr, Vec2(0.0f),
+                                    Vec2(200.0f, 100.0f));  // x 300..500, y 250..350
   panel->type = ImageType::Sliced;
   panel->sprite.texture = render::TextureId{7};
   panel->sprite.pixel_size = Vec2(32.0f, 32.0f);
@@ -56,7 +57,8 @@ TEST(ImageGeometry, SlicedKeepsBordersAndGroupsMultiplyAlpha) {
 
 TEST(ImageGeometry, RawImageSamplesItsUvRectAndSnapsToPixels) {
   UiScene scene;
-  auto* raw = scene.Element("view", nullptr, Vec2(0.4f, 0.3f), Vec2(100.0f, 50.0f))->AddComponent<RawImage>();
+  auto* raw = scene.Element("view", nullptr, Vec2(0.4f, 0.3f), Vec2(100.0f, 50.0f))
+                  ->AddComponent<RawImage>();
   raw->texture = render::TextureId{3};
   raw->uv_rect = Vec4(0.25f, 0.5f, 0.5f, 0.5f);
   scene.Frame();

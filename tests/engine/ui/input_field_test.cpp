@@ -31,7 +31,8 @@ struct FieldFixture {
     text->Rect_transform().StretchToParent();
     text->Font_size(20.0f);
     text->Raycast_target(false);
-    placeholder = scene.Element("hint", &box->Object(), Vec2(0.0f), Vec2(400.0f, 40.0f))->AddComponent<Text>();
+    placeholder = scene.Element("hint", &box->Object(), Vec2(0.0f), Vec2(400.0f, 40.0f))
+                      ->AddComponent<Text>();
     placeholder->Content("Name");
     placeholder->Raycast_target(false);
     field->text_component = text;

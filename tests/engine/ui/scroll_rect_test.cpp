@@ -108,7 +108,8 @@ TEST(ScrollRect, WheelScrollsAndContentIsClippedToTheViewport) {
   EXPECT_EQ(list.commands.back().clip_rect, Vec4(300.0f, 150.0f, 200.0f, 300.0f));
 
   // Outside the clip the item is not hit, even where it is laid out.
-  f.scroll->Normalized_position(Vec2(0.0f, 0.0f));  // scrolled to the bottom: the item is above the view
+  f.scroll->Normalized_position(
+      Vec2(0.0f, 0.0f));  // scrolled to the bottom: the item is above the view
   f.scene.Frame();
   f.scene.Click({400.0f, 100.0f});
   EXPECT_EQ(f.clicks, 0);
@@ -116,7 +117,8 @@ TEST(ScrollRect, WheelScrollsAndContentIsClippedToTheViewport) {
 
 TEST(ScrollRect, HorizontalDragMovesContentWithThePointer) {
   UiScene scene;
-  Image* view = scene.ImageElement("viewport", nullptr, Vec2(0.0f), Vec2(300.0f, 100.0f));  // x 250..550
+  Image* view =
+      scene.ImageElement("viewport", nullptr, Vec2(0.0f), Vec2(300.0f, 100.0f));  // x 250..550
   auto* scroll = view->Object().AddComponent<ScrollRect>();
   scroll->vertical = false;
   scroll->Inertia(false);

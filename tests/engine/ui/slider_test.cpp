@@ -22,12 +22,14 @@ struct SliderFixture {
   SliderFixture() {
     Image* background = scene.ImageElement("slider", nullptr, Vec2(0.0f), Vec2(400.0f, 40.0f));
     slider = background->Object().AddComponent<Slider>();
-    SceneObject* fill_area = scene.Element("fill area", &background->Object(), Vec2(0.0f), Vec2(0.0f));
+    SceneObject* fill_area =
+        scene.Element("fill area", &background->Object(), Vec2(0.0f), Vec2(0.0f));
     fill_area->GetComponent<RectTransform>()->StretchToParent();
     fill = &RequireRectTransform(*scene.world.CreateObject("fill", fill_area));
     fill->Object().AddComponent<Image>();
     fill->Size_delta(Vec2(0.0f));
-    SceneObject* slide_area = scene.Element("handle area", &background->Object(), Vec2(0.0f), Vec2(0.0f));
+    SceneObject* slide_area =
+        scene.Element("handle area", &background->Object(), Vec2(0.0f), Vec2(0.0f));
     slide_area->GetComponent<RectTransform>()->StretchToParent();
     handle = &RequireRectTransform(*scene.world.CreateObject("handle", slide_area));
     handle->Object().AddComponent<Image>();
@@ -47,7 +49,9 @@ TEST(Slider, PressSetsTheValueFromThePointerInEveryDirection) {
   const Case cases[] = {
       {SliderDirection::Left_to_right, {300.0f, 300.0f}, 0.25f},
       {SliderDirection::Right_to_left, {300.0f, 300.0f}, 0.75f},
-      {SliderDirection::Bottom_to_top, {400.0f, 310.0f}, 0.25f},  // 10 px above the bottom edge of 40
+      {SliderDirection::Bottom_to_top,
+       {400.0f, 310.0f},
+       0.25f},  // 10 px above the bottom edge of 40
       {SliderDirection::Top_to_bottom, {400.0f, 310.0f}, 0.75f},
   };
   for (const Case& c : cases) {

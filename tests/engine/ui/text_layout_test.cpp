@@ -52,7 +52,8 @@ TEST(LayoutText, WrapsAtSpacesAndBreaksOverlongWords) {
   const float two_words = MeasureText(Fonts(), "triple axel", Font{}, 20).x;
   const TextLayout layout = LayoutText(Fonts(), text, Style(20), Vec2(two_words + 2.0f, 500.0f));
   ASSERT_EQ(layout.lines.size(), 2u);
-  EXPECT_EQ(text.substr(layout.lines[0].first_byte, layout.lines[0].end_byte - layout.lines[0].first_byte),
+  EXPECT_EQ(text.substr(layout.lines[0].first_byte,
+                        layout.lines[0].end_byte - layout.lines[0].first_byte),
             "triple axel ");
   EXPECT_EQ(text.substr(layout.lines[1].first_byte), "jump");
   EXPECT_LE(layout.lines[0].width, two_words + 2.0f);
@@ -66,14 +67,16 @@ TEST(LayoutText, WrapsAtSpacesAndBreaksOverlongWords) {
   // Line feeds always break; Overflow keeps everything else on one line.
   TextStyle overflow = Style(20);
   overflow.horizontal_overflow = HorizontalOverflow::Overflow;
-  EXPECT_EQ(LayoutText(Fonts(), "a b c d e f g\nh", overflow, Vec2(10.0f, 500.0f)).lines.size(), 2u);
+  EXPECT_EQ(LayoutText(Fonts(), "a b c d e f g\nh", overflow, Vec2(10.0f, 500.0f)).lines.size(),
+            2u);
 }
 
 TEST(LayoutText, TruncateDropsLinesThatDoNotFit) {
   TextStyle style = Style(20);
   style.vertical_overflow = VerticalOverflow::Truncate;
   const float line = MeasureText(Fonts(), "x", Font{}, 20).y;
-  const TextLayout layout = LayoutText(Fonts(), "one\ntwo\nthree", style, Vec2(300.0f, 2.2f * line));
+  const TextLayout layout =
+      LayoutText(Fonts(), "one\ntwo\nthree", style, Vec2(300.0f, 2.2f * line));
   EXPECT_EQ(layout.lines.size(), 2u);
   for (const LaidOutGlyph& glyph : layout.glyphs) EXPECT_LT(glyph.cluster, 8u);
 }
@@ -85,14 +88,16 @@ TEST(LayoutText, AlignsLinesInTheBox) {
     float x_factor;
     float y_factor;
   };
-  for (const Case c : {Case{TextAnchor::Upper_left, 0, 0}, Case{TextAnchor::Middle_center, 0.5f, 0.5f},
-                       Case{TextAnchor::Lower_right, 1, 1}, Case{TextAnchor::Upper_right, 1, 0},
-                       Case{TextAnchor::Lower_left, 0, 1}}) {
+  for (const Case c :
+       {Case{TextAnchor::Upper_left, 0, 0}, Case{TextAnchor::Middle_center, 0.5f, 0.5f},
+        Case{TextAnchor::Lower_right, 1, 1}, Case{TextAnchor::Upper_right, 1, 0},
+        Case{TextAnchor::Lower_left, 0, 1}}) {
     const TextLayout layout = LayoutText(Fonts(), "Lutz", Style(20, c.anchor), box);
     ASSERT_EQ(layout.lines.size(), 1u);
     const TextLine& line = layout.lines[0];
     EXPECT_NEAR(line.x, (box.x - line.width) * c.x_factor, 0.01f) << static_cast<int>(c.anchor);
-    EXPECT_NEAR(line.top, (box.y - layout.size.y) * c.y_factor, 0.01f) << static_cast<int>(c.anchor);
+    EXPECT_NEAR(line.top, (box.y - layout.size.y) * c.y_factor, 0.01f)
+        << static_cast<int>(c.anchor);
   }
 }
 
@@ -160,8 +165,10 @@ TEST(GlyphAtlas, PacksWithoutOverlapAndOpensPagesWhenFull) {
   GlyphAtlas atlas(64);
   const FaceId face = Fonts().PrimaryFace(Font{});
   std::vector<AtlasGlyph> placed;
-  const TextLayout layout = LayoutText(Fonts(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", Style(18), Vec2(0.0f));
-  for (const LaidOutGlyph& glyph : layout.glyphs) placed.push_back(atlas.Get(Fonts(), face, 18, glyph.glyph));
+  const TextLayout layout =
+      LayoutText(Fonts(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", Style(18), Vec2(0.0f));
+  for (const LaidOutGlyph& glyph : layout.glyphs)
+    placed.push_back(atlas.Get(Fonts(), face, 18, glyph.glyph));
   EXPECT_GT(atlas.Page_count(), 1);
   for (size_t i = 0; i < placed.size(); ++i) {
     const AtlasGlyph& a = placed[i];

@@ -14,13 +14,15 @@ using testing::UiScene;
 
 TEST(TextComponent, MeasuresInUnitsAndShapesOnlyWhenSomethingChanged) {
   UiScene scene;
-  auto* text = scene.Element("label", nullptr, Vec2(0.3f, 0.0f), Vec2(300.0f, 40.0f))->AddComponent<Text>();
+  auto* text =
+      scene.Element("label", nullptr, Vec2(0.3f, 0.0f), Vec2(300.0f, 40.0f))->AddComponent<Text>();
   text->Content("Salchow");
   text->Font_size(20.0f);
   const float narrow = text->PreferredWidth();
   text->Content("Salchow and toe loop");
   EXPECT_GT(text->PreferredWidth(), narrow * 2.0f);
-  EXPECT_NEAR(text->PreferredWidth(), scene.ui->MeasureText("Salchow and toe loop", Font{}, 20).x, 0.01f);
+  EXPECT_NEAR(text->PreferredWidth(), scene.ui->MeasureText("Salchow and toe loop", Font{}, 20).x,
+              0.01f);
 
   scene.Frame();
   const int shaped = text->Layout_count();
@@ -44,7 +46,8 @@ TEST(TextComponent, MeasuresInUnitsAndShapesOnlyWhenSomethingChanged) {
 
 TEST(TextComponent, GlyphQuadsLandOnWholePixelsEvenAtAFractionalPosition) {
   UiScene scene;
-  auto* text = scene.Element("label", nullptr, Vec2(0.37f, 0.21f), Vec2(301.0f, 41.0f))->AddComponent<Text>();
+  auto* text = scene.Element("label", nullptr, Vec2(0.37f, 0.21f), Vec2(301.0f, 41.0f))
+                   ->AddComponent<Text>();
   text->Content("Lutz Flip");
   text->Font_size(18.0f);
   text->Alignment(TextAnchor::Middle_center);
@@ -65,7 +68,8 @@ TEST(TextComponent, GlyphQuadsLandOnWholePixelsEvenAtAFractionalPosition) {
 
 TEST(TextComponent, CaretPositionsAreInLocalUnitsAndIconsResolve) {
   UiScene scene;
-  auto* text = scene.Element("label", nullptr, Vec2(0.0f), Vec2(400.0f, 100.0f))->AddComponent<Text>();
+  auto* text =
+      scene.Element("label", nullptr, Vec2(0.0f), Vec2(400.0f, 100.0f))->AddComponent<Text>();
   text->Content("ab\ncd");
   text->Font_size(20.0f);
   const Rect rect = text->Rect_transform().Rect();
@@ -76,7 +80,8 @@ TEST(TextComponent, CaretPositionsAreInLocalUnitsAndIconsResolve) {
   EXPECT_NEAR(text->CaretLocalPosition(3).y, start.y - text->Line_height(), 1e-3f);
   EXPECT_EQ(text->ByteAtLocalPoint(text->CaretLocalPosition(4) + Vec2(0.5f, -2.0f)), 4u);
 
-  auto* icon = scene.Element("icon", nullptr, Vec2(0.0f, 200.0f), Vec2(40.0f, 40.0f))->AddComponent<Icon>();
+  auto* icon =
+      scene.Element("icon", nullptr, Vec2(0.0f, 200.0f), Vec2(40.0f, 40.0f))->AddComponent<Icon>();
   icon->Name("play_arrow");
   ASSERT_EQ(icon->Layout().glyphs.size(), 1u);
   icon->Code_point(0xE037);

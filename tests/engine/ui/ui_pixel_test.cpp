@@ -24,9 +24,9 @@ constexpr IVec2 kWindow{400, 200};
 const Vec4 kButtonColor{0.1f, 0.2f, 0.6f, 1.0f};
 
 struct InkStats {
-  int inked = 0;       // pixels the label changed
-  int full = 0;        // of those, nearly full coverage
-  int outside = 0;     // inked pixels outside the button rect
+  int inked = 0;    // pixels the label changed
+  int full = 0;     // of those, nearly full coverage
+  int outside = 0;  // inked pixels outside the button rect
   IVec2 min{10000};
   IVec2 max{-1};
 };

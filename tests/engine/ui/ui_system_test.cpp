@@ -16,7 +16,8 @@ TEST(UiSystem, DrawsOncePerFrameThroughTheRenderSystemAndUploadsOnlyNewGlyphs) {
   render::NullRenderer renderer;
   UiScene scene;
   scene.world.CreateObject("Render")->AddComponent<render::RenderSystem>(renderer);
-  auto* text = scene.Element("label", nullptr, Vec2(0.0f), Vec2(300.0f, 40.0f))->AddComponent<Text>();
+  auto* text =
+      scene.Element("label", nullptr, Vec2(0.0f), Vec2(300.0f, 40.0f))->AddComponent<Text>();
   text->Content("Axel");
   scene.Frame();
   EXPECT_EQ(renderer.Ui_lists_drawn(), 1u);
@@ -45,9 +46,12 @@ TEST(UiSystem, CanvasesDrawInAscendingSortingOrder) {
   UiScene scene;
   Canvas* top = scene.MakeCanvas("Top", 3);
   Canvas* bottom = scene.MakeCanvas("Bottom", -2);
-  scene.ImageElement("top image", &top->Object(), Vec2(0.0f), Vec2(10.0f))->sprite.texture = render::TextureId{30};
-  scene.ImageElement("middle image", nullptr, Vec2(0.0f), Vec2(10.0f))->sprite.texture = render::TextureId{20};
-  scene.ImageElement("bottom image", &bottom->Object(), Vec2(0.0f), Vec2(10.0f))->sprite.texture = render::TextureId{10};
+  scene.ImageElement("top image", &top->Object(), Vec2(0.0f), Vec2(10.0f))->sprite.texture =
+      render::TextureId{30};
+  scene.ImageElement("middle image", nullptr, Vec2(0.0f), Vec2(10.0f))->sprite.texture =
+      render::TextureId{20};
+  scene.ImageElement("bottom image", &bottom->Object(), Vec2(0.0f), Vec2(10.0f))->sprite.texture =
+      render::TextureId{10};
   scene.Frame();
   const render::UiDrawList& list = scene.ui->Draw_list();
   ASSERT_EQ(list.commands.size(), 3u);

@@ -39,7 +39,8 @@ class UiScene {
   // A centre-anchored element of `size` whose centre is `offset` from the
   // parent's centre (y up).
   SceneObject* Element(std::string name, SceneObject* parent, Vec2 offset, Vec2 size) {
-    SceneObject* object = world.CreateObject(std::move(name), parent != nullptr ? parent : &canvas->Object());
+    SceneObject* object =
+        world.CreateObject(std::move(name), parent != nullptr ? parent : &canvas->Object());
     RectTransform& rect = RequireRectTransform(*object);
     rect.Size_delta(size);
     rect.Anchored_position(offset);

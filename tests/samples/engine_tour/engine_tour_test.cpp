@@ -17,8 +17,10 @@ struct Region {
 template <class Match>
 int Count(const render::Image& image, Region region, Match match) {
   int count = 0;
-  for (int y = static_cast<int>(region.y0 * image.height); y < static_cast<int>(region.y1 * image.height); ++y) {
-    for (int x = static_cast<int>(region.x0 * image.width); x < static_cast<int>(region.x1 * image.width); ++x) {
+  for (int y = static_cast<int>(region.y0 * image.height);
+       y < static_cast<int>(region.y1 * image.height); ++y) {
+    for (int x = static_cast<int>(region.x0 * image.width);
+         x < static_cast<int>(region.x1 * image.width); ++x) {
       if (match(image.Pixel(x, y))) ++count;
     }
   }
@@ -83,7 +85,8 @@ TEST_F(EngineTourPicture, FadeHasFinished) {
   const int dark = Count(*picture_, all, [](render::Rgba8 p) { return p.r + p.g + p.b < 30; });
   // Only the panel is near black; the scene (70% of the picture) is sky and lit floor.
   EXPECT_LT(dark, Area(*picture_, all) * 0.4);
-  const int bright = Count(*picture_, {0.0f, 0.0f, 0.7f, 1.0f}, [](render::Rgba8 p) { return p.b > 120; });
+  const int bright =
+      Count(*picture_, {0.0f, 0.0f, 0.7f, 1.0f}, [](render::Rgba8 p) { return p.b > 120; });
   EXPECT_GT(bright, Area(*picture_, {0.0f, 0.0f, 0.7f, 1.0f}) / 3);
 }
 
@@ -92,8 +95,10 @@ TEST_F(EngineTourPicture, FigureStandsInTheSceneAreaNotUnderThePanel) {
   const int figure = Count(*picture_, scene_middle, FigureColoured);
   // A standing figure at this distance covers several percent of that region.
   EXPECT_GT(figure, Area(*picture_, scene_middle) / 50);
-  EXPECT_EQ(Count(*picture_, {0.0f, 0.0f, 0.1f, 1.0f}, FigureColoured), 0) << "figure at the far left";
-  EXPECT_EQ(Count(*picture_, {0.7f, 0.0f, 1.0f, 1.0f}, FigureColoured), 0) << "figure under the panel";
+  EXPECT_EQ(Count(*picture_, {0.0f, 0.0f, 0.1f, 1.0f}, FigureColoured), 0)
+      << "figure at the far left";
+  EXPECT_EQ(Count(*picture_, {0.7f, 0.0f, 1.0f, 1.0f}, FigureColoured), 0)
+      << "figure under the panel";
 }
 
 TEST_F(EngineTourPicture, PanelFillsTheRightWithItsBackground) {
@@ -108,7 +113,8 @@ TEST_F(EngineTourPicture, PanelFillsTheRightWithItsBackground) {
   EXPECT_EQ(Count(*picture_, {0.6f, 0.5f, 0.69f, 0.99f}, near_panel), 0);
   // The button shows as a blue block where the layout puts it.
   const Vec2 button = TourButtonCenter(IVec2(1280, 720));
-  const render::Rgba8 b = picture_->Pixel(static_cast<int>(button.x) + 60, static_cast<int>(button.y));
+  const render::Rgba8 b =
+      picture_->Pixel(static_cast<int>(button.x) + 60, static_cast<int>(button.y));
   EXPECT_GT(b.b, b.r + 60) << int(b.r) << "," << int(b.g) << "," << int(b.b);
 }
 

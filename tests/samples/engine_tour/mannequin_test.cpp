@@ -34,8 +34,10 @@ TEST(Mannequin, TrianglesFaceOutwards) {
   int inverted = 0;
   for (size_t t = 0; t + 2 < m.mesh.indices.size(); t += 3) {
     const uint32_t a = m.mesh.indices[t], b = m.mesh.indices[t + 1], c = m.mesh.indices[t + 2];
-    const Vec3 face = glm::cross(m.mesh.positions[b] - m.mesh.positions[a], m.mesh.positions[c] - m.mesh.positions[a]);
-    if (glm::dot(face, m.mesh.normals[a] + m.mesh.normals[b] + m.mesh.normals[c]) < 0.0f) ++inverted;
+    const Vec3 face = glm::cross(m.mesh.positions[b] - m.mesh.positions[a],
+                                 m.mesh.positions[c] - m.mesh.positions[a]);
+    if (glm::dot(face, m.mesh.normals[a] + m.mesh.normals[b] + m.mesh.normals[c]) < 0.0f)
+      ++inverted;
   }
   EXPECT_EQ(inverted, 0);
 }

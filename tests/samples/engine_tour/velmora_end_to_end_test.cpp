@@ -1,14 +1,13 @@
 // Runs the real velmora binary headless with scripted input and reads its state dump.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -32,8 +31,8 @@ class EndToEnd : public ::testing::Test {
   void SetUp() override {
     if (std::string(kVelmora).empty()) VELMORA_REQUIREMENT_MISSING("velmora is not built");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("velmora_e2e_" + std::string(info->name()) + "_" +
-                                        std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() /
+           ("velmora_e2e_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
   }
@@ -49,8 +48,9 @@ class EndToEnd : public ::testing::Test {
   // The same, started through `wrapper` (such as xvfb-run).
   int RunUnder(const std::string& wrapper, const std::string& args) {
     // The tour is velmora's --tour; without it velmora starts the application.
-    const std::string command = wrapper + " " + std::string(kVelmora) + " --tour --data-dir " + (dir_ / "data").string() + " " +
-                                args + " >" + (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
+    const std::string command = wrapper + " " + std::string(kVelmora) + " --tour --data-dir " +
+                                (dir_ / "data").string() + " " + args + " >" +
+                                (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -68,10 +68,15 @@ TEST_F(EndToEnd, ScriptedClicksOnTheTourButtonShowInTheStateDump) {
   const std::string at = std::to_string(button.x) + " " + std::to_string(button.y);
   const fs::path script = Write("clicks.txt",
                                 "# two clicks on the panel's button, then a miss in the scene\n"
-                                "20f click " + at + "\n"
-                                "0.6 click " + at + "\n"
-                                "50f click 300 300\n"
-                                "60f screenshot " + (dir_ / "mid.png").string() + "\n");
+                                "20f click " +
+                                    at +
+                                    "\n"
+                                    "0.6 click " +
+                                    at +
+                                    "\n"
+                                    "50f click 300 300\n"
+                                    "60f screenshot " +
+                                    (dir_ / "mid.png").string() + "\n");
   const int code = Run("--headless --frames 70 --fixed-dt 0.0166 --script " + script.string() +
                        " --dump-state " + (dir_ / "state.json").string());
   ASSERT_EQ(code, 0) << Read("err.txt");
@@ -98,7 +103,8 @@ TEST_F(EndToEnd, BadInputIsAMessageAndExitCodeTwo) {
   EXPECT_NE(Read("err.txt").find("--frames"), std::string::npos);
   const fs::path script = Write("bad.txt", "0 click 1 2\n1 hop 3\n");
   EXPECT_EQ(Run("--headless --frames 2 --script " + script.string()), 2);
-  EXPECT_NE(Read("err.txt").find("line 2: unknown event 'hop'"), std::string::npos) << Read("err.txt");
+  EXPECT_NE(Read("err.txt").find("line 2: unknown event 'hop'"), std::string::npos)
+      << Read("err.txt");
 }
 
 // The window host under a virtual X server: the same script clicks the button
@@ -108,10 +114,10 @@ TEST_F(EndToEnd, WindowHostRunsTheScriptUnderXvfb) {
   const bool have_xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
   if (!have_display && !have_xvfb) VELMORA_REQUIREMENT_MISSING("no DISPLAY and no xvfb-run");
   const Vec2 button = TourButtonCenter(IVec2(1280, 720));
-  const fs::path script = Write("click.txt", "10f click " + std::to_string(button.x) + " " +
-                                                 std::to_string(button.y) + "\n");
-  const std::string args = "--size 1280x720 --frames 25 --script " + script.string() + " --dump-state " +
-                           (dir_ / "state.json").string();
+  const fs::path script = Write(
+      "click.txt", "10f click " + std::to_string(button.x) + " " + std::to_string(button.y) + "\n");
+  const std::string args = "--size 1280x720 --frames 25 --script " + script.string() +
+                           " --dump-state " + (dir_ / "state.json").string();
   // Under the leak checker, the X11, D-Bus and GL driver libraries the window
   // brings in leave a few allocations at exit that are theirs (the headless runs
   // above keep leak checking); memory errors are still caught.

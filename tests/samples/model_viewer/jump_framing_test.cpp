@@ -1,10 +1,10 @@
 #include "samples/model_viewer/jump_framing.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace velmora::engine::samples {
 namespace {
@@ -36,7 +36,8 @@ bool InView(const JumpFraming& f, Vec3 p, float vertical_fov, float aspect) {
   const Vec3 local = glm::inverse(rotation) * (p - f.eye);
   if (local.z <= 0.0f) return false;
   const float tan_half = std::tan(glm::radians(0.5f * vertical_fov));
-  return std::abs(local.y / local.z) <= tan_half && std::abs(local.x / local.z) <= tan_half * aspect;
+  return std::abs(local.y / local.z) <= tan_half &&
+         std::abs(local.x / local.z) <= tan_half * aspect;
 }
 
 TEST(JumpFraming, TravelRunsAlongXCentredOnTheOriginAndEverythingIsSeen) {
@@ -47,12 +48,12 @@ TEST(JumpFraming, TravelRunsAlongXCentredOnTheOriginAndEverythingIsSeen) {
     const float s = static_cast<float>(i) / 20.0f;
     const Vec3 h(5.0f + 3.0f * s, 1.0f + 0.4f * std::sin(3.14159f * s), -2.0f + 3.0f * s);
     hips.push_back(h);
-    body.push_back(h + Vec3(0.0f, 0.8f, 0.0f));   // head
-    body.push_back(h + Vec3(0.6f, 0.3f, 0.2f));   // a hand out
-    body.push_back(Vec3(h.x, 0.0f, h.z));         // feet on the ice
+    body.push_back(h + Vec3(0.0f, 0.8f, 0.0f));  // head
+    body.push_back(h + Vec3(0.6f, 0.3f, 0.2f));  // a hand out
+    body.push_back(Vec3(h.x, 0.0f, h.z));        // feet on the ice
   }
   for (const auto& [aspect, elevation] : {std::pair{16.0f / 9.0f, 0.0f}, std::pair{0.5f, 0.0f},
-                                         std::pair{16.0f / 9.0f, 20.0f}, std::pair{0.5f, 40.0f}}) {
+                                          std::pair{16.0f / 9.0f, 20.0f}, std::pair{0.5f, 40.0f}}) {
     JumpFramingInput input;
     input.elevation_degrees = elevation;
     input.hips_path = hips;
@@ -72,8 +73,10 @@ TEST(JumpFraming, TravelRunsAlongXCentredOnTheOriginAndEverythingIsSeen) {
     EXPECT_FLOAT_EQ(f.eye.x, 0.0f);
     EXPECT_FLOAT_EQ(f.target.x, 0.0f);
     EXPECT_LT(f.eye.z, f.bounds_min.z);
-    for (const Vec3& p : body) EXPECT_TRUE(InView(f, ApplyFraming(f, p), 30.0f, aspect)) << aspect << " " << elevation;
-    for (const Vec3& p : hips) EXPECT_TRUE(InView(f, ApplyFraming(f, p), 30.0f, aspect)) << aspect << " " << elevation;
+    for (const Vec3& p : body)
+      EXPECT_TRUE(InView(f, ApplyFraming(f, p), 30.0f, aspect)) << aspect << " " << elevation;
+    for (const Vec3& p : hips)
+      EXPECT_TRUE(InView(f, ApplyFraming(f, p), 30.0f, aspect)) << aspect << " " << elevation;
     // Raised, the camera looks down on the jump by the elevation.
     const Vec3 view = glm::normalize(f.target - f.eye);
     EXPECT_NEAR(glm::degrees(std::asin(-view.y)), elevation, 1e-3f);

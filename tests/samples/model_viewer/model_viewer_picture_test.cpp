@@ -1,6 +1,7 @@
 // Pictures of the model_viewer program, rendered headless from a bundle the
 // studio writes: what a person would see, not golden bytes.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/bundle/bundle_loader.h"
 #include "engine/platform/image_codec.h"
@@ -54,7 +53,8 @@ struct Mask {
 };
 
 Mask SkaterMask(const velmora::engine::platform::Image& image) {
-  Mask mask{image.width, image.height, std::vector<char>(static_cast<size_t>(image.width * image.height), 0)};
+  Mask mask{image.width, image.height,
+            std::vector<char>(static_cast<size_t>(image.width * image.height), 0)};
   const auto pixel = [&](int x, int y) {
     return &image.pixels[static_cast<size_t>((y * image.width + x) * image.channels)];
   };
@@ -99,7 +99,9 @@ bool TrailPixel(const uint8_t* p) {
   const bool green = p[1] > 110 && p[0] < 90 && p[2] < 60;
   return orange || green;
 }
-bool AnatomySidePixel(const uint8_t* p) { return p[0] > 200 && p[2] < 80 && (p[1] > 200 || p[1] < 60); }
+bool AnatomySidePixel(const uint8_t* p) {
+  return p[0] > 200 && p[2] < 80 && (p[1] > 200 || p[1] < 60);
+}
 
 // Pixels below the overlay text that pass `test`, and their bounds.
 template <class Test>
@@ -108,7 +110,8 @@ Box CountPixels(const velmora::engine::platform::Image& image, Test test, int* c
   *count = 0;
   for (int y = 70; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      if (!test(&image.pixels[static_cast<size_t>((y * image.width + x) * image.channels)])) continue;
+      if (!test(&image.pixels[static_cast<size_t>((y * image.width + x) * image.channels)]))
+        continue;
       ++*count;
       box.left = std::min(box.left, x);
       box.right = std::max(box.right, x);
@@ -125,7 +128,8 @@ class ModelViewerPicture : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("velmora_model_viewer_" + std::to_string(getpid()));
     fs::create_directories(folder_);
     // VELMORA_MODEL_VIEWER_BUNDLE names another Man-Axel-2 bundle to look at instead.
-    if (const char* given = std::getenv("VELMORA_MODEL_VIEWER_BUNDLE"); given != nullptr && *given != '\0') {
+    if (const char* given = std::getenv("VELMORA_MODEL_VIEWER_BUNDLE");
+        given != nullptr && *given != '\0') {
       bundle_ = given;
       const auto loaded = velmora::engine::bundle::BundleLoader::LoadFile(bundle_.string());
       if (!loaded.Ok()) bundle_problem_ = "the engine refuses the given bundle: " + loaded.error;
@@ -133,8 +137,10 @@ class ModelViewerPicture : public ::testing::Test {
     }
 #ifdef VELMORA_STUDIO
     bundle_ = folder_ / "man_axel2.glb";
-    const RunResult made = RunCommand(std::string(VELMORA_STUDIO) + " bundle Man-Axel-2 --out " + Quote(bundle_));
-    if (made.exit_code != 0) bundle_problem_ = "the studio did not write the bundle: " + made.output;
+    const RunResult made =
+        RunCommand(std::string(VELMORA_STUDIO) + " bundle Man-Axel-2 --out " + Quote(bundle_));
+    if (made.exit_code != 0)
+      bundle_problem_ = "the studio did not write the bundle: " + made.output;
     if (bundle_problem_.empty()) {
       const auto loaded = velmora::engine::bundle::BundleLoader::LoadFile(bundle_.string());
       if (!loaded.Ok()) bundle_problem_ = "the engine refuses the studio's bundle: " + loaded.error;
@@ -154,11 +160,13 @@ class ModelViewerPicture : public ::testing::Test {
 
   // The skater at normalized time `seek`, 640×360, no trails unless `extra`
   // (more viewer options, a script) says otherwise.
-  static velmora::engine::platform::Image Shot(float seek, bool mirror, const std::string& extra = "--no-trails") {
+  static velmora::engine::platform::Image Shot(float seek, bool mirror,
+                                               const std::string& extra = "--no-trails") {
     static int shots = 0;
     const fs::path png = folder_ / ("shot_" + std::to_string(++shots) + ".png");
     std::ostringstream command;
-    command << VELMORA_MODEL_VIEWER << " " << Quote(bundle_) << " --headless --size 640x360 --frames 3"
+    command << VELMORA_MODEL_VIEWER << " " << Quote(bundle_)
+            << " --headless --size 640x360 --frames 3"
             << " --fixed-dt 0.0166 --seek " << seek << (mirror ? " --mirror " : " ") << extra
             << " --screenshot " << Quote(png);
     const RunResult run = RunCommand(command.str());
@@ -235,9 +243,10 @@ TEST_F(ModelViewerPicture, KeysPlaySeekStepTheSpeedMirrorAndSwitchTrailsAndVisib
   // anatomy and on to both. Space stays off, so the time holds.
   std::ofstream(script) << "1f key right\n2f key up\n3f key down\n4f key down\n5f key m\n6f key t\n"
                            "7f key v\n8f key v\n";
-  const RunResult run = RunCommand(std::string(VELMORA_MODEL_VIEWER) + " " + Quote(bundle_) +
-                                   " --headless --size 320x180 --frames 10 --fixed-dt 0.0166 --seek 0.5 --script " +
-                                   Quote(script) + " --dump-state " + Quote(state));
+  const RunResult run =
+      RunCommand(std::string(VELMORA_MODEL_VIEWER) + " " + Quote(bundle_) +
+                 " --headless --size 320x180 --frames 10 --fixed-dt 0.0166 --seek 0.5 --script " +
+                 Quote(script) + " --dump-state " + Quote(state));
   ASSERT_EQ(run.exit_code, 0) << run.output;
   std::ifstream in(state);
   const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -295,7 +304,8 @@ TEST_F(ModelViewerPicture, AnatomyOverlayIsDrawnWhereTheSkinWas) {
     const Mask after = SkaterMask(anatomy);
     for (int y = 70; y < anatomy.height; ++y) {
       for (int x = 0; x < anatomy.width; ++x) {
-        const uint8_t* p = &anatomy.pixels[static_cast<size_t>((y * anatomy.width + x) * anatomy.channels)];
+        const uint8_t* p =
+            &anatomy.pixels[static_cast<size_t>((y * anatomy.width + x) * anatomy.channels)];
         skin_left += after.At(x, y) && !AnatomySidePixel(p) ? 1 : 0;
       }
     }
@@ -304,14 +314,17 @@ TEST_F(ModelViewerPicture, AnatomyOverlayIsDrawnWhereTheSkinWas) {
 }
 
 TEST(ModelViewerProgram, BundleItCannotShowGivesExitOneAndAMessage) {
-  const fs::path folder = fs::temp_directory_path() / ("velmora_model_viewer_bad_" + std::to_string(getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("velmora_model_viewer_bad_" + std::to_string(getpid()));
   fs::create_directories(folder);
   std::ofstream(folder / "garbage.glb") << "this is not a bundle";
   // A glTF binary of `json` and an optional binary chunk.
   const auto write_glb = [](const fs::path& path, std::string json, std::string bin) {
     while (json.size() % 4 != 0) json += ' ';
     while (bin.size() % 4 != 0) bin += '\0';
-    const auto word = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto word = [](std::ofstream& out, uint32_t v) {
+      out.write(reinterpret_cast<const char*>(&v), 4);
+    };
     std::ofstream out(path, std::ios::binary);
     word(out, 0x46546C67u);  // "glTF"
     word(out, 2);
@@ -326,34 +339,41 @@ TEST(ModelViewerProgram, BundleItCannotShowGivesExitOneAndAMessage) {
     }
   };
   // One still node: nothing to play.
-  write_glb(folder / "still.glb",
-            R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"Still"}]})", "");
+  write_glb(
+      folder / "still.glb",
+      R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"Still"}]})",
+      "");
   // A node that moves for a second, without the skater configuration a skater
   // bundle carries on its root: a clip the engine plays, but no skater model.
   {
-    const float data[] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};  // two times, two positions
+    const float data[] = {0.0f, 1.0f, 0.0f, 0.0f,
+                          0.0f, 1.0f, 0.0f, 0.0f};  // two times, two positions
     std::string bin(reinterpret_cast<const char*>(data), sizeof data);
-    write_glb(folder / "plain.glb",
-              R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
-              R"("nodes":[{"name":"Box","extras":{"note":"no skater here"}}],)"
-              R"("buffers":[{"byteLength":32}],)"
-              R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":8},{"buffer":0,"byteOffset":8,"byteLength":24}],)"
-              R"("accessors":[{"bufferView":0,"componentType":5126,"count":2,"type":"SCALAR","min":[0],"max":[1]},)"
-              R"({"bufferView":1,"componentType":5126,"count":2,"type":"VEC3"}],)"
-              R"("animations":[{"name":"Slide","samplers":[{"input":0,"output":1}],)"
-              R"("channels":[{"sampler":0,"target":{"node":0,"path":"translation"}}]}]})",
-              bin);
+    write_glb(
+        folder / "plain.glb",
+        R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
+        R"("nodes":[{"name":"Box","extras":{"note":"no skater here"}}],)"
+        R"("buffers":[{"byteLength":32}],)"
+        R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":8},{"buffer":0,"byteOffset":8,"byteLength":24}],)"
+        R"("accessors":[{"bufferView":0,"componentType":5126,"count":2,"type":"SCALAR","min":[0],"max":[1]},)"
+        R"({"bufferView":1,"componentType":5126,"count":2,"type":"VEC3"}],)"
+        R"("animations":[{"name":"Slide","samplers":[{"input":0,"output":1}],)"
+        R"("channels":[{"sampler":0,"target":{"node":0,"path":"translation"}}]}]})",
+        bin);
   }
   struct Case {
     fs::path file;
     const char* stage;
     const char* reason;
   };
-  for (const Case& c : {Case{folder / "missing.glb", "cannot open bundle", "cannot read file"},
-                        Case{folder / "garbage.glb", "cannot open bundle", "not a glTF binary file"},
-                        Case{folder / "still.glb", "cannot show bundle", "the bundle has no animation clip"},
-                        Case{folder / "plain.glb", "cannot show bundle", "the bundle has no skater configuration"}}) {
-    const RunResult run = RunCommand(std::string(VELMORA_MODEL_VIEWER) + " " + Quote(c.file) + " --headless --frames 1");
+  for (const Case& c :
+       {Case{folder / "missing.glb", "cannot open bundle", "cannot read file"},
+        Case{folder / "garbage.glb", "cannot open bundle", "not a glTF binary file"},
+        Case{folder / "still.glb", "cannot show bundle", "the bundle has no animation clip"},
+        Case{folder / "plain.glb", "cannot show bundle",
+             "the bundle has no skater configuration"}}) {
+    const RunResult run = RunCommand(std::string(VELMORA_MODEL_VIEWER) + " " + Quote(c.file) +
+                                     " --headless --frames 1");
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_NE(run.output.find(c.stage), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;

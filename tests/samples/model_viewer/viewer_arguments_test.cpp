@@ -6,9 +6,9 @@ namespace velmora::engine::samples {
 namespace {
 
 TEST(ViewerArguments, TakesItsOwnOptionsAndLeavesTheHostsInOrder) {
-  const ViewerArguments parsed = ParseViewerArguments(
-      {"jump.glb", "--headless", "--frames", "3", "--seek", "0.5", "--screenshot", "out.png", "--mirror",
-       "--no-trails"});
+  const ViewerArguments parsed =
+      ParseViewerArguments({"jump.glb", "--headless", "--frames", "3", "--seek", "0.5",
+                            "--screenshot", "out.png", "--mirror", "--no-trails"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_EQ(parsed.bundle_path, "jump.glb");
   ASSERT_TRUE(parsed.seek.has_value());
@@ -20,7 +20,8 @@ TEST(ViewerArguments, TakesItsOwnOptionsAndLeavesTheHostsInOrder) {
 }
 
 TEST(ViewerArguments, HostOptionValueIsNotTakenForTheBundle) {
-  const ViewerArguments parsed = ParseViewerArguments({"--size", "640x360", "jump.glb", "--seek=1"});
+  const ViewerArguments parsed =
+      ParseViewerArguments({"--size", "640x360", "jump.glb", "--seek=1"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_EQ(parsed.bundle_path, "jump.glb");
   EXPECT_FLOAT_EQ(parsed.seek.value_or(-1.0f), 1.0f);
@@ -28,11 +29,11 @@ TEST(ViewerArguments, HostOptionValueIsNotTakenForTheBundle) {
 
 TEST(ViewerArguments, RefusesWhatItCannotRunWith) {
   const std::vector<std::vector<std::string>> cases = {
-      {},                                  // no bundle
-      {"--headless"},                      // still no bundle
-      {"a.glb", "b.glb"},                  // two bundles
-      {"a.glb", "--seek"},                 // no value
-      {"a.glb", "--seek", "1.0001"},       // outside [0, 1]
+      {},                             // no bundle
+      {"--headless"},                 // still no bundle
+      {"a.glb", "b.glb"},             // two bundles
+      {"a.glb", "--seek"},            // no value
+      {"a.glb", "--seek", "1.0001"},  // outside [0, 1]
       {"a.glb", "--seek", "-0.1"},
       {"a.glb", "--seek", "half"},
       {"a.glb", "--seek=nan"},

@@ -43,13 +43,13 @@ TEST(BasicCredentials, PlainAndHashedAccounts) {
   const Case cases[] = {
       {BasicHeader("judge:s3cret pass"), true},
       {BasicHeader("judge:s3cret pasS"), false},
-      {BasicHeader("coach:ice:rink"), true},       // a password may hold ":"
+      {BasicHeader("coach:ice:rink"), true},                       // a password may hold ":"
       {"basic " + BasicHeader("coach:ice:rink").substr(6), true},  // scheme is case-blind
-      {BasicHeader("coach:ice:rinK"), false},      // same length, last byte wrong
+      {BasicHeader("coach:ice:rinK"), false},                      // same length, last byte wrong
       {BasicHeader("coach:ice:rin"), false},
       {BasicHeader("coach:"), false},
       {BasicHeader("Coach:ice:rink"), false},
-      {BasicHeader("judge:ice:rink"), false},      // another account's password
+      {BasicHeader("judge:ice:rink"), false},  // another account's password
       {BasicHeader("coachice:rink"), false},
       {"", false},
       {"Basic", false},

@@ -35,7 +35,8 @@ class ContentTree : public ::testing::Test {
   void SetUp() override {
     archive = testing::PatternBytes(700 * 1000);
     tree.Write("AppVersion_Linux.txt", "1.25\n");
-    tree.Write("AssetBundles/Linux/AssetBundlesList_Linux.json", "{\"Asset_bundle_files_list\":[]}");
+    tree.Write("AssetBundles/Linux/AssetBundlesList_Linux.json",
+               "{\"Asset_bundle_files_list\":[]}");
     tree.Write(kArchive, archive);
     tree.Write("empty.bin", "");
     tree.Write("AssetBundles/Linux/Sub/inner.txt", "inner");
@@ -46,7 +47,8 @@ class ContentTree : public ::testing::Test {
     std::filesystem::create_symlink(tree / "AppVersion_Linux.txt", tree / "inside_link.txt");
     // The same kinds of links written relative to where they lie.
     const std::string outside_name = std::filesystem::path(outside.Path()).filename().string();
-    std::filesystem::create_symlink("../" + outside_name + "/secret.txt", tree / "relative_escape.txt");
+    std::filesystem::create_symlink("../" + outside_name + "/secret.txt",
+                                    tree / "relative_escape.txt");
     std::filesystem::create_symlink("../../AppVersion_Linux.txt",
                                     tree / "AssetBundles/Linux/relative_link.txt");
     ::mkfifo((tree / "AssetBundles/Linux/pipe.zip").c_str(), 0644);
@@ -121,14 +123,14 @@ TEST_F(ContentTree, SingleRanges) {
   };
   const Case cases[] = {
       {"0-99", 206, 0, 100},
-      {"-500", 206, n - 500, 500},                // suffix
-      {"262100-262200", 206, 262100, 101},        // across the server's read chunks
+      {"-500", 206, n - 500, 500},          // suffix
+      {"262100-262200", 206, 262100, 101},  // across the server's read chunks
       {"699990-", 206, 699990, 10},
-      {"699990-800000", 206, 699990, 10},         // cut at the end
+      {"699990-800000", 206, 699990, 10},  // cut at the end
       {"0-", 206, 0, n},
-      {"700000-", 416, 0, 0},                     // starts past the end
+      {"700000-", 416, 0, 0},  // starts past the end
       {"900000-900010", 416, 0, 0},
-      {"0-1,5-6", 200, 0, n},                     // several ranges: the whole file
+      {"0-1,5-6", 200, 0, n},  // several ranges: the whole file
   };
   for (const Case& c : cases) {
     FetchOptions options;
@@ -145,7 +147,8 @@ TEST_F(ContentTree, SingleRanges) {
     EXPECT_EQ(got.Header("content-length"), std::to_string(c.length)) << c.range;
     if (c.status == 206) {
       EXPECT_EQ(got.Header("content-range"), "bytes " + std::to_string(c.first) + "-" +
-                                                  std::to_string(c.first + c.length - 1) + "/" + total)
+                                                 std::to_string(c.first + c.length - 1) + "/" +
+                                                 total)
           << c.range;
     }
   }
@@ -189,12 +192,12 @@ TEST_F(ContentTree, PathsOutsideTheRootAreRefused) {
       {"/AssetBundles\\Linux", 400},
       {"/%zz", 400},
       {"etc/passwd", 400},
-      {"/" + outside_absolute, 404},         // absolute paths are read inside the root
+      {"/" + outside_absolute, 404},  // absolute paths are read inside the root
       {"//" + outside_absolute, 404},
-      {"/escape.txt", 404},                  // a link inside pointing out
-      {"/relative_escape.txt", 404},         // the same link written as "../…"
-      {"/AssetBundles/Linux/pipe.zip", 404}, // not a regular file: never opened
-      {"/escape_dir/secret.txt", 404},       // a folder link pointing out
+      {"/escape.txt", 404},                   // a link inside pointing out
+      {"/relative_escape.txt", 404},          // the same link written as "../…"
+      {"/AssetBundles/Linux/pipe.zip", 404},  // not a regular file: never opened
+      {"/escape_dir/secret.txt", 404},        // a folder link pointing out
       {"/escape_dir/", 404},
   };
   for (const Case& c : cases) {
@@ -221,12 +224,14 @@ TEST_F(ContentTree, ParallelDownloadsGetTheirOwnBytes) {
       options.range = std::to_string(first) + "-" + std::to_string(first + 99999);
       for (int round = 0; round < 3; ++round) {
         const auto got = Fetch(server.Url(kArchiveUrl), options);
-        right[static_cast<std::size_t>(i)] += got.status == 206 && got.body == archive.substr(first, 100000);
+        right[static_cast<std::size_t>(i)] +=
+            got.status == 206 && got.body == archive.substr(first, 100000);
       }
     });
   }
   for (std::thread& client : clients) client.join();
-  for (int i = 0; i < kClients; ++i) EXPECT_EQ(right[static_cast<std::size_t>(i)], 3) << "client " << i;
+  for (int i = 0; i < kClients; ++i)
+    EXPECT_EQ(right[static_cast<std::size_t>(i)], 3) << "client " << i;
 }
 
 // One answer read off the front of `bytes`: status line, headers and, unless the request was a
@@ -264,10 +269,9 @@ TEST_F(ContentTree, KeptAliveConnectionAnswersPipelinedRequestsInOrder) {
   // archive's body goes out from the file.
   const std::string host = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   std::string answers = testing::RawExchange(
-      server.Port(), "GET " + std::string(kArchiveUrl) + host + "\r\n" +
-                         "HEAD " + kArchiveUrl + host + "\r\n" +
-                         "GET " + kArchiveUrl + host + "Range: bytes=262140-262149\r\n\r\n" +
-                         "GET /missing.zip" + host + "\r\n" +
+      server.Port(), "GET " + std::string(kArchiveUrl) + host + "\r\n" + "HEAD " + kArchiveUrl +
+                         host + "\r\n" + "GET " + kArchiveUrl + host +
+                         "Range: bytes=262140-262149\r\n\r\n" + "GET /missing.zip" + host + "\r\n" +
                          "GET /AppVersion_Linux.txt" + host + "Connection: close\r\n\r\n");
   const RawAnswer whole = TakeAnswer(answers, false);
   EXPECT_EQ(whole.status, 200);
@@ -301,12 +305,11 @@ TEST_F(ContentTree, ARequestBodyIsNeverTakenForTheNextRequest) {
   // The body is itself a request; answering it would answer something the client never asked
   // as a request. The connection ends after the answer to the request that carried it.
   const std::string inner = "GET /AppVersion_Linux.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-  for (const std::string& framing :
-       {"Content-Length: " + std::to_string(inner.size()) + "\r\n",
-        std::string("Transfer-Encoding: chunked\r\n")}) {
+  for (const std::string& framing : {"Content-Length: " + std::to_string(inner.size()) + "\r\n",
+                                     std::string("Transfer-Encoding: chunked\r\n")}) {
     std::string answers = testing::RawExchange(
-        server.Port(), "POST /AppVersion_Linux.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n" + framing +
-                           "\r\n" + inner);
+        server.Port(),
+        "POST /AppVersion_Linux.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n" + framing + "\r\n" + inner);
     EXPECT_NE(answers.find("Connection: close\r\n"), std::string::npos) << framing;
     EXPECT_EQ(TakeAnswer(answers, false).status, 405) << framing;
     EXPECT_TRUE(answers.empty()) << framing << answers;
@@ -333,9 +336,11 @@ TEST_F(ContentTree, MalformedAndOversizedRequestsEndTheirConnection) {
     EXPECT_TRUE(answers.empty()) << status << answers;
   }
   // HTTP/1.0 ends the connection unless asked not to; each request is logged.
-  std::string answers = testing::RawExchange(
-      server.Port(), "GET /AppVersion_Linux.txt HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"
-                     "HEAD /AppVersion_Linux.txt HTTP/1.0\r\n\r\n" + next);
+  std::string answers =
+      testing::RawExchange(server.Port(),
+                           "GET /AppVersion_Linux.txt HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"
+                           "HEAD /AppVersion_Linux.txt HTTP/1.0\r\n\r\n" +
+                               next);
   EXPECT_NE(answers.find("Connection: keep-alive\r\n"), std::string::npos) << answers;
   EXPECT_EQ(TakeAnswer(answers, false).body, "1.25\n");
   EXPECT_EQ(TakeAnswer(answers, true).status, 200);
@@ -422,7 +427,8 @@ TEST_F(ContentTree, FileCutShortWhileSentEndsThatAnswerOnly) {
   address.sin_port = htons(static_cast<uint16_t>(server.Port()));
   ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
   const std::string request = "GET /big.zip HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-  ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size()));
   char buffer[4096];
   std::size_t received = 0;
   while (received < 64 * 1024) {
@@ -553,10 +559,12 @@ TEST(ContentServer, RefusesToStartOnBadConfiguration) {
     EXPECT_FALSE(created.server) << c.error;
     EXPECT_EQ(created.error, c.error);
   }
-  const auto fine = ContentServer::Create(with([&](ServerOptions& o) { o.auth_file = folder / "private"; }), {});
+  const auto fine =
+      ContentServer::Create(with([&](ServerOptions& o) { o.auth_file = folder / "private"; }), {});
   ASSERT_TRUE(fine.server) << fine.error;
   // A port in use stays refused: no second server shares it.
-  const auto second = ContentServer::Create(with([&](ServerOptions& o) { o.port = fine.server->Port(); }), {});
+  const auto second =
+      ContentServer::Create(with([&](ServerOptions& o) { o.port = fine.server->Port(); }), {});
   EXPECT_FALSE(second.server);
   EXPECT_EQ(second.error, "cannot listen on the given address and port");
 }
@@ -585,7 +593,8 @@ TEST_F(ContentTree, ServesOverTlsWithAuthentication) {
   fetch.user_password = "coach:icE";
   EXPECT_EQ(Fetch(server.Url(kArchiveUrl), fetch).status, 401);
   // Plain HTTP on the TLS port gets no content.
-  const std::string plain = "http://127.0.0.1:" + std::to_string(server.Port()) + "/AppVersion_Linux.txt";
+  const std::string plain =
+      "http://127.0.0.1:" + std::to_string(server.Port()) + "/AppVersion_Linux.txt";
   EXPECT_NE(Fetch(plain).body, "1.25\n");
 }
 

@@ -5,15 +5,16 @@
 
 #include <string>
 
-#include "tests/tools/server/server_test_support.h"
 #include "tests/support/test_environment.h"
+#include "tests/tools/server/server_test_support.h"
 
 namespace velmora::server {
 namespace {
 
 TEST(NginxComparison, SameStatusLengthAndBytesAsNginx) {
   if (testing::NginxProgram().empty()) {
-    VELMORA_REQUIREMENT_MISSING("nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
+    VELMORA_REQUIREMENT_MISSING(
+        "nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
   }
   testing::TempFolder tree;
   // Other users must be able to read the tree in case nginx drops privileges.
@@ -62,8 +63,8 @@ TEST(NginxComparison, SameStatusLengthAndBytesAsNginx) {
     if (c.compare_body) {
       EXPECT_EQ(got.Header("content-length"), reference.Header("content-length")) << what;
       EXPECT_EQ(got.Header("content-range"), reference.Header("content-range")) << what;
-      EXPECT_TRUE(got.body == reference.body) << what << ": " << got.body.size() << " vs "
-                                              << reference.body.size() << " bytes";
+      EXPECT_TRUE(got.body == reference.body)
+          << what << ": " << got.body.size() << " vs " << reference.body.size() << " bytes";
     }
   }
 }

@@ -40,11 +40,11 @@ TEST(ServerProgram, BadArgumentsExitWithUsage) {
     int exit_code;
   };
   const Case cases[] = {
-      {{}, 2},                                                       // --root missing
+      {{}, 2},  // --root missing
       {{"--root", folder.Path(), "--port", "70000"}, 2},
       {{"--root", folder.Path(), "--tls-cert", "c.pem"}, 2},
       {{"--root", folder.Path(), "--frobnicate"}, 2},
-      {{"--root", folder / "missing", "--port", "0"}, 1},           // refused at start
+      {{"--root", folder / "missing", "--port", "0"}, 1},  // refused at start
       {{"--hash-password", "coach", "--root", folder.Path()}, 2},
   };
   for (const Case& c : cases) {

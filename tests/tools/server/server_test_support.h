@@ -1,9 +1,9 @@
 #pragma once
 
 // Helpers shared by the content server's tests and benchmark: a throw-away folder, the
-// server on a thread of its own or as the velmora-server program, a libcurl fetch, a raw-socket request for targets that no
-// URL library would send as they stand, and nginx as a reference host. All traffic goes to
-// 127.0.0.1; every wait is bounded.
+// server on a thread of its own or as the velmora-server program, a libcurl fetch, a raw-socket
+// request for targets that no URL library would send as they stand, and nginx as a reference host.
+// All traffic goes to 127.0.0.1; every wait is bounded.
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -17,13 +17,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <algorithm>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,7 +40,8 @@ namespace velmora::server::testing {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-server-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velmora-server-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempFolder() {
@@ -78,10 +79,11 @@ class ServerThread {
   explicit ServerThread(ServerOptions options) {
     options.bind = "127.0.0.1";
     options.port = 0;
-    ContentServer::CreateResult created = ContentServer::Create(options, [this](const std::string& line) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      log_ += line + "\n";
-    });
+    ContentServer::CreateResult created =
+        ContentServer::Create(options, [this](const std::string& line) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          log_ += line + "\n";
+        });
     error_ = created.error;
     warning_ = created.warning;
     server_ = std::move(created.server);
@@ -145,7 +147,8 @@ class ServerProcess {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+      pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     stdout_fd_ = pipe_fds[0];
@@ -215,7 +218,7 @@ class ServerProcess {
 };
 
 struct FetchResult {
-  long status = 0;  // 0: no answer
+  long status = 0;                             // 0: no answer
   std::map<std::string, std::string> headers;  // names lower-cased; last value wins
   std::string body;
   bool Has(const std::string& name) const { return headers.count(name) != 0; }
@@ -227,9 +230,9 @@ struct FetchResult {
 
 struct FetchOptions {
   bool head = false;
-  std::string range;            // "0-9", "-5": sent as "Range: bytes=<range>"
-  std::string user_password;    // "user:password" for Basic authentication
-  std::string ca_file;          // trusted certificate for https
+  std::string range;          // "0-9", "-5": sent as "Range: bytes=<range>"
+  std::string user_password;  // "user:password" for Basic authentication
+  std::string ca_file;        // trusted certificate for https
 };
 
 namespace detail {
@@ -293,7 +296,8 @@ inline std::string RawExchange(int port, const std::string& request) {
   address.sin_port = htons(static_cast<uint16_t>(port));
   std::string answer;
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
     char buffer[4096];
     for (int reads = 0; reads < 1000; ++reads) {
       const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
@@ -307,8 +311,8 @@ inline std::string RawExchange(int port, const std::string& request) {
 
 // The status code of a raw GET of `target`; 0 when no status line came back.
 inline int RawGetStatus(int port, const std::string& target, std::string* answer = nullptr) {
-  const std::string reply =
-      RawExchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  const std::string reply = RawExchange(
+      port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   if (answer != nullptr) *answer = reply;
   if (reply.compare(0, 9, "HTTP/1.1 ") != 0 || reply.size() < 12) return 0;
   return std::atoi(reply.substr(9, 3).c_str());
@@ -338,32 +342,51 @@ class NginxProcess {
       const std::string prefix = folder_.Path();
       std::string config =
           "daemon off;\nmaster_process off;\nworker_processes 1;\n"
-          "pid " + prefix + "/nginx.pid;\nerror_log " + prefix + "/error.log;\n"
+          "pid " +
+          prefix + "/nginx.pid;\nerror_log " + prefix +
+          "/error.log;\n"
           "events { worker_connections 64; }\n"
           "http {\n"
           "  access_log off;\n"
-          "  client_body_temp_path " + prefix + "/body;\n"
-          "  proxy_temp_path " + prefix + "/proxy;\n"
-          "  fastcgi_temp_path " + prefix + "/fastcgi;\n"
-          "  uwsgi_temp_path " + prefix + "/uwsgi;\n"
-          "  scgi_temp_path " + prefix + "/scgi;\n"
+          "  client_body_temp_path " +
+          prefix +
+          "/body;\n"
+          "  proxy_temp_path " +
+          prefix +
+          "/proxy;\n"
+          "  fastcgi_temp_path " +
+          prefix +
+          "/fastcgi;\n"
+          "  uwsgi_temp_path " +
+          prefix +
+          "/uwsgi;\n"
+          "  scgi_temp_path " +
+          prefix +
+          "/scgi;\n"
           "  types { application/json json; application/zip zip; text/plain txt; }\n"
           "  default_type application/octet-stream;\n"
-          "  sendfile " + std::string(sendfile ? "on" : "off") + ";\n"
+          "  sendfile " +
+          std::string(sendfile ? "on" : "off") +
+          ";\n"
           "  server {\n"
-          "    listen 127.0.0.1:" + std::to_string(port_) + ";\n"
-          "    root " + root + ";\n"
+          "    listen 127.0.0.1:" +
+          std::to_string(port_) +
+          ";\n"
+          "    root " +
+          root +
+          ";\n"
           "    autoindex off;\n"
           "  }\n"
           "}\n";
       folder_.Write("nginx.conf", config);
-      std::vector<std::string> arguments = {program, "-p", prefix, "-e", prefix + "/error.log",
-                                            "-c", prefix + "/nginx.conf"};
+      std::vector<std::string> arguments = {
+          program, "-p", prefix, "-e", prefix + "/error.log", "-c", prefix + "/nginx.conf"};
       std::vector<char*> argv;
       for (std::string& argument : arguments) argv.push_back(argument.data());
       argv.push_back(nullptr);
       pid_t pid = 0;
-      if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) continue;
+      if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        continue;
       pid_ = pid;
       if (!WaitUntilListening()) Terminate();
     }

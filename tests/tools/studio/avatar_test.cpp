@@ -22,7 +22,8 @@ TEST_P(AvatarTest, SkeletonCoversEveryBodyPartWithSidedNames) {
     const int joint = avatar.skeleton.FindBodyPart(static_cast<BodyPart>(part));
     ASSERT_GE(joint, 0) << "body part " << part;
     const std::string& name = avatar.skeleton.joints[joint].name;
-    const BodySide side = ::orvant::velmora::HumanPoseDescription::GetBodySideFor(static_cast<BodyPart>(part));
+    const BodySide side =
+        ::orvant::velmora::HumanPoseDescription::GetBodySideFor(static_cast<BodyPart>(part));
     if (side == BodySide::Left_side) {
       EXPECT_EQ(name.substr(name.size() - 2), "_L");
     } else if (side == BodySide::Right_side) {
@@ -44,7 +45,8 @@ TEST_P(AvatarTest, SkeletonCoversEveryBodyPartWithSidedNames) {
   const JointWorld& ankle = world[avatar.indices.ankle[0]];
   EXPECT_NEAR(ankle.Transform(avatar.blade.glide_point).y, 0.0f, 1e-4f);
   EXPECT_GT(world[avatar.indices.toe[0]].position.z, ankle.position.z) << "+Z is forward";
-  EXPECT_NEAR(avatar.skeleton.Total_mass(), avatar.proportions.mass + 2 * avatar.proportions.skate_mass,
+  EXPECT_NEAR(avatar.skeleton.Total_mass(),
+              avatar.proportions.mass + 2 * avatar.proportions.skate_mass,
               0.02f * avatar.proportions.mass);
 }
 
@@ -77,7 +79,8 @@ TEST_P(AvatarTest, BodyIsOneClosedSkinnedSurfaceOfTheRightSize) {
 
 TEST(AvatarLook, ClothedSkatersHaveClothesAndTheMannequinHasNoFace) {
   const Avatar man = BuildAvatar(AvatarType::Man);
-  std::set<MaterialSlot> slots(man.body.triangle_materials.begin(), man.body.triangle_materials.end());
+  std::set<MaterialSlot> slots(man.body.triangle_materials.begin(),
+                               man.body.triangle_materials.end());
   EXPECT_TRUE(slots.count(MaterialSlot::Top) && slots.count(MaterialSlot::Bottom) &&
               slots.count(MaterialSlot::Skin) && slots.count(MaterialSlot::Hair));
   // The mannequin's head has no nose: nothing sticks out past the skull's front.

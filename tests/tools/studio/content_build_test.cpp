@@ -1,18 +1,16 @@
 #include "tools/studio/content_build.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
-
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "core/enumerations.h"
 #include "engine/platform/atomic_file.h"
@@ -35,8 +33,8 @@ namespace platform = ::velmora::engine::platform;
 constexpr const char* kPassword = "ice-and-edges";
 
 fs::path FreshFolder(const std::string& name) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("velmora_content_test_" + std::to_string(::getpid()) + "_" + name);
+  const fs::path folder = fs::temp_directory_path() /
+                          ("velmora_content_test_" + std::to_string(::getpid()) + "_" + name);
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -61,9 +59,10 @@ ElementId Element(AvatarType avatar, FigureSkatingAction action, FigureSkatingFe
 
 // Three elements that differ in every catalogue member that can differ.
 std::vector<ElementId> Subset() {
-  return {Element(AvatarType::Man, FigureSkatingAction::Axel, FigureSkatingFeature::Jump_2_Turns),
-          Element(AvatarType::Woman, FigureSkatingAction::ToeLoop, FigureSkatingFeature::Jump_1_Turn),
-          Element(AvatarType::Dummy, FigureSkatingAction::Axel, FigureSkatingFeature::Waltz_jump)};
+  return {
+      Element(AvatarType::Man, FigureSkatingAction::Axel, FigureSkatingFeature::Jump_2_Turns),
+      Element(AvatarType::Woman, FigureSkatingAction::ToeLoop, FigureSkatingFeature::Jump_1_Turn),
+      Element(AvatarType::Dummy, FigureSkatingAction::Axel, FigureSkatingFeature::Waltz_jump)};
 }
 
 ContentBuildOptions SubsetOptions(const fs::path& out, unsigned threads) {
@@ -283,15 +282,18 @@ TEST(ContentBuild, AppContentHoldsEachAvatarsStandardAndIdleBundle) {
   options.elements.resize(1);
   options.app_content = app;
   std::vector<std::string> order;
-  options.progress = [&](const ElementId&, const std::string& name, uint64_t) { order.push_back(name); };
+  options.progress = [&](const ElementId&, const std::string& name, uint64_t) {
+    order.push_back(name);
+  };
   options.companion_progress = [&](const std::string& filename, uint64_t bytes) {
     order.push_back(filename);
     EXPECT_EQ(bytes, fs::file_size(app / filename));
   };
   const ContentBuildResult result = BuildContent(options);
   ASSERT_TRUE(result.ok) << result.error;
-  const std::vector<std::string> files = {"Dummy-Standard.glb", "Dummy-Idle.glb", "Man-Standard.glb",
-                                          "Man-Idle.glb",       "Woman-Standard.glb", "Woman-Idle.glb"};
+  const std::vector<std::string> files = {"Dummy-Standard.glb", "Dummy-Idle.glb",
+                                          "Man-Standard.glb",   "Man-Idle.glb",
+                                          "Woman-Standard.glb", "Woman-Idle.glb"};
   EXPECT_EQ(result.app_content_files, files);
   std::vector<std::string> expected_order = {"Man AXEL 2 Turns"};
   expected_order.insert(expected_order.end(), files.begin(), files.end());
@@ -313,7 +315,8 @@ TEST(AppContentKey, NamesAndParsesTheCompanionBundles) {
   for (const AppContentBundle& bundle : AllAppContentBundles()) {
     EXPECT_EQ(ParseAppContentKey(AppContentKey(bundle)), bundle) << AppContentKey(bundle);
   }
-  EXPECT_EQ(ParseAppContentKey("woman-idle"), (AppContentBundle{AvatarType::Woman, BundleKind::Avatar}));
+  EXPECT_EQ(ParseAppContentKey("woman-idle"),
+            (AppContentBundle{AvatarType::Woman, BundleKind::Avatar}));
   EXPECT_FALSE(ParseAppContentKey("Man-Axel-3"));
   EXPECT_FALSE(ParseAppContentKey("Man-Idle-1"));
   // The content build's element list stays jumps only.
@@ -333,9 +336,9 @@ TEST(ContentBuild, RefusesABadVersionWithAMessage) {
 
 TEST(VersionFile, AcceptsDottedNumbersOnly) {
   const std::pair<const char*, bool> cases[] = {
-      {"0.1.0", true}, {"1", true},     {"0.90", true}, {"12.34.56", true}, {"", false},
-      {".1", false},   {"1.", false},   {"1..2", false}, {"1.x", false},   {" 1.0", false},
-      {"1.0\n", false}, {"-1", false},
+      {"0.1.0", true}, {"1", true},     {"0.90", true},   {"12.34.56", true},
+      {"", false},     {".1", false},   {"1.", false},    {"1..2", false},
+      {"1.x", false},  {" 1.0", false}, {"1.0\n", false}, {"-1", false},
   };
   for (const auto& [text, valid] : cases) {
     EXPECT_EQ(IsVersionText(text), valid) << '"' << text << '"';
@@ -348,11 +351,12 @@ TEST(VersionFile, AcceptsDottedNumbersOnly) {
 TEST(ArchiveWriter, RoundTripsAroundCipherBlockBoundaries) {
   std::mt19937 random(7);
   const fs::path folder = FreshFolder("round_trip");
-  for (const size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17},
-                            size_t{4096}, size_t{70001}}) {
+  for (const size_t size :
+       {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4096}, size_t{70001}}) {
     std::vector<uint8_t> bytes(size);
     // Half random, half repeated, so deflate's output crosses blocks at odd offsets.
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i < size / 2 ? random() : i % 7);
+    for (size_t i = 0; i < size; ++i)
+      bytes[i] = static_cast<uint8_t>(i < size / 2 ? random() : i % 7);
     const auto archive = WriteAesZip("entry name", bytes, "pw");
     ASSERT_TRUE(archive.has_value());
     const fs::path path = folder / ("a" + std::to_string(size) + ".zip");

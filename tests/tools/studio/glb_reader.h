@@ -9,18 +9,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/math.h"
 
 namespace velmora::studio::glb {
 
-using nlohmann::json;
 using engine::Quat;
 using engine::Vec3;
+using nlohmann::json;
 
 struct Glb {
   json document;
@@ -82,7 +81,10 @@ inline Vec3 ReadPosition(const Glb& glb, int accessor_index, size_t index) {
   EXPECT_EQ(accessor["componentType"].get<int>(), 5122);
   const json& view = glb.document["bufferViews"][accessor["bufferView"].get<int>()];
   int16_t raw[3];
-  std::memcpy(raw, glb.bin.data() + view["byteOffset"].get<size_t>() + index * view["byteStride"].get<size_t>(), 6);
+  std::memcpy(
+      raw,
+      glb.bin.data() + view["byteOffset"].get<size_t>() + index * view["byteStride"].get<size_t>(),
+      6);
   return Vec3(raw[0], raw[1], raw[2]) * 1e-4f;
 }
 
@@ -95,7 +97,9 @@ inline int NodeNamed(const json& document, const std::string& name) {
   return -1;
 }
 
-inline Vec3 JsonVec3(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
+inline Vec3 JsonVec3(const json& v) {
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
 
 // The file's first animation played through its node hierarchy, at its key
 // frames, in glTF space.
@@ -105,7 +109,8 @@ class BundlePlayer {
     const json& nodes = glb.document["nodes"];
     parent_.assign(nodes.size(), -1);
     for (size_t i = 0; i < nodes.size(); ++i) {
-      for (const json& child : nodes[i].value("children", json::array())) parent_[child.get<size_t>()] = static_cast<int>(i);
+      for (const json& child : nodes[i].value("children", json::array()))
+        parent_[child.get<size_t>()] = static_cast<int>(i);
     }
     rotation_.assign(nodes.size(), -1);
     translation_.assign(nodes.size(), -1);
@@ -123,7 +128,9 @@ class BundlePlayer {
   size_t Frame_count() const {
     return input_ < 0 ? 1 : glb_.document["accessors"][input_]["count"].get<size_t>();
   }
-  float Time(size_t frame) const { return input_ < 0 ? 0.0f : ReadFloats(glb_, input_, frame, 1)[0]; }
+  float Time(size_t frame) const {
+    return input_ < 0 ? 0.0f : ReadFloats(glb_, input_, frame, 1)[0];
+  }
   bool Animates(size_t node) const { return rotation_[node] >= 0 || translation_[node] >= 0; }
   int Parent(size_t node) const { return parent_[node]; }
 

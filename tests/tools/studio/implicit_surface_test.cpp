@@ -22,7 +22,8 @@ TEST(MeshSurface, AmbiguousGridFacesStayClosedAndWound) {
     surface.shapes.push_back(ImplicitShape::Ellipsoid(diagonal, Vec3(0.6f * cell), 0));
     const SurfaceMesh mesh = MeshSurface(surface, cell);
     ASSERT_GT(mesh.indices.size(), 0u);
-    EXPECT_TRUE(IsClosedAndConsistent(mesh)) << diagonal.x << " " << diagonal.y << " " << diagonal.z;
+    EXPECT_TRUE(IsClosedAndConsistent(mesh))
+        << diagonal.x << " " << diagonal.y << " " << diagonal.z;
     EXPECT_GT(EnclosedVolume(mesh), 0.0) << "wound outwards";
   }
 }
@@ -31,7 +32,8 @@ TEST(MeshSurface, AmbiguousGridFacesStayClosedAndWound) {
 TEST(MeshSurface, BlendedCapsulesHaveTheirVolume) {
   ImplicitSurface surface;
   const float r = 0.05f;
-  surface.shapes.push_back(ImplicitShape::RoundCone(Vec3(-0.2f, 0.0f, 0.0f), r, Vec3(0.2f, 0.0f, 0.0f), r, 0));
+  surface.shapes.push_back(
+      ImplicitShape::RoundCone(Vec3(-0.2f, 0.0f, 0.0f), r, Vec3(0.2f, 0.0f, 0.0f), r, 0));
   const SurfaceMesh mesh = MeshSurface(surface, 0.01f);
   EXPECT_TRUE(IsClosedAndConsistent(mesh));
   const double capsule = 3.14159265 * r * r * 0.4 + 4.0 / 3.0 * 3.14159265 * r * r * r;

@@ -1,6 +1,7 @@
 #include "tools/studio/jump_bundle.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,21 +9,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/type_ptr.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <tuple>
 
-#include <unistd.h>
-
-#include <glm/gtc/type_ptr.hpp>
-#include <nlohmann/json.hpp>
-
 #include "core/human_pose_description.h"
+#include "tests/support/test_environment.h"
 #include "tests/tools/studio/glb_reader.h"
 #include "tools/studio/idle_synthesis.h"
 #include "tools/studio/jump_synthesis.h"
-#include "tests/support/test_environment.h"
 
 namespace velmora::studio {
 
@@ -134,7 +132,8 @@ TEST_F(JumpBundleTest, RestPoseSkinGivesTheBodyBack) {
   const Glb glb = ParseGlb(*bytes_);
   const json& doc = glb.document;
   const int ibm_accessor = doc["skins"][0]["inverseBindMatrices"].get<int>();
-  const int position_accessor = doc["meshes"][0]["primitives"][0]["attributes"]["POSITION"].get<int>();
+  const int position_accessor =
+      doc["meshes"][0]["primitives"][0]["attributes"]["POSITION"].get<int>();
   const std::vector<Vec3> rest = avatar_->skeleton.RestPositions();
   const SkinnedMesh& body = avatar_->body;
   for (size_t v = 0; v < body.positions.size(); v += 97) {
@@ -142,11 +141,12 @@ TEST_F(JumpBundleTest, RestPoseSkinGivesTheBodyBack) {
     const auto m = ReadFloats(glb, ibm_accessor, static_cast<size_t>(joint), 16);
     const Mat4 inverse_bind = glm::make_mat4(m.data());
     const Vec3 joint_world(-rest[joint].x, rest[joint].y, rest[joint].z);
-    const json& view = doc["bufferViews"][doc["accessors"][position_accessor]["bufferView"].get<int>()];
+    const json& view =
+        doc["bufferViews"][doc["accessors"][position_accessor]["bufferView"].get<int>()];
     int16_t raw[3];
     std::memcpy(raw, glb.bin.data() + view["byteOffset"].get<size_t>() + v * 8, 6);
-    const Vec4 skinned = glm::translate(Mat4(1.0f), joint_world) * inverse_bind *
-                         Vec4(raw[0], raw[1], raw[2], 1.0f);
+    const Vec4 skinned =
+        glm::translate(Mat4(1.0f), joint_world) * inverse_bind * Vec4(raw[0], raw[1], raw[2], 1.0f);
     const Vec3 expected(-body.positions[v].x, body.positions[v].y, body.positions[v].z);
     EXPECT_NEAR(glm::length(Vec3(skinned) - expected), 0.0f, 1e-4f) << "vertex " << v;
   }
@@ -161,23 +161,29 @@ TEST_F(JumpBundleTest, SameInputGivesTheSameBytes) {
 // the package are installed, e.g. by building the velmora_gltf_validator target.
 TEST_F(JumpBundleTest, KhronosValidatorAcceptsEveryKindOfBundle) {
   const std::string modules = VELMORA_GLTF_VALIDATOR_DIR "/node_modules";
-  if (std::system("node --version > /dev/null 2>&1") != 0) VELMORA_REQUIREMENT_MISSING("node is not installed");
+  if (std::system("node --version > /dev/null 2>&1") != 0)
+    VELMORA_REQUIREMENT_MISSING("node is not installed");
   if (!std::filesystem::exists(modules + "/gltf-validator")) {
     VELMORA_REQUIREMENT_MISSING("gltf-validator is not installed in "
                                 << modules << " (build the velmora_gltf_validator target)");
   }
   const std::pair<const char*, std::vector<uint8_t>> bundles[] = {
-      {"element", *bytes_}, {"standard", WriteStandardGlb(*avatar_)},
+      {"element", *bytes_},
+      {"standard", WriteStandardGlb(*avatar_)},
       {"avatar", WriteIdleGlb(*avatar_, SynthesizeIdle(*avatar_))}};
   for (const auto& [kind, bytes] : bundles) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("velmora_bundle_test_" + std::to_string(::getpid()) + "_" + kind + ".glb");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("velmora_bundle_test_" + std::to_string(::getpid()) + "_" + kind + ".glb");
     {
       std::ofstream out(file, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
     }
-    const std::string command = "NODE_PATH=" + modules + " node " VELMORA_SOURCE_DIR
-                                "/tests/tools/studio/validate_gltf.js " + file.string() + " 2>&1";
+    const std::string command = "NODE_PATH=" + modules +
+                                " node " VELMORA_SOURCE_DIR
+                                "/tests/tools/studio/validate_gltf.js " +
+                                file.string() + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -200,8 +206,8 @@ const json& Configuration(const Glb& glb) {
 // Every node name the configuration refers to.
 std::vector<std::string> ReferencedNodes(const json& c) {
   std::vector<std::string> names;
-  for (const char* member : {"base", "motion", "rotation", "forward", "spin", "center", "foot_renderer_left",
-                             "foot_renderer_right", "model_fbx"}) {
+  for (const char* member : {"base", "motion", "rotation", "forward", "spin", "center",
+                             "foot_renderer_left", "foot_renderer_right", "model_fbx"}) {
     names.push_back(c["model"][member].get<std::string>());
   }
   for (const json& name : c["model"]["renderers"]) names.push_back(name.get<std::string>());
@@ -230,15 +236,17 @@ std::vector<Section> SectionsOf(const json& emitter) {
   std::vector<Section> sections;
   for (const json& s : emitter["sections"]) {
     EXPECT_EQ(s.size(), 10u);
-    sections.push_back({s[0].get<int>(), Vec3(s[1].get<float>(), s[2].get<float>(), s[3].get<float>()),
-                        Vec3(s[4].get<float>(), s[5].get<float>(), s[6].get<float>()), s[7].get<float>(),
-                        s[8].get<float>(), s[9].get<float>()});
+    sections.push_back({s[0].get<int>(),
+                        Vec3(s[1].get<float>(), s[2].get<float>(), s[3].get<float>()),
+                        Vec3(s[4].get<float>(), s[5].get<float>(), s[6].get<float>()),
+                        s[7].get<float>(), s[8].get<float>(), s[9].get<float>()});
   }
   return sections;
 }
 
 bool IsAnkle(int body_part) {
-  return body_part == static_cast<int>(BodyPart::LAnkle) || body_part == static_cast<int>(BodyPart::RAnkle);
+  return body_part == static_cast<int>(BodyPart::LAnkle) ||
+         body_part == static_cast<int>(BodyPart::RAnkle);
 }
 
 }  // namespace
@@ -258,7 +266,8 @@ TEST_F(JumpBundleTest, RootIsTheStillModelBaseOverTheSkaterHierarchy) {
   }
   const BundlePlayer player(glb);
   std::vector<std::string> children;
-  for (const json& child : base_node["children"]) children.push_back(doc["nodes"][child.get<size_t>()]["name"]);
+  for (const json& child : base_node["children"])
+    children.push_back(doc["nodes"][child.get<size_t>()]["name"]);
   for (const char* name : {"Hips", "Body", "Skate_L", "Skate_R", "Model Forward"}) {
     EXPECT_NE(std::find(children.begin(), children.end(), name), children.end()) << name;
   }
@@ -280,11 +289,16 @@ TEST_F(JumpBundleTest, RootIsTheStillModelBaseOverTheSkaterHierarchy) {
 
   // Forward faces the pelvis's travel over the ice at take-off.
   const int hips = NodeNamed(doc, "Hips");
-  const size_t take_off = static_cast<size_t>(std::lround(PlannedTiming(JumpKindFor(clip_->element.action, clip_->element.feature)).take_off * clip_->sample_rate));
+  const size_t take_off = static_cast<size_t>(std::lround(
+      PlannedTiming(JumpKindFor(clip_->element.action, clip_->element.feature)).take_off *
+      clip_->sample_rate));
   Vec3 travel = player.Positions(take_off + 3)[hips] - player.Positions(take_off - 3)[hips];
   travel.y = 0.0f;
-  const json& r = doc["nodes"][NodeNamed(doc, "Model Forward")].value("rotation", json::array({0, 0, 0, 1}));
-  const Vec3 facing = Quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>()) * Vec3(0, 0, 1);
+  const json& r =
+      doc["nodes"][NodeNamed(doc, "Model Forward")].value("rotation", json::array({0, 0, 0, 1}));
+  const Vec3 facing =
+      Quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>()) *
+      Vec3(0, 0, 1);
   EXPECT_GT(glm::dot(glm::normalize(travel), facing), std::cos(5.0f * engine::kDegToRad));
 }
 
@@ -309,8 +323,10 @@ TEST_F(JumpBundleTest, ConfigurationNamesTheModelOfEachKind) {
     EXPECT_EQ(configuration["format"], 1) << c.kind;
     EXPECT_EQ(configuration["kind"], c.kind);
     const json& id = configuration["figure_skater"];
-    EXPECT_EQ((std::array<int, 5>{id["avatar_type"], id["action"], id["feature"], id["option"], id["spin"]}),
-              c.identity) << c.kind;
+    EXPECT_EQ((std::array<int, 5>{id["avatar_type"], id["action"], id["feature"], id["option"],
+                                  id["spin"]}),
+              c.identity)
+        << c.kind;
     EXPECT_EQ(configuration["version"]["fbx_name"], c.key);
     EXPECT_EQ(configuration["version"]["model_name"], "");
     const json& model = configuration["model"];
@@ -335,7 +351,8 @@ TEST_F(JumpBundleTest, AnatomyJointsAndPartsCoverTheBody) {
   const Glb glb = ParseGlb(*bytes_);
   const json& configuration = Configuration(glb);
   std::map<std::string, int> joints;
-  for (const json& joint : configuration["anatomy_joints"]) joints[joint["node"]] = joint["body_part"];
+  for (const json& joint : configuration["anatomy_joints"])
+    joints[joint["node"]] = joint["body_part"];
   std::map<std::string, int> expected;
   for (const Joint& joint : avatar_->skeleton.joints) {
     if (joint.body_part) expected[joint.name] = static_cast<int>(*joint.body_part);
@@ -358,7 +375,8 @@ TEST_F(JumpBundleTest, AnatomyJointsAndPartsCoverTheBody) {
     EXPECT_GT(part["max_visible_distance"].get<int>(), shown);
   }
   for (const auto& [name, body_part] : expected) {
-    const bool face = body_part == 1 || body_part == 5 || body_part == 6 || body_part == 13 || body_part == 14;
+    const bool face =
+        body_part == 1 || body_part == 5 || body_part == 6 || body_part == 13 || body_part == 14;
     EXPECT_EQ(drawn.contains(name), !face) << name;
   }
   // Widths run from the left joint through the middle to the right one.
@@ -370,7 +388,8 @@ TEST_F(JumpBundleTest, AnatomyJointsAndPartsCoverTheBody) {
       found = true;
       EXPECT_EQ(part["first"], first);
       EXPECT_EQ(part["symmetric"], symmetric);
-      EXPECT_TRUE(::orvant::velmora::HumanPoseDescription::GetBodySideFor(static_cast<BodyPart>(joints.at(part["second"]))) == BodySide::Central_axle);
+      EXPECT_TRUE(::orvant::velmora::HumanPoseDescription::GetBodySideFor(
+                      static_cast<BodyPart>(joints.at(part["second"]))) == BodySide::Central_axle);
     }
     EXPECT_TRUE(found) << type;
   }
@@ -444,7 +463,7 @@ TEST_F(JumpBundleTest, IdleAvatarLoopsSeamlesslyOnBothBlades) {
     chest_motion = std::max(chest_motion, glm::length(at[chest] - first[chest]));
   }
   EXPECT_LT(blade_motion, 0.002f);
-  EXPECT_GT(hips_sway, 0.01f);     // the weight shifts
+  EXPECT_GT(hips_sway, 0.01f);      // the weight shifts
   EXPECT_GT(chest_motion, 0.005f);  // and the chest breathes
   // Seamless: the last keys are the first keys.
   const std::vector<Vec3> last = player.Positions(frames - 1);
@@ -495,7 +514,8 @@ TEST_P(RecordedTrailTest, SectionsFollowTheJointsAndTheIce) {
       const bool opens = i == 0 || sections[i - 1].state == 2;
       if (opens) {
         // A run of one step is its own End.
-        EXPECT_TRUE(s.state == 1 || (s.state == 2 && (i + 1 == sections.size() || sections[i + 1].state == 1)))
+        EXPECT_TRUE(s.state == 1 ||
+                    (s.state == 2 && (i + 1 == sections.size() || sections[i + 1].state == 1)))
             << "section " << i << " state " << s.state;
         EXPECT_EQ(s.start, s.end) << i;
       } else {
@@ -512,8 +532,10 @@ TEST_P(RecordedTrailTest, SectionsFollowTheJointsAndTheIce) {
     for (const json& interval : Configuration(glb)["model"]["trail_time_intervals"]) {
       if (interval["body_part"] != emitter["body_part"]) continue;
       ++intervals;
-      EXPECT_FLOAT_EQ(interval["time_interval"][0].get<float>(), sections.empty() ? 0.0f : sections.front().time);
-      EXPECT_FLOAT_EQ(interval["time_interval"][1].get<float>(), sections.empty() ? 0.0f : sections.back().time);
+      EXPECT_FLOAT_EQ(interval["time_interval"][0].get<float>(),
+                      sections.empty() ? 0.0f : sections.front().time);
+      EXPECT_FLOAT_EQ(interval["time_interval"][1].get<float>(),
+                      sections.empty() ? 0.0f : sections.back().time);
     }
     EXPECT_EQ(intervals, 1);
 
@@ -554,7 +576,8 @@ TEST_P(RecordedTrailTest, SectionsFollowTheJointsAndTheIce) {
       };
       const auto found = by_frame.find(f);
       if (found == by_frame.end()) {
-        EXPECT_LT(touching(-1e-3f), 0) << "blade on the ice without a section at " << seconds << " s";
+        EXPECT_LT(touching(-1e-3f), 0)
+            << "blade on the ice without a section at " << seconds << " s";
         continue;
       }
       const Section& s = *found->second;
@@ -576,7 +599,8 @@ TEST_P(RecordedTrailTest, SectionsFollowTheJointsAndTheIce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jumps, RecordedTrailTest,
-                         ::testing::Values("Woman-Lutz-3", "Man-Axel-1", "Dummy-ToeLoop-2", "Man-Loop-4"),
+                         ::testing::Values("Woman-Lutz-3", "Man-Axel-1", "Dummy-ToeLoop-2",
+                                           "Man-Loop-4"),
                          [](const auto& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), '-', '_');

@@ -36,10 +36,14 @@ struct FlightRange {
 FlightRange FlightFor(FigureSkatingAction action, FigureSkatingFeature feature) {
   if (feature == FigureSkatingFeature::Waltz_jump) return {0.40f, 0.47f};
   switch (TurnsOf(feature)) {
-    case 1: return {0.42f, 0.48f};
-    case 2: return {action == FigureSkatingAction::Axel ? 0.47f : 0.49f, 0.55f};
-    case 3: return {0.59f, 0.65f};
-    default: return {0.68f, 0.75f};
+    case 1:
+      return {0.42f, 0.48f};
+    case 2:
+      return {action == FigureSkatingAction::Axel ? 0.47f : 0.49f, 0.55f};
+    case 3:
+      return {0.59f, 0.65f};
+    default:
+      return {0.68f, 0.75f};
   }
 }
 
@@ -98,7 +102,8 @@ TEST_P(JumpElementTest, MeasuredJumpMeetsTheBiomechanicalRanges) {
 INSTANTIATE_TEST_SUITE_P(DefaultCatalogue, JumpElementTest, ::testing::ValuesIn(AllElements()),
                          [](const auto& info) {
                            std::string key = ElementKey(info.param);
-                           for (char& c : key) if (c == '-') c = '_';
+                           for (char& c : key)
+                             if (c == '-') c = '_';
                            return key;
                          });
 
@@ -139,8 +144,10 @@ TEST(JumpBlades, GlidingBladesStayOnTheIceAlongTheirEdge) {
 
     auto knee_bend = [&](float t, int side) {
       const auto& w = worlds[static_cast<size_t>(t * clip.sample_rate)];
-      const Vec3 thigh = w[avatar.indices.knee[side]].position - w[avatar.indices.hip[side]].position;
-      const Vec3 shin = w[avatar.indices.ankle[side]].position - w[avatar.indices.knee[side]].position;
+      const Vec3 thigh =
+          w[avatar.indices.knee[side]].position - w[avatar.indices.hip[side]].position;
+      const Vec3 shin =
+          w[avatar.indices.ankle[side]].position - w[avatar.indices.knee[side]].position;
       return std::acos(glm::dot(glm::normalize(thigh), glm::normalize(shin))) * engine::kRadToDeg;
     };
     const int stance = static_cast<int>(kind.take_off_foot);
@@ -152,7 +159,8 @@ TEST(JumpBlades, GlidingBladesStayOnTheIceAlongTheirEdge) {
     // straight at take-off, so an earlier sample or a tighter bound would ask for a
     // stiffer leg than skaters jump with.
     const int pusher = kind.toe_pick ? static_cast<int>(*kind.toe_pick) : stance;
-    const float last_on_ice = (std::floor(report.take_off_time * clip.sample_rate) + 0.5f) / clip.sample_rate;
+    const float last_on_ice =
+        (std::floor(report.take_off_time * clip.sample_rate) + 0.5f) / clip.sample_rate;
     EXPECT_LT(knee_bend(last_on_ice, pusher), 20.0f) << name;
   }
 }
@@ -163,9 +171,12 @@ TEST(JumpReportFormat, JsonHasOneObjectPerElement) {
   const std::vector<JumpReport> reports(2, MeasureJump(avatar, SynthesizeJump(avatar, element)));
   const std::string json = FormatReportJson(reports);
   EXPECT_NE(json.find("\"element\": \"Dummy-Axel-1\""), std::string::npos);
-  EXPECT_NE(json.find("\"take_off\": {\"foot\": \"left\", \"edge\": \"forward outside\"}"), std::string::npos);
+  EXPECT_NE(json.find("\"take_off\": {\"foot\": \"left\", \"edge\": \"forward outside\"}"),
+            std::string::npos);
   size_t count = 0;
-  for (size_t at = json.find("\"flight_time\""); at != std::string::npos; at = json.find("\"flight_time\"", at + 1)) ++count;
+  for (size_t at = json.find("\"flight_time\""); at != std::string::npos;
+       at = json.find("\"flight_time\"", at + 1))
+    ++count;
   EXPECT_EQ(count, 2u);
 }
 

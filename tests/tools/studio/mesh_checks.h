@@ -3,10 +3,9 @@
 // Checks of the studio's triangle meshes (any mesh with `positions` and
 // triangle `indices`).
 
-#include <glm/glm.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <utility>
 
@@ -34,9 +33,10 @@ template <class Mesh>
 double EnclosedVolume(const Mesh& mesh) {
   double volume = 0.0;
   for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
-    volume += glm::dot(mesh.positions[mesh.indices[t]],
-                       glm::cross(mesh.positions[mesh.indices[t + 1]],
-                                  mesh.positions[mesh.indices[t + 2]])) / 6.0;
+    volume +=
+        glm::dot(mesh.positions[mesh.indices[t]], glm::cross(mesh.positions[mesh.indices[t + 1]],
+                                                             mesh.positions[mesh.indices[t + 2]])) /
+        6.0;
   }
   return volume;
 }

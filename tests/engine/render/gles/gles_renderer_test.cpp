@@ -79,7 +79,6 @@ class GlesRendererTest : public test::HeadlessGlTest {
     return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth),
             static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight)};
   }
-
 };
 
 TEST_F(GlesRendererTest, GlBoundaryPutsWorldAxesWhereAPersonExpects) {
@@ -93,9 +92,8 @@ TEST_F(GlesRendererTest, GlBoundaryPutsWorldAxesWhereAPersonExpects) {
     bool visible;
   };
   const Case cases[] = {
-      {{1.5f, 0, 5}, +1, 0, true},  {{-1.5f, 0, 5}, -1, 0, true},
-      {{0, 1.2f, 5}, 0, +1, true},  {{0, -1.2f, 5}, 0, -1, true},
-      {{0, 0, -5}, 0, 0, false},    {{1.5f, 1.2f, -5}, 0, 0, false},
+      {{1.5f, 0, 5}, +1, 0, true},  {{-1.5f, 0, 5}, -1, 0, true}, {{0, 1.2f, 5}, 0, +1, true},
+      {{0, -1.2f, 5}, 0, -1, true}, {{0, 0, -5}, 0, 0, false},    {{1.5f, 1.2f, -5}, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.position.x << "," << c.position.y << "," << c.position.z);
@@ -144,7 +142,8 @@ TEST_F(GlesRendererTest, LitCubeIsBrightOnTheSideFacingTheSpotLight) {
   view.lights.push_back(spot);
   DrawList list;
   // Turned 45 degrees: the -Z face shows on the left, the +X face on the right.
-  list.meshes.push_back(Item(cube, *material, Trs(Vec3(0, 0, 4), AngleAxis(45, axis::kUp), Vec3(1))));
+  list.meshes.push_back(
+      Item(cube, *material, Trs(Vec3(0, 0, 4), AngleAxis(45, axis::kUp), Vec3(1))));
   const Image image = Render(view, list);
   const float right = Brightness(image, kWidth / 2 + 10, kHeight / 2);
   const float left = Brightness(image, kWidth / 2 - 10, kHeight / 2);
@@ -192,7 +191,8 @@ TEST_F(GlesRendererTest, OccluderCastsShadowOnThePlaneBelow) {
   EXPECT_GT(Brightness(unshadowed, under.x, under.y), 0.5f);
   EXPECT_LT(Brightness(shadowed, under.x, under.y), 0.15f);
   // Away from the occluder both pictures agree.
-  EXPECT_NEAR(Brightness(shadowed, aside.x, aside.y), Brightness(unshadowed, aside.x, aside.y), 0.02f);
+  EXPECT_NEAR(Brightness(shadowed, aside.x, aside.y), Brightness(unshadowed, aside.x, aside.y),
+              0.02f);
   EXPECT_GT(Brightness(shadowed, aside.x, aside.y), 0.3f);
   EXPECT_GT(renderer_->Last_frame_stats().draw_calls, 0u);
 }
@@ -356,7 +356,8 @@ TEST_F(GlesRendererTest, RotatingABoneMovesTheVerticesWeightedToIt) {
   const Image rest = Render(view, list);
 
   // Bend bone 1 by 90 degrees about the joint at y = 1.
-  palette[1] = glm::translate(Mat4(1.0f), Vec3(0, 1, 0)) * glm::mat4_cast(AngleAxis(90, axis::kForward)) *
+  palette[1] = glm::translate(Mat4(1.0f), Vec3(0, 1, 0)) *
+               glm::mat4_cast(AngleAxis(90, axis::kForward)) *
                glm::translate(Mat4(1.0f), Vec3(0, -1, 0));
   list.meshes[0].bones = palette;
   const Image bent = Render(view, list);
@@ -369,7 +370,8 @@ TEST_F(GlesRendererTest, RotatingABoneMovesTheVerticesWeightedToIt) {
   EXPECT_TRUE(Lit(rest.Pixel(tip.x, tip.y)));
   EXPECT_FALSE(Lit(rest.Pixel(side_right.x, side_right.y)));
   EXPECT_FALSE(Lit(bent.Pixel(tip.x, tip.y)));
-  EXPECT_TRUE(Lit(bent.Pixel(side_left.x, side_left.y)) || Lit(bent.Pixel(side_right.x, side_right.y)));
+  EXPECT_TRUE(Lit(bent.Pixel(side_left.x, side_left.y)) ||
+              Lit(bent.Pixel(side_right.x, side_right.y)));
   // The part weighted to bone 0 stays.
   EXPECT_TRUE(Lit(bent.Pixel(foot.x, foot.y)));
   EXPECT_TRUE(Lit(bent.Pixel(joint.x, joint.y)));
@@ -413,7 +415,8 @@ TEST_F(GlesRendererTest, SpriteShowsItsTextureUpright) {
 
 TEST_F(GlesRendererTest, UiDrawsCoverageTexturesAndHonoursClipRects) {
   const uint8_t coverage[] = {255, 0};  // left texel opaque, right transparent
-  const TextureId glyphs = renderer_->CreateTexture(2, 1, TextureFormat::R8, coverage, {.linear = false});
+  const TextureId glyphs =
+      renderer_->CreateTexture(2, 1, TextureFormat::R8, coverage, {.linear = false});
   UiDrawList ui;
   ui.target_size = {kWidth, kHeight};
   const Vec4 green(0, 1, 0, 1);
@@ -431,10 +434,10 @@ TEST_F(GlesRendererTest, UiDrawsCoverageTexturesAndHonoursClipRects) {
   renderer_->DrawUi(ui);
   renderer_->EndFrame();
   const Image image = renderer_->ReadPixels();
-  EXPECT_EQ(image.Pixel(10, 10), (Rgba8{0, 255, 0, 255}));                // covered, inside the clip
-  EXPECT_EQ(image.Pixel(kWidth - 10, 10), (Rgba8{0, 0, 0, 255}));         // no coverage
-  EXPECT_EQ(image.Pixel(10, kHeight - 10), (Rgba8{0, 0, 0, 255}));        // clipped away
-  renderer_->UpdateTexture(glyphs, 1, 0, 1, 1, coverage);                 // right texel covered too
+  EXPECT_EQ(image.Pixel(10, 10), (Rgba8{0, 255, 0, 255}));          // covered, inside the clip
+  EXPECT_EQ(image.Pixel(kWidth - 10, 10), (Rgba8{0, 0, 0, 255}));   // no coverage
+  EXPECT_EQ(image.Pixel(10, kHeight - 10), (Rgba8{0, 0, 0, 255}));  // clipped away
+  renderer_->UpdateTexture(glyphs, 1, 0, 1, 1, coverage);           // right texel covered too
   renderer_->BeginFrame({kWidth, kHeight});
   renderer_->DrawUi(ui);
   renderer_->EndFrame();
