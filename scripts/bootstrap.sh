@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-noto-core fonts-material-design-icons-iconfont
   xvfb xauth x11-utils xdg-utils ca-certificates curl unzip
-  dpkg-dev file
+  dpkg-dev file clang-format
 )
 
 # The glTF validator of the content tests runs on Node.js; any node and npm will do.

@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh
+# The tree is as clang-format makes it (scripts/check_format.sh --fix mends it).
+bash scripts/check_format.sh
 
 jobs=$(nproc)
 # Tests that need GL, a built program or an installed tool fail here when it is
