@@ -4,10 +4,13 @@
 # prints one line a target: executions, crashes (0 or 1: libFuzzer stops at the first) and
 # wall time. Crashing inputs go to BUILD_DIR/fuzz-artifacts/. MAX_SECONDS, when set, caps
 # each target's time; a target stopped by it reports the executions it reached.
-#   bench/fuzz/run.sh [BUILD_DIR]   (default build/fuzz; env RUNS, JOBS, MAX_SECONDS)
+#   bench/fuzz/run.sh [BUILD_DIR [TARGET...]]   (default build/fuzz and every target;
+#                                               env RUNS, JOBS, MAX_SECONDS)
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/fuzz}"
+shift $(( $# > 0 ? 1 : 0 ))
+chosen=("$@")
 runs="${RUNS:-1000000}"
 jobs="${JOBS:-2}"
 max_seconds="${MAX_SECONDS:-0}"
@@ -43,6 +46,7 @@ names=()
 for source in "$root"/fuzz/bundle_loader_fuzz.cpp "$root"/fuzz/zip_reader_fuzz.cpp "$root"/fuzz/*_fuzz.cpp; do
   name="$(basename "$source" _fuzz.cpp)"
   [[ " ${names[*]-} " == *" $name "* ]] && continue
+  [ ${#chosen[@]} -eq 0 ] || [[ " ${chosen[*]} " == *" $name "* ]] || continue
   names+=("$name")
   run_one "$name" &
   running=$((running + 1))
