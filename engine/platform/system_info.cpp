@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 #include "engine/platform/atomic_file.h"
 
@@ -94,6 +95,8 @@ std::optional<MemoryInfo> ParseMemoryInfo(std::string_view text) {
     else if (auto v = FieldKilobytes(line, "MemAvailable")) available = v;
   }
   if (!total || !free || !cached) return std::nullopt;
+  // Figures no machine has, whose sum would not even fit: not a file to believe.
+  if (!available && *free > std::numeric_limits<int64_t>::max() - *cached) return std::nullopt;
   MemoryInfo info;
   info.total_kilobytes = *total;
   info.free_kilobytes = *free;
