@@ -3,7 +3,8 @@
 # target for RUNS executions (default 10^6) on its seeds, JOBS targets at a time, then
 # prints one line a target: executions, crashes (0 or 1: libFuzzer stops at the first) and
 # wall time. Crashing inputs go to BUILD_DIR/fuzz-artifacts/. MAX_SECONDS, when set, caps
-# each target's time; a target stopped by it reports the executions it reached.
+# each target's time; a target stopped by it reports the executions it reached. WORKERS
+# runs each target in that many processes at once (JOBS × WORKERS processes in all).
 #   bench/fuzz/run.sh [BUILD_DIR [TARGET...]]   (default build/fuzz and every target;
 #                                               env RUNS, JOBS, MAX_SECONDS)
 set -uo pipefail
@@ -23,21 +24,32 @@ logs="$build/fuzz-logs"
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$logs" "$artifacts"
 
+# WORKERS processes a target (default 1), each with its share of the runs and its own
+# folder of new inputs; their executions are added up.
+workers="${WORKERS:-1}"
+
 run_one() {
-  local name="$1" work="$build/fuzz-work/$1"
-  rm -rf "$work" && mkdir -p "$work"
-  local start end
+  local name="$1" start end
   start="$(date +%s)"
-  "$build/fuzz/fuzz_$name" -runs="$runs" -max_total_time="$max_seconds" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
-    "$work" "$root/fuzz/corpus/$name" >"$logs/$name.log" 2>&1
-  local rc=$?
+  local worker pids=()
+  for ((worker = 0; worker < workers; worker++)); do
+    local work="$build/fuzz-work/$name-$worker"
+    rm -rf "$work" && mkdir -p "$work"
+    "$build/fuzz/fuzz_$name" -runs="$(( (runs + workers - 1) / workers ))" \
+      -max_total_time="$max_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/$name-" "$work" "$root/fuzz/corpus/$name" \
+      >"$logs/$name-$worker.log" 2>&1 &
+    pids+=($!)
+  done
+  local crashes=0 executed=0 count
+  for ((worker = 0; worker < workers; worker++)); do
+    wait "${pids[$worker]}" || crashes=1
+    count="$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$name-$worker.log")"
+    executed=$((executed + ${count:-0}))
+  done
   end="$(date +%s)"
-  local executed crashes
-  executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$name.log")"
-  crashes=$([ "$rc" -eq 0 ] && echo 0 || echo 1)
-  printf '%-24s executions %10s  crashes %s  time %6d s\n' "$name" "${executed:-?}" "$crashes" \
-    "$((end - start))" >"$logs/$name.result"
+  printf '%-24s executions %10s  crashes %s  time %6d s  (%d worker(s))\n' "$name" "$executed" \
+    "$crashes" "$((end - start))" "$workers" >"$logs/$name.result"
 }
 
 running=0
