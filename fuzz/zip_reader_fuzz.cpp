@@ -23,13 +23,23 @@ namespace {
 // The password of the archives in fuzz/corpus/zip_reader (fuzz/make_seeds.sh).
 constexpr std::string_view kPassword = "velmora-fuzz-password";
 
-fs::path ScratchFolder() {
-  std::error_code ec;
-  fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-  fs::path folder = base / ("velmora-fuzz-zip-" + std::to_string(::getpid()));
-  fs::create_directories(folder, ec);
-  return folder;
-}
+// A folder of this process for the archive and what is extracted, removed at exit.
+struct Scratch {
+  Scratch() {
+    std::error_code ec;
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    folder = base / ("velmora-fuzz-zip-" + std::to_string(::getpid()));
+    fs::create_directories(folder, ec);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  fs::path folder;
+};
 
 void CheckStatus(const platform::ZipStatus& status) {
   if (status.Ok() != status.text.empty()) velmora::fuzz::Fail("a zip status text disagrees with its error");
@@ -38,7 +48,8 @@ void CheckStatus(const platform::ZipStatus& status) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const fs::path scratch = ScratchFolder();
+  static const Scratch scratch_folder;
+  const fs::path& scratch = scratch_folder.folder;
   const fs::path archive = scratch / "input.zip";
   const fs::path extracted = scratch / "out";
   {
