@@ -2,6 +2,7 @@ option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
 option(VELMORA_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 option(VELMORA_BUILD_TESTS "Build the tests" ON)
 option(VELMORA_BUILD_BENCH "Build the benchmarks" ON)
+option(VELMORA_FUZZ "Build the libFuzzer targets of fuzz/ (clang only; see docs/fuzzing.md)" OFF)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
@@ -21,6 +22,16 @@ endif()
 if(VELMORA_SANITIZE)
   target_compile_options(velmora_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)
+  target_link_options(velmora_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(VELMORA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELMORA_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Every library gets coverage edges for the fuzzer and both sanitizers; the fuzz
+  # targets link the fuzzer's runtime (fuzz/CMakeLists.txt).
+  target_compile_options(velmora_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(velmora_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(velmora_options INTERFACE ${PROJECT_SOURCE_DIR})

@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libpng-dev libjpeg62-turbo-dev libutf8proc-dev zlib1g-dev
   libcpp-httplib-dev libsqlite3-dev nginx-light
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang clang-14 libclang-rt-14-dev
   fonts-inter fonts-noto-core fonts-material-design-icons-iconfont
   xvfb xauth x11-utils xdg-utils ca-certificates curl unzip
   dpkg-dev file clang-format

@@ -32,6 +32,8 @@ std::size_t ExtrasValue::Size() const {
   return 0;
 }
 
+ExtrasValue::ExtrasValue() = default;
+
 ExtrasValue ExtrasValue::Bool(bool value) {
   ExtrasValue v;
   v.kind = ExtrasKind::Bool;

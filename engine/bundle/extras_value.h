@@ -15,6 +15,10 @@ namespace velmora::engine::bundle {
 enum class ExtrasKind { Null, Bool, Number, String, Array, Object };
 
 struct ExtrasValue {
+  // Declared here and defined in the .cpp: an implicit constructor would make clang check
+  // std::pair<std::string, ExtrasValue> below before this type is complete.
+  ExtrasValue();
+
   ExtrasKind kind = ExtrasKind::Null;
   bool boolean = false;
   double number = 0.0;  // integers and reals alike

@@ -118,6 +118,21 @@ void WipeAndFreeHeaderList(curl_slist* list) {
 
 }  // namespace
 
+void ReadResponseHeaderLine(std::string_view text, int& status_code,
+                            std::vector<HttpHeader>& headers) {
+  const std::string_view line = Trim(text);
+  if (line.starts_with("HTTP/")) {
+    // A new answer (redirect, 100 Continue): only the final one's headers are kept.
+    headers.clear();
+    const std::size_t space = line.find(' ');
+    if (space != std::string_view::npos)
+      status_code = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+  } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+    headers.push_back(
+        {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))});
+  }
+}
+
 std::string HttpErrorText(HttpError error, int status_code) {
   switch (error) {
     case HttpError::None:
@@ -301,17 +316,7 @@ struct HttpClient::Impl {
     Request& r = *static_cast<Request*>(user);
     const std::size_t n = size * count;
     r.last_activity = Clock::now();
-    const std::string_view line = Trim(std::string_view(data, n));
-    if (line.starts_with("HTTP/")) {
-      // A new answer (redirect, 100 Continue): only the final one's headers are kept.
-      r.response_headers.clear();
-      const std::size_t space = line.find(' ');
-      if (space != std::string_view::npos)
-        r.status_code = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
-    } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-      r.response_headers.push_back(
-          {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))});
-    }
+    ReadResponseHeaderLine(std::string_view(data, n), r.status_code, r.response_headers);
     return n;
   }
 

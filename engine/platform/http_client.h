@@ -169,6 +169,13 @@ class HttpClient {
   std::unique_ptr<Impl> impl_;
 };
 
+// One header line of an answer as the transfer engine hands it over, line end included.
+// A status line ("HTTP/1.1 301 Moved") starts a new answer: `headers` is cleared and
+// `status_code` set; a "Name: value" line is appended with blanks trimmed; any other line
+// is ignored.
+void ReadResponseHeaderLine(std::string_view line, int& status_code,
+                            std::vector<HttpHeader>& headers);
+
 // Fixed text of an error kind; `status_code` is used by `Http_status` only.
 std::string HttpErrorText(HttpError error, int status_code = 0);
 

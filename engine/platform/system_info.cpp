@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 #include "engine/platform/atomic_file.h"
 
@@ -106,6 +107,10 @@ std::optional<MemoryInfo> ParseMemoryInfo(std::string_view text) {
       available = v;
   }
   if (!total) return std::nullopt;
+  // Figures no machine has, whose sum would not even fit: not a file to believe.
+  if (free && cached && !available && *free > std::numeric_limits<int64_t>::max() - *cached) {
+    return std::nullopt;
+  }
   MemoryInfo info;
   info.total_kilobytes = *total;
   info.free_figures_read = free && cached;

@@ -146,6 +146,16 @@ struct ZipReader::Impl {
   std::unique_ptr<zip_file_t, ZipFileCloser> OpenEntry(const ZipEntry& entry,
                                                        std::string_view password,
                                                        ZipStatus& status) {
+    // An encryption method libzip cannot decode is refused before opening: libzip leaks the
+    // entry's source layers when it finds out itself (seen with strong encryption, 0xFFFF).
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, entry.index, 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE &&
+        zip_encryption_method_supported(stat.encryption_method, 0) == 0) {
+      status = Fail(ZipError::Unsupported);
+      return nullptr;
+    }
     const PasswordCopy secret(password);
     zip_file_t* file = zip_fopen_index_encrypted(archive, entry.index, 0, secret.Get());
     if (file == nullptr) {

@@ -35,6 +35,10 @@ TEST(SystemInfo, MemoryWithoutAvailableOrWithMissingFields) {
 
   EXPECT_FALSE(ParseMemoryInfo("").has_value());
   EXPECT_FALSE(ParseMemoryInfo("MemTotal: lots\nMemFree: 5 kB\nCached: 1 kB\n").has_value());
+  // Free plus cached past the 64-bit range: refused, not wrapped.
+  EXPECT_FALSE(ParseMemoryInfo("MemTotal: 1 kB\nMemFree: 9000000000000000000 kB\n"
+                               "Cached: 9000000000000000000 kB\n")
+                   .has_value());
 
   // Without a free figure the total stands in for what is available.
   const auto no_cached = ParseMemoryInfo("MemTotal: 2000000 kB\nMemFree: 5 kB\n");

@@ -329,5 +329,30 @@ TEST(ZipArchive, DamagedArchivesFailCleanly) {
   EXPECT_EQ(status.error, ZipError::No_such_entry);
 }
 
+// An entry flagged with strong encryption (method 0xFFFF, which libzip cannot decode) is
+// unsupported with or without a password, and nothing is written or leaked (libzip leaks
+// when it is left to find this out; the sanitizer pass sees that).
+TEST(ZipArchive, StrongEncryptionIsUnsupported) {
+  TestFolder folder;
+  const fs::path path = folder / "strong.zip";
+  ASSERT_TRUE(WriteRawArchive(path, {{"strong.txt", "text"}}, nullptr));
+  std::string bytes = ReadText(path);
+  const std::size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  bytes[central + 8] = 0x41;  // general purpose flags: encrypted, strong encryption
+  WriteText(path, bytes);
+
+  ZipStatus status;
+  auto reader = ZipReader::Open(path, &status);
+  ASSERT_TRUE(reader) << status.text;
+  for (const std::string_view password : {std::string_view("pw"), std::string_view()}) {
+    SCOPED_TRACE(password);
+    EXPECT_FALSE(reader->ReadEntry("strong.txt", password, &status).has_value());
+    EXPECT_EQ(status.error, ZipError::Unsupported);
+    EXPECT_EQ(reader->ExtractAll(folder / "out", password).error, ZipError::Unsupported);
+    EXPECT_TRUE(ListTree(folder / "out").empty());
+  }
+}
+
 }  // namespace
 }  // namespace velmora::engine::platform
