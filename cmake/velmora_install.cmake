@@ -21,6 +21,11 @@ endif()
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/velmora-assets-dir.txt
      CONTENT "${PROJECT_SOURCE_DIR}/assets\n")
 
+# The fuzz build makes only the fuzz targets: nothing to install or package.
+if(VELMORA_FUZZ)
+  return()
+endif()
+
 install(TARGETS velmora velmora-server velmora-studio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.desktop

@@ -31,4 +31,9 @@ if [ $quick -eq 0 ]; then
   # Benchmarks stay out of the sanitizer build; their figures come from the plain one.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_pass build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF
+  # libFuzzer targets of every reader of outside input, a few seconds each (docs/fuzzing.md).
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVELMORA_WERROR=ON -DVELMORA_FUZZ=ON \
+    -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build/fuzz -j "$jobs" --target fuzz_targets
+  bash fuzz/run_short.sh build/fuzz
 fi
