@@ -4,22 +4,16 @@
 
 #include <map>
 
+#include "tests/engine/platform/fake_environment.h"
 #include "tests/engine/platform/test_folder.h"
 
 namespace velmora::engine::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FakeEnvironment;
 using testing::TestFolder;
 using testing::WriteText;
-
-EnvironmentLookup FakeEnvironment(std::map<std::string, std::string> values) {
-  return [values = std::move(values)](const char* name) -> std::optional<std::string> {
-    const auto it = values.find(name);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  };
-}
 
 // One tree with every place the lookup knows:
 //   root/prefix/bin/velmora  + root/prefix/share/velmora      (installed)
