@@ -3,7 +3,8 @@
 # (fuzz/corpus/<target>/); new inputs go to a scratch folder, never into the corpus.
 # Fails on any crash, leak, time-out or sanitizer report, naming the input that did it
 # (copied to BUILD_DIR/fuzz-artifacts/). A target that was not built fails the run when
-# CI is set and is skipped otherwise.
+# CI or VELMORA_REQUIRE_TEST_ENVIRONMENT (the test command) is set and is skipped otherwise.
+# The last line counts the targets: "fuzz: N passed, N failed".
 #   fuzz/run_short.sh BUILD_DIR [SECONDS_PER_TARGET]   (default 2; two targets at a time)
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,6 +23,8 @@ for source in "$root"/fuzz/*_fuzz.cpp; do
 done
 
 missing=0
+required=0
+if [ -n "${CI:-}" ] || [ "${VELMORA_REQUIRE_TEST_ENVIRONMENT:-0}" != 0 ]; then required=1; fi
 run_one() {
   local name="$1" binary="$build/fuzz/fuzz_$1"
   mkdir -p "$scratch/$name"
@@ -34,9 +37,9 @@ run_one() {
 running=0
 for name in "${targets[@]}"; do
   if [ ! -x "$build/fuzz/fuzz_$name" ]; then
-    if [ -n "${CI:-}" ]; then
+    if [ "$required" -eq 1 ]; then
       echo "fuzz: $build/fuzz/fuzz_$name is missing (configure with CC=clang CXX=clang++ -DVELMORA_FUZZ=ON)" >&2
-      missing=1
+      missing=$((missing + 1))
     else
       echo "fuzz: skipping $name: not built"
     fi
@@ -52,6 +55,7 @@ done
 wait
 
 failed=$missing
+passed=0
 for name in "${targets[@]}"; do
   [ -f "$scratch/$name.rc" ] || continue
   rc="$(cat "$scratch/$name.rc")"
@@ -59,9 +63,11 @@ for name in "${targets[@]}"; do
   if [ "$rc" -ne 0 ]; then
     echo "fuzz: $name FAILED (exit $rc); log follows" >&2
     tail -n 60 "$scratch/$name.log" >&2
-    failed=1
+    failed=$((failed + 1))
   else
     echo "fuzz: $name ok, ${runs:-?} runs"
+    passed=$((passed + 1))
   fi
 done
-exit "$failed"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
