@@ -35,13 +35,17 @@ if(VELMORA_FUZZ)
   target_link_options(velmora_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(velmora_options INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(velmora_options INTERFACE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# Contract reports name files from the top of the tree, wherever it was built.
+target_compile_options(velmora_options INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # velmora_add_test(NAME target SOURCES ... LIBS ...): one gtest executable registered with CTest.
 function(velmora_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main velmora_options)
+  # Tests read their data from the source tree; programs never compile its path in
+  # (they find their assets beside themselves, engine/platform/assets_folder.h).
+  target_compile_definitions(${ARG_NAME} PRIVATE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
