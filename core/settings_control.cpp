@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/find_link.h"
 #include "core/localization_links.h"
 #include "core/settings_layers.h"
 #include "core/settings_links.h"
@@ -21,12 +22,6 @@ namespace orvant::velmora {
 namespace {
 
 using modules::generic::SystemLanguage;
-
-// The first live component, inactive ones included, that takes part as `Link`.
-template <class Link>
-Link* FindLink(engine::World& world) {
-  return world.FindObjectOfType<Link>(true);
-}
 
 std::string_view QualityLevelName(GraphicsQualityLevel quality) {
   switch (quality) {

@@ -8,18 +8,12 @@
 // skipped: the model then works on its own.
 
 #include "core/enumerations.h"
+#include "core/find_link.h"
 #include "engine/core/world.h"
 
 namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
-
-// The first live component, inactive ones included, that takes part as `Link`;
-// null when none does.
-template <class Link>
-Link* FindLink(engine::World& world) {
-  return world.FindObjectOfType<Link>(true);
-}
 
 // Models control: the user's trail visibility switches.
 class ModelTrailsVisibilityLink {
