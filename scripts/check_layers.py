@@ -20,15 +20,18 @@ from pathlib import Path
 # of any folder of a lower rank; folders of one rank do not include each other.
 APPLICATION_LAYERS = {
     "core": 0,
-    "presentation": 1,
-    "ui": 2,
-    "model": 3,
-    "content": 4,
-    "app": 5,
-    "scenes": 6,
-    "samples": 7,
-    "tools": 7,
-    "apps": 8,
+    "services": 1,
+    "presentation": 2,
+    "ui": 3,
+    "model": 4,
+    "content": 5,
+    "app": 6,
+    "camera": 7,
+    "viewer": 8,
+    "scenes": 9,
+    "samples": 10,
+    "tools": 10,
+    "apps": 11,
 }
 
 # The engine's libraries, lowest first, with the same rule among themselves. Every

@@ -50,12 +50,12 @@ class CheckLayers(unittest.TestCase):
         cases = [
             # (file, its text, the location reported, what the reason says)
             ("core/settings.h", '#pragma once\n#include "core/enumerations.h"\n#include "ui/canvas.h"\n',
-             'core/settings.h:3: includes "ui/canvas.h"', "ui/ (layer 2) is above core/ (layer 0)"),
+             'core/settings.h:3: includes "ui/canvas.h"', "ui/ (layer 3) is above core/ (layer 0)"),
             ("presentation/fixing.cpp", '#  include "ui/canvas.h"\n',
              'presentation/fixing.cpp:1: includes "ui/canvas.h"', "above presentation/"),
             ("model/bundle.cpp", '\n#include "content/assets.h"\n', "model/bundle.cpp:2:", "above model/"),
             ("samples/tour/tour.cpp", '#include "tools/studio/element.h"\n', "samples/tour/tour.cpp:1:",
-             "tools/ (layer 7) is beside samples/ (layer 7)"),
+             "tools/ (layer 10) is beside samples/ (layer 10)"),
             ("engine/core/log.cpp", '#include "core/enumerations.h"\n', "engine/core/log.cpp:1:",
              "the engine includes application code"),
             ("engine/render/mesh.cpp", '#include "engine/ui/text.h"\n', "engine/render/mesh.cpp:1:",
