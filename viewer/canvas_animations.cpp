@@ -218,6 +218,11 @@ void CanvasAnimations::ActivatePlayer() {
     if (hooks.set_outlook_mode) hooks.set_outlook_mode(model->starting_outlook_mode);
   }
   RepaintItems();
+  // A model that was initialised before the player was shown gets its slider here.
+  if (model != nullptr && !model->Is_initializing()) {
+    SetLinearSliderRange(0.0f, model->Total_animation_time());
+    UpdateUILinearSlider(true);
+  }
   if (modules::generic::ActionBackControl* back = action_back_control.Get();
       back != nullptr && !back_subscribed) {
     back_subscribed = back->SubscribeOnBackAction();
