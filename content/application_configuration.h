@@ -21,8 +21,9 @@
 namespace orvant::velmora {
 
 struct ApplicationConfiguration {
-  // The content server locations in the order they are tried: content_server_url first,
-  // then every content_location in file order. The version file comes from the same list.
+  // The content server locations in the order they are tried, which is the order of their
+  // lines (content_server_url and content_location). The version file comes from the
+  // same list.
   std::vector<ProtectedRemoteLocationData> remote_content_locations;
   // The archive password: the first line of archive_password_file.
   ProtectedText asset_bundle_password;

@@ -16,7 +16,8 @@
 // Turns Study". The names match the content server's (docs/content-build.md).
 //
 // An element with no downloadable content has no name: an action or feature without a
-// text (None, Idle, Walk; feature None), an avatar type outside the enumeration, or a
+// text (None, Idle, Walk; feature None), the avatar type Auto (it plays as Dummy) or one
+// outside the enumeration, or a
 // suffix that would make the name reach outside its folder ("/", "\", "..", control
 // characters). Such elements get nullopt, never a path.
 

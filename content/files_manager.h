@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "core/enumerations.h"
 #include "engine/core/instance_component.h"
@@ -35,6 +36,12 @@ class FilesManager : public engine::InstanceComponent<FilesManager> {
   // Free decimal megabytes of the storage holding the data folder; nullopt when the system
   // cannot tell. Empty: statvfs of FoldersManager's persistent data folder.
   std::function<std::optional<int64_t>()> free_storage_megabytes;
+  // Deletes one file for the retrying deletion and returns its failure. Empty: the file
+  // system's removal. Replaced by tests that need a file that stays busy.
+  std::function<std::error_code(const std::filesystem::path&)> remove_file;
+
+  // Space an archive needs to be unpacked, as a multiple of its size.
+  static constexpr double kUnpackingSpaceRatio = 1.05;
 
   // --- presence ---
   bool AssetBundleExistsOnDevice(AvatarType avatar_type, FigureSkatingAction action,
