@@ -222,8 +222,8 @@ std::optional<std::string> ReadPrivateFile(const fs::path& path, std::string_vie
     return std::nullopt;
   }
   if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-    error = name + " is accessible to other users; make it private (chmod 600 " +
-            path.string() + ")";
+    error =
+        name + " is accessible to other users; make it private (chmod 600 " + path.string() + ")";
     return std::nullopt;
   }
   if (static_cast<std::size_t>(status.st_size) > kLargestPrivateFile) {
@@ -272,8 +272,8 @@ ApplicationConfigurationResult ParseApplicationConfiguration(std::string_view te
     }
     const std::string_view key = line.substr(0, equals);
     const std::string_view value = line.substr(equals + 1);
-    if (key.back() == ' ' || key.back() == '\t' || (!value.empty() && (value.front() == ' ' ||
-                                                                         value.front() == '\t'))) {
+    if (key.back() == ' ' || key.back() == '\t' ||
+        (!value.empty() && (value.front() == ' ' || value.front() == '\t'))) {
       return refuse(at + "no blanks around \"=\" (key=value)");
     }
     std::string error;

@@ -27,8 +27,7 @@ bool IsSafeFileName(std::string_view name) {
 }
 
 std::optional<std::string> ModelBaseName(AvatarType avatar_type, FigureSkatingAction action,
-                                         FigureSkatingFeature feature,
-                                         FigureSkatingOption option) {
+                                         FigureSkatingFeature feature, FigureSkatingOption option) {
   const std::string_view action_text = ElementNames::ActionText(action);
   const std::string_view feature_text = ElementNames::FeatureText(feature);
   // Without a text two elements would share one name; such elements have no content.
@@ -97,8 +96,7 @@ std::optional<fs::path> ElementPaths::ArchivePath(AvatarType avatar_type,
   return asset_bundles_folder_ / *name;
 }
 
-std::optional<fs::path> ElementPaths::BundlePath(AvatarType avatar_type,
-                                                 FigureSkatingAction action,
+std::optional<fs::path> ElementPaths::BundlePath(AvatarType avatar_type, FigureSkatingAction action,
                                                  FigureSkatingFeature feature,
                                                  FigureSkatingOption option) const {
   const std::optional<std::string> name = Bundle_name(avatar_type, action, feature, option);
@@ -106,8 +104,7 @@ std::optional<fs::path> ElementPaths::BundlePath(AvatarType avatar_type,
   return asset_bundles_folder_ / *name;
 }
 
-std::optional<fs::path> ElementPaths::StripPath(AvatarType avatar_type,
-                                                FigureSkatingAction action,
+std::optional<fs::path> ElementPaths::StripPath(AvatarType avatar_type, FigureSkatingAction action,
                                                 FigureSkatingFeature feature,
                                                 FigureSkatingOption option) const {
   std::optional<std::string> name = Bundle_name(avatar_type, action, feature, option);

@@ -75,8 +75,7 @@ class ElementPaths {
                                                   FigureSkatingAction action,
                                                   FigureSkatingFeature feature,
                                                   FigureSkatingOption option) const;
-  std::optional<std::filesystem::path> StripPath(AvatarType avatar_type,
-                                                 FigureSkatingAction action,
+  std::optional<std::filesystem::path> StripPath(AvatarType avatar_type, FigureSkatingAction action,
                                                  FigureSkatingFeature feature,
                                                  FigureSkatingOption option) const;
 

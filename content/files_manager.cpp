@@ -29,8 +29,8 @@ namespace {
 // will not change by waiting.
 bool IsTransientFailure(const std::error_code& error) {
   return error == std::errc::device_or_resource_busy || error == std::errc::io_error ||
-         error == std::errc::text_file_busy ||
-         error == std::errc::resource_unavailable_try_again || error == std::errc::interrupted;
+         error == std::errc::text_file_busy || error == std::errc::resource_unavailable_try_again ||
+         error == std::errc::interrupted;
 }
 
 bool FileExists(const fs::path& path) {
@@ -53,9 +53,7 @@ std::optional<int64_t> FreeMegabytesOf(fs::path probe) {
 
 }  // namespace
 
-const FoldersManager* FilesManager::Folders() const {
-  return FoldersManager::Instance(World());
-}
+const FoldersManager* FilesManager::Folders() const { return FoldersManager::Instance(World()); }
 
 bool FilesManager::AssetBundleExistsOnDevice(AvatarType avatar_type, FigureSkatingAction action,
                                              FigureSkatingFeature feature,
@@ -164,8 +162,8 @@ int64_t FilesManager::GetFileSize(const fs::path& path) {
 }
 
 int64_t FilesManager::SpaceNeededForArchive(int64_t archive_bytes, int64_t uncompressed_bytes) {
-  const double with_margin = std::ceil(static_cast<double>(std::max<int64_t>(archive_bytes, 0)) *
-                                       kUnpackingSpaceRatio);
+  const double with_margin =
+      std::ceil(static_cast<double>(std::max<int64_t>(archive_bytes, 0)) * kUnpackingSpaceRatio);
   return std::max(static_cast<int64_t>(with_margin), uncompressed_bytes);
 }
 
@@ -191,9 +189,10 @@ bool FilesManager::CheckForAvailableStorageSpace(int64_t neccessary_space_in_byt
   }
   if (StorageSuffices(neccessary_space_in_bytes, *free_megabytes)) return true;
 
-  engine::Log(engine::Severity::Warning,
-              "not enough storage space: " + std::to_string(NeededMegabytes(neccessary_space_in_bytes)) +
-                  " MB needed, " + std::to_string(*free_megabytes) + " MB free");
+  engine::Log(
+      engine::Severity::Warning,
+      "not enough storage space: " + std::to_string(NeededMegabytes(neccessary_space_in_bytes)) +
+          " MB needed, " + std::to_string(*free_megabytes) + " MB free");
   generic::CanvasDialog* dialog = generic::CanvasDialog::Instance(World());
   const generic::LocalizationManager* localization =
       generic::LocalizationManager::Instance(World());

@@ -40,8 +40,7 @@ void ReportUnreadableKind(EncryptionType type) {
                 "a protected text of the platform key store kind cannot be read on this "
                 "platform; it is taken as empty");
   } else {
-    engine::Log(engine::Severity::Error,
-                "a protected text of an unknown kind is taken as empty");
+    engine::Log(engine::Severity::Error, "a protected text of an unknown kind is taken as empty");
   }
 }
 

@@ -13,12 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const AvatarType kAvatars[] = {AvatarType::Auto, AvatarType::Dummy, AvatarType::Man,
-                               AvatarType::Woman, AvatarType::Boy, AvatarType::Girl};
+const AvatarType kAvatars[] = {AvatarType::Auto,  AvatarType::Dummy, AvatarType::Man,
+                               AvatarType::Woman, AvatarType::Boy,   AvatarType::Girl};
 const FigureSkatingAction kActions[] = {
-    FigureSkatingAction::None, FigureSkatingAction::Idle,    FigureSkatingAction::Lutz,
+    FigureSkatingAction::None,    FigureSkatingAction::Idle, FigureSkatingAction::Lutz,
     FigureSkatingAction::ToeLoop, FigureSkatingAction::Flip, FigureSkatingAction::Salchow,
-    FigureSkatingAction::Loop, FigureSkatingAction::Axel,    FigureSkatingAction::Walk};
+    FigureSkatingAction::Loop,    FigureSkatingAction::Axel, FigureSkatingAction::Walk};
 const FigureSkatingFeature kFeatures[] = {
     FigureSkatingFeature::None,         FigureSkatingFeature::Jump_1_Turn,
     FigureSkatingFeature::Jump_2_Turns, FigureSkatingFeature::Jump_3_Turns,
@@ -148,10 +148,10 @@ TEST(ElementPaths, GenerationRulesAndSuffixes) {
             "Man AXEL 3 Turns");
 
   const ElementPaths suffixed = Paths({"1.00", "HD"});
-  EXPECT_EQ(suffixed.Archive_filename(AvatarType::Girl, FigureSkatingAction::Loop,
-                                      FigureSkatingFeature::Jump_4_Turns,
-                                      FigureSkatingOption::None),
-            "Girl LOOP 4 Turns HD.zip");
+  EXPECT_EQ(
+      suffixed.Archive_filename(AvatarType::Girl, FigureSkatingAction::Loop,
+                                FigureSkatingFeature::Jump_4_Turns, FigureSkatingOption::None),
+      "Girl LOOP 4 Turns HD.zip");
   // A suffix that would leave the folder names no file.
   for (const char* suffix : {"x/../../etc", "a\\b", "tab\there", "/"}) {
     SCOPED_TRACE(suffix);

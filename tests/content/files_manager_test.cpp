@@ -13,9 +13,9 @@
 
 #include "content/folders_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
 #include "presentation/localization_manager.h"
 #include "tests/ui/ui_test_world.h"
-#include "engine/ui/button.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_fade.h"
 #include "ui/canvas_progress.h"
@@ -60,7 +60,7 @@ class FilesManagerTest : public ::testing::Test {
 TEST_F(FilesManagerTest, PresenceOfAnElementsArchiveAndOfAnAvatar) {
   EXPECT_FALSE(files->AvatarExistsOnDevice(AvatarType::Woman));  // no folder yet
   WriteFile(Bundles() / "Woman AXEL 2 Turns.zip", 10);
-  WriteFile(Bundles() / "Woman AXEL 2 Turns", 10);   // an unpacked bundle is no archive
+  WriteFile(Bundles() / "Woman AXEL 2 Turns", 10);     // an unpacked bundle is no archive
   WriteFile(Bundles() / "Manly LOOP 1 Turn.zip", 10);  // begins with "Man" but is not his
   EXPECT_TRUE(files->AssetBundleExistsOnDevice(AvatarType::Woman, FigureSkatingAction::Axel,
                                                FigureSkatingFeature::Jump_2_Turns,
@@ -124,7 +124,7 @@ TEST_F(FilesManagerTest, RetriedDeletionWaitsOutABusyFileAndGivesUpOnOtherFailur
   files->try_to_delete_file_timeout = 0.5f;
   files->DeleteFileWithAttempts(path);  // 0: three attempts
   EXPECT_TRUE(attempt_times.empty());   // the first attempt waits one frame
-  scene.Frames(20);  // 2 seconds
+  scene.Frames(20);                     // 2 seconds
   EXPECT_FALSE(fs::exists(path));
   ASSERT_EQ(attempt_times.size(), 3u);
   EXPECT_NEAR(attempt_times[1] - attempt_times[0], 0.5, 0.11);
@@ -187,13 +187,11 @@ TEST(FilesManagerStorage, NumbersOfTheSpaceCheck) {
     bool suffices;
   };
   const Case cases[] = {
-      {999'999, 1, true},         // under a megabyte counts as 0
-      {999'999, 0, false},        // nothing free is never enough
-      {1'000'000, 1, false},      // equal is not enough
-      {1'000'000, 2, true},
-      {250'999'999, 250, false},  // 250 MB truncated
-      {250'999'999, 251, true},
-      {0, 1, true},
+      {999'999, 1, true},                                   // under a megabyte counts as 0
+      {999'999, 0, false},                                  // nothing free is never enough
+      {1'000'000, 1, false},                                // equal is not enough
+      {1'000'000, 2, true},     {250'999'999, 250, false},  // 250 MB truncated
+      {250'999'999, 251, true}, {0, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -208,8 +206,8 @@ TEST(FilesManagerStorage, NumbersOfTheSpaceCheck) {
 }
 
 TEST_F(FilesManagerTest, ShortStorageShowsTheDialogAboveFadeAndProgressAndAnswersAtOnce) {
-  world.CreateObject("Localization")->AddComponent<modules::generic::LocalizationManager>(
-      modules::generic::LocalizationTable{});
+  world.CreateObject("Localization")
+      ->AddComponent<modules::generic::LocalizationManager>(modules::generic::LocalizationTable{});
   CanvasDialog* dialog = BuildDialogCanvas(world);
   CanvasProgress* progress = BuildProgressCanvas(world);
   modules::generic::CanvasFade* fade = BuildFadeCanvas(world);

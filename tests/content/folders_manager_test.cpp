@@ -17,10 +17,9 @@ namespace engine = ::velmora::engine;
 namespace fs = std::filesystem;
 
 TEST(StreamHelper, BackslashesBecomeSlashesOnlyWhereTheyAreSeparators) {
-  for (RuntimePlatform platform :
-       {RuntimePlatform::Android, RuntimePlatform::IPhone, RuntimePlatform::Windows_editor,
-        RuntimePlatform::Windows_player, RuntimePlatform::Mac_editor,
-        RuntimePlatform::Mac_player}) {
+  for (RuntimePlatform platform : {RuntimePlatform::Android, RuntimePlatform::IPhone,
+                                   RuntimePlatform::Windows_editor, RuntimePlatform::Windows_player,
+                                   RuntimePlatform::Mac_editor, RuntimePlatform::Mac_player}) {
     EXPECT_EQ(StreamHelper::ArrangeSlashes("a\\b/c", platform), "a/b/c");
   }
   for (RuntimePlatform platform : {RuntimePlatform::Linux_editor, RuntimePlatform::Linux_player}) {
@@ -49,10 +48,11 @@ TEST_F(FoldersManagerTest, TheDeviceLayoutLiesUnderTheDataFolder) {
   EXPECT_EQ(manager->GetVersionFolderOnDevice(), base + "Version");
   EXPECT_EQ(manager->GetThemesFolderOnDevice(), base + "Themes");
   EXPECT_EQ(manager->GetTutorialsFolderOnDevice(), base + "Tutorials");
-  EXPECT_EQ(manager->GetAssetBundlesListPathOnDevice(),
-            base + "AssetBundles/" + AssetBundlesJsonFilenameFor(manager->platform_features,
-                                                                 RuntimePlatform::Linux_player) +
-                ".json");
+  EXPECT_EQ(
+      manager->GetAssetBundlesListPathOnDevice(),
+      base + "AssetBundles/" +
+          AssetBundlesJsonFilenameFor(manager->platform_features, RuntimePlatform::Linux_player) +
+          ".json");
   EXPECT_EQ(manager->GetVersionFilePathOnDevice(),
             base + "Version/" +
                 VersionFilenameFor(manager->platform_features, RuntimePlatform::Linux_player) +
@@ -71,10 +71,10 @@ TEST_F(FoldersManagerTest, TheDeviceLayoutLiesUnderTheDataFolder) {
                                                   FigureSkatingFeature::Jump_2_Turns,
                                                   FigureSkatingOption::None),
             base + "Sliders/Woman AXEL 2 Turns.png");
-  EXPECT_EQ(manager->GetSliderTexturePathOnDevice(AvatarType::Woman, FigureSkatingAction::Idle,
-                                                  FigureSkatingFeature::None,
-                                                  FigureSkatingOption::None),
-            "");
+  EXPECT_EQ(
+      manager->GetSliderTexturePathOnDevice(AvatarType::Woman, FigureSkatingAction::Idle,
+                                            FigureSkatingFeature::None, FigureSkatingOption::None),
+      "");
   // Windows-style parts are arranged where backslashes are separators.
   manager->running_platform = RuntimePlatform::Android;
   EXPECT_EQ(manager->MakeApplicationDataPathForDevice("Themes\\Dark", "a.json"),
@@ -92,7 +92,8 @@ TEST_F(FoldersManagerTest, PlatformTableLookups) {
 }
 
 TEST(FoldersManagerCreateFolder, MakesTheMissingParentsOfAPathPrivately) {
-  const fs::path root = fs::temp_directory_path() / ("velmora_folders_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("velmora_folders_" + std::to_string(::getpid()));
   fs::remove_all(root);
   FoldersManager::CreateFolder(root / "AssetBundles" / "deep" / "file.zip");
   EXPECT_TRUE(fs::is_directory(root / "AssetBundles" / "deep"));

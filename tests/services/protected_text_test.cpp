@@ -137,7 +137,9 @@ TEST(ProtectedText, MovingLeavesTheSourceEmptyAndUnmarked) {
 
 // What the wipe hook saw last: the buffer's bytes after the wipe, before it was freed.
 std::vector<std::vector<char>> wiped_buffers;
-void RecordWipe(std::span<const char> bytes) { wiped_buffers.emplace_back(bytes.begin(), bytes.end()); }
+void RecordWipe(std::span<const char> bytes) {
+  wiped_buffers.emplace_back(bytes.begin(), bytes.end());
+}
 
 class PlainTextWipe : public ::testing::Test {
  protected:
