@@ -56,9 +56,10 @@ ApplicationConfigurationResult ParseApplicationConfiguration(std::string_view te
 std::optional<std::string> ReadPrivateFile(const std::filesystem::path& path, std::string_view what,
                                            std::string& error);
 
-// The help text of the --config option, for the program's usage.
+// The --config option's lines in the program's usage, laid out as the other options there.
 inline constexpr std::string_view kConfigOptionHelp =
-    "--config FILE  the configuration file: content server locations, the archive password "
-    "file and the application's content folder (private to the user: chmod 600)";
+    "  --config FILE         read the content servers, the archive password file and the\n"
+    "                        application's content folder from FILE (private: chmod 600;\n"
+    "                        docs/configuration.md)\n";
 
 }  // namespace orvant::velmora

@@ -86,6 +86,10 @@ class FilesManager : public engine::InstanceComponent<FilesManager> {
   // at once. When the system cannot tell the free space, logs a warning and returns true:
   // a download that then runs out of space fails as such.
   bool CheckForAvailableStorageSpace(int64_t neccessary_space_in_bytes);
+  // The check for fetching and unpacking one archive (SpaceNeededForArchive).
+  bool CheckForAvailableStorageSpaceForArchive(int64_t archive_bytes, int64_t uncompressed_bytes) {
+    return CheckForAvailableStorageSpace(SpaceNeededForArchive(archive_bytes, uncompressed_bytes));
+  }
 
   // --- dates ---
   // "2020-01-05 07:03:09": year, month and day joined by "-", a space, 24-hour hour,

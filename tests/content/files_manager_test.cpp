@@ -218,6 +218,12 @@ TEST_F(FilesManagerTest, ShortStorageShowsTheDialogAboveFadeAndProgressAndAnswer
 
   EXPECT_TRUE(files->CheckForAvailableStorageSpace(4'999'999));
   EXPECT_FALSE(dialog->Is_active());
+  // 4.5 MB of archive unpack into 4.725 MB: room; a declared 5 MB do not fit.
+  EXPECT_TRUE(files->CheckForAvailableStorageSpaceForArchive(4'500'000, 0));
+  EXPECT_FALSE(dialog->Is_active());
+  EXPECT_FALSE(files->CheckForAvailableStorageSpaceForArchive(4'500'000, 5'000'000));
+  EXPECT_TRUE(dialog->Is_active());
+  dialog->Hide();
 
   EXPECT_FALSE(files->CheckForAvailableStorageSpace(5'000'000));
   EXPECT_TRUE(dialog->Is_active());
