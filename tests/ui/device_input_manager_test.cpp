@@ -219,6 +219,18 @@ TEST(DeviceInputTouch, NoTapWhileTwoFingersAreDownAndNoJumpWhenOneLifts) {
   f.Frame();
   EXPECT_EQ(f.manager->Rotation_drag(), Vec2(5, 0));
   EXPECT_TRUE(f.manager->Rotation_pointer_pressed_down());
+
+  // The finger that was alone before the pair moved with it, then the other lifts.
+  f.Down(5, Vec2(1000, 300));
+  f.Frame();
+  f.Move(4, Vec2(1600, 800));
+  f.Move(5, Vec2(1090, 300));
+  f.Frame();
+  f.Up(5);
+  f.Frame();
+  f.Move(4, Vec2(1610, 800));
+  f.Frame();
+  EXPECT_EQ(f.manager->Rotation_drag(), Vec2(5, 0));
 }
 
 // --- desktop ---
