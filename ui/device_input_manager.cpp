@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
+#include "ui/canvas_debug.h"
+#include "ui/debug_manager.h"
+#include "ui/touch_visualization.h"
 
 namespace orvant::velmora::modules::generic {
 
@@ -82,6 +86,7 @@ void DeviceInputManager::OnUpdate() {
     ReadMouse(input);
   }
   ReadZoomKeys(input, back.text_field_has_focus);
+  UpdateTouchMarkers(input);
 
   // The input counts key repeats as presses; a held Space goes down once.
   const bool space_went_down =
@@ -308,6 +313,36 @@ void DeviceInputManager::ReadZoomKeys(const engine::Input& input, bool text_fiel
   if (input.Pressed(Key::Minus) || input.Pressed(Key::Keypad_minus)) {
     delta_zoom_ += key_zoom_step * zoom_direction;
   }
+}
+
+void DeviceInputManager::UpdateTouchMarkers(const engine::Input& input) {
+  DebugManager* debug = DebugManager::Instance(World());
+  if (debug == nullptr || !debug->Use_touch_markers()) return;
+  CanvasDebug* console = debug->canvas_debug.Get();
+  if (console == nullptr) return;
+  auto marker = [](const engine::WeakRef<engine::SceneObject>& object) -> TouchVisualization* {
+    engine::SceneObject* o = object.Get();
+    return o != nullptr ? o->GetComponent<TouchVisualization>() : nullptr;
+  };
+  auto follow = [](TouchVisualization* m, TouchPhase phase, Vec2 position) {
+    if (m == nullptr) return;
+    if (phase == TouchPhase::Began) m->Show(position);
+    if (phase == TouchPhase::Moved) m->MoveTo(position);
+    if (IsOver(phase)) m->Hide(position);
+  };
+  TouchVisualization* first = marker(console->first_touch_visualization);
+  TouchVisualization* second = marker(console->second_touch_visualization);
+  const auto& touches = input.touches;
+  if (!touches.empty()) {
+    follow(first, touches[0].phase, ToOutput(touches[0].position));
+    if (touches.size() >= 2) follow(second, touches[1].phase, ToOutput(touches[1].position));
+    return;
+  }
+  if (!input.mouse_present || first == nullptr) return;
+  const Vec2 position = ToOutput(input.mouse_position);
+  if (input.Pressed(MouseButton::Left)) first->Show(position);
+  if (input.Held(MouseButton::Left)) first->MoveTo(position);
+  if (input.Released(MouseButton::Left)) first->Hide(position);
 }
 
 }  // namespace orvant::velmora::modules::generic

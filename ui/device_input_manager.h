@@ -98,6 +98,9 @@ class DeviceInputManager : public engine::InstanceComponent<DeviceInputManager> 
   void ZoomStep();
   void ReadMouse(const engine::Input& input);
   void ReadZoomKeys(const engine::Input& input, bool text_field_has_focus);
+  // The debug console's touch markers follow the fingers (or the left button)
+  // while the debug manager asks for them.
+  void UpdateTouchMarkers(const engine::Input& input);
   // Drawable pixels from the bottom left, from the input's top-left positions.
   engine::Vec2 ToOutput(engine::Vec2 top_left) const;
   engine::Vec2 DeltaToOutput(engine::Vec2 top_left_delta) const;
