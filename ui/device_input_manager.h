@@ -43,7 +43,7 @@ class DeviceInputManager : public engine::InstanceComponent<DeviceInputManager> 
   float wheel_zoom_step = 2.0f;  // field-of-view degrees one wheel step asks for
   float key_zoom_step = 2.0f;    // the same for one press of + or -
   float mouse_tap_max_time = 0.25f;
-  float mouse_tap_max_distance = 5.0f;  // pixels
+  float mouse_tap_max_distance = 5.0f;  // pixels at density 1, scaled like the UI drag threshold
 
   // --- this frame's outputs ---
   engine::Vec2 Rotation_drag() const { return rotation_drag_; }
