@@ -83,7 +83,7 @@ void DownloadingProcess::Begin(DownloadingManager& manager, std::string source_p
 
 engine::Task DownloadingProcess::DownloadTask(std::filesystem::path destination_path) {
   // A loopback host needs no route to the internet (a content server on this machine).
-  const bool needs_internet = !web_client->Is_loopback();
+  const bool needs_internet = !(manager_->loopback_needs_no_internet && web_client->Is_loopback());
   while (Is_downloading()) {
     if (needs_internet && !manager_->CheckForInternetConnection()) {
       engine::Log(Severity::Warning, "Internet connection error!");

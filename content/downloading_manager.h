@@ -37,6 +37,9 @@ class DownloadingManager : public engine::InstanceComponent<DownloadingManager> 
   long low_speed_limit_bytes = 1024;
   long low_speed_time_seconds = 10;
   bool resume_partial_files = true;
+  // A content server on this machine (127.0.0.0/8, localhost, [::1]) needs no route to the
+  // internet, so the reachability check is skipped for it.
+  bool loopback_needs_no_internet = true;
   // Whether and how the internet is reachable; tests and the debug console override it.
   engine::platform::Reachability reachability;
   // The client every download uses; the process's own unless a test gives another.
