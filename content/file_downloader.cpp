@@ -1,5 +1,7 @@
 #include "content/file_downloader.h"
 
+#include <arpa/inet.h>
+
 #include <utility>
 
 #include "engine/platform/crypto.h"
@@ -40,7 +42,10 @@ bool IsLoopbackUrl(std::string_view url) {
   for (char& c : host) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return host == "localhost" || host.starts_with("127.");
+  if (host == "localhost") return true;
+  in_addr address{};
+  return ::inet_pton(AF_INET, host.c_str(), &address) == 1 &&
+         (ntohl(address.s_addr) >> 24) == 127;
 }
 
 VelmoraWebClient::VelmoraWebClient(std::string uri, WebClientSettings settings,
