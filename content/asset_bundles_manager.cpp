@@ -452,10 +452,9 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
     while (!downloading_process->Is_checked() &&
            World().Time().Unscaled_time() - waited_from < dispose_downloading_file_timeout)
       co_await engine::NextFrame();
-    if (!downloading_process->Is_disposed()) {
-      downloading_process->Cancel();
-      downloading_process->Dispose();
-    }
+    // Released now if its task has not yet done so; the outcome it reached stays (a
+    // cancel here would turn a finished download or a time-out into a cancellation).
+    if (!downloading_process->Is_disposed()) downloading_process->Dispose();
     state = downloading_process->Web_request_state();
     failure = downloading_process->Failure();
     downloads->DestroyDownloadingProcess(downloading_process);
