@@ -72,6 +72,26 @@ std::optional<PartialFileRecord> ReadPartialRecord(const std::filesystem::path& 
   return record;
 }
 
+// The record beside a partial file, whole or not at all for a killed process (a temporary
+// file renamed into place). It is not flushed to the disk: it only spares bytes already
+// fetched, a record lost in a power cut means starting over, and a partial file that does
+// not continue the recorded answer is caught by the length and checksum checks.
+bool WritePartialRecord(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const bool closed = std::fclose(file) == 0;
+  std::error_code ec;
+  if (written && closed) std::filesystem::rename(temporary, path, ec);
+  if (!written || !closed || ec) {
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
 // Flushes the folder entry of a rename or a new file; failures are not the caller's concern.
 void SyncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -439,10 +459,7 @@ struct HttpClient::Impl {
     const bool ranges = EqualsIgnoringCase(HeaderOf(r, "Accept-Ranges"), "bytes");
     r.keep_partial = ranges && length > 0 && (!record.etag.empty() || !record.last_modified.empty());
     if (r.keep_partial) {
-      const std::string text = FormatPartialRecord(record);
-      const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-      r.keep_partial = static_cast<bool>(
-          WriteFileAtomically(r.record_path, std::span<const uint8_t>(bytes, text.size())));
+      r.keep_partial = WritePartialRecord(r.record_path, FormatPartialRecord(record));
     } else {
       std::error_code ignored;
       std::filesystem::remove(r.record_path, ignored);
