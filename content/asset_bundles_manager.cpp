@@ -95,7 +95,8 @@ std::filesystem::path AssetBundlesManager::Catalogue_device_path() const {
 
 bool AssetBundlesManager::AvatarExistsOnDevice(AvatarType avatar_type) const {
   const AssetBundlesGeneration* generation = Current_asset_bundle_generation();
-  if (generation == nullptr || !generation->HasModelsThatShouldBeDownloadedAsAssetBundles(avatar_type))
+  if (generation == nullptr ||
+      !generation->HasModelsThatShouldBeDownloadedAsAssetBundles(avatar_type))
     return false;
   const std::string avatar(ElementNames::AvatarTypeName(avatar_type));
   for (const DeviceArchiveFile& file : ListDeviceArchives(Asset_bundles_device_folder())) {
@@ -136,7 +137,8 @@ engine::Task AssetBundlesManager::CatalogueTask(bool wait_for_checking_of_applic
     const std::string platform_folder = Platform_folder();
     for (const ProtectedRemoteLocationData& location : remote_content_locations) {
       if (!location.Is_usable()) continue;
-      std::string remote = AssetBundleRemoteUrl(location.URL, *generation, platform_folder, file_name);
+      std::string remote =
+          AssetBundleRemoteUrl(location.URL, *generation, platform_folder, file_name);
       DownloadingProcess* process =
           downloads->DownloadFile(remote, device_path, location.Login, location.Password);
       platform::SecureWipe(remote);
@@ -166,21 +168,21 @@ engine::Task AssetBundlesManager::CollectTask() {
 void AssetBundlesManager::MakeLatestAssetBundlesListToUpdate() {
   asset_bundles_to_update.clear();
   const AssetBundlesGeneration* generation = Current_asset_bundle_generation();
-  if (generation == nullptr || all_asset_bundles_info_collector.Asset_bundle_files().empty()) return;
+  if (generation == nullptr || all_asset_bundles_info_collector.Asset_bundle_files().empty())
+    return;
   asset_bundles_to_update =
       PlanAssetBundlesToUpdate(all_asset_bundles_info_collector.Asset_bundle_files(), *generation,
                                ListDeviceArchives(Asset_bundles_device_folder()));
   if (!asset_bundles_to_update.empty()) on_asset_bundles_list_changed_.Invoke();
 }
 
-void AssetBundlesManager::RemoveDataFromLatestAssetBundlesListIfContains(
-    const ModelElement& data) {
-  const auto it = std::find_if(asset_bundles_to_update.begin(), asset_bundles_to_update.end(),
-                               [&data](const AssetBundleDownloadingData& entry) {
-                                 return entry.Avatar_type == data.Avatar_type &&
-                                        entry.Action == data.Action &&
-                                        entry.Feature == data.Feature && entry.Option == data.Option;
-                               });
+void AssetBundlesManager::RemoveDataFromLatestAssetBundlesListIfContains(const ModelElement& data) {
+  const auto it =
+      std::find_if(asset_bundles_to_update.begin(), asset_bundles_to_update.end(),
+                   [&data](const AssetBundleDownloadingData& entry) {
+                     return entry.Avatar_type == data.Avatar_type && entry.Action == data.Action &&
+                            entry.Feature == data.Feature && entry.Option == data.Option;
+                   });
   if (it != asset_bundles_to_update.end()) asset_bundles_to_update.erase(it);
 }
 
@@ -281,11 +283,10 @@ bool AssetBundlesManager::CheckForAvailableStorageSpace(int64_t needed_bytes) {
 
 // --- download flow ---
 
-void AssetBundlesManager::DownloadAssetBundles(std::vector<AssetBundleDownloadingData> asset_bundles,
-                                               std::optional<DialogKit> downloading_dialog,
-                                               bool show_progress, Callback on_start_downloading,
-                                               Callback on_success, Callback on_failure,
-                                               Callback on_cancel) {
+void AssetBundlesManager::DownloadAssetBundles(
+    std::vector<AssetBundleDownloadingData> asset_bundles,
+    std::optional<DialogKit> downloading_dialog, bool show_progress, Callback on_start_downloading,
+    Callback on_success, Callback on_failure, Callback on_cancel) {
   if (asset_bundles_are_downloading || asset_bundles.empty()) return;
   asset_bundles_are_downloading = true;
   last_downloading_state = FileDownloadingState::None;
@@ -365,7 +366,8 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
     };
     std::string suffix = " " + size + " " + text("message_memory_size_in_mb") + ".";
     const std::string elements = text("message_download_elements");
-    if (!elements.empty() && downloading_dialog->Message.id != "dialog_download_single_element.message")
+    if (!elements.empty() &&
+        downloading_dialog->Message.id != "dialog_download_single_element.message")
       suffix += "\n" + elements + ": " + std::to_string(working.size());
     if (!ShowQuestion(*downloading_dialog, suffix, OrderAboveFadeAndProgress())) {
       on_downloading_asset_bundle_cancel();
@@ -383,8 +385,10 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
   // question for good once the user has said yes with it ticked.
   SettingsControl* settings = SettingsControl::Instance(World());
   if (settings != nullptr && settings->Check_for_mobile_internet() &&
-      total_megabytes > settings->Mobile_limit_in_megabytes() && !downloads->CheckForWiFiAvailable()) {
-    bool asked = ShowQuestion(KitByName("dialog_no_wifi_available"), {}, OrderAboveFadeAndProgress());
+      total_megabytes > settings->Mobile_limit_in_megabytes() &&
+      !downloads->CheckForWiFiAvailable()) {
+    bool asked =
+        ShowQuestion(KitByName("dialog_no_wifi_available"), {}, OrderAboveFadeAndProgress());
     if (asked) {
       dialog->ShowCheckox(false, modules::generic::LocalizedString{kDontAskAgainKey});
       co_await WaitForDialog();
@@ -425,12 +429,14 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
       last_downloading_state = FileDownloadingState::Canceled;
       break;
     }
-    std::string remote = AssetBundleRemoteUrl(location->URL, *generation, platform_folder, file_name);
-    downloading_process =
-        downloads->DownloadFile(remote, device_path, location->Login, location->Password, entry.Sha256);
+    std::string remote =
+        AssetBundleRemoteUrl(location->URL, *generation, platform_folder, file_name);
+    downloading_process = downloads->DownloadFile(remote, device_path, location->Login,
+                                                  location->Password, entry.Sha256);
     platform::SecureWipe(remote);
 
-    const float done = (100.0f / static_cast<float>(count)) * static_cast<float>(count - working.size());
+    const float done =
+        (100.0f / static_cast<float>(count)) * static_cast<float>(count - working.size());
     download_progress_ = done;
     if (show_progress && progress != nullptr) {
       progress->ShowCircles(OrderAboveFade());
@@ -438,7 +444,8 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
       progress->Show(modules::generic::LocalizedString{"message_button_cancel"},
                      [this] { CancelDownloadingAssetBundles(); });
       const auto* localization = modules::generic::LocalizationManager::Instance(World());
-      if (localization != nullptr) progress->UpdateMessage(localization->Text("message_file_is_downloading"));
+      if (localization != nullptr)
+        progress->UpdateMessage(localization->Text("message_file_is_downloading"));
     }
     last_downloading_state = FileDownloadingState::Processing;
     while (downloading_process->Is_downloading()) {
@@ -480,8 +487,9 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
             break;
         }
       }
-      RemoveQuietly(persistent_data_folder / sliders_folder /
-                    (file_name.substr(0, file_name.size() - 4) + "." + LowerAscii(strip_extension)));
+      RemoveQuietly(
+          persistent_data_folder / sliders_folder /
+          (file_name.substr(0, file_name.size() - 4) + "." + LowerAscii(strip_extension)));
       RemoveDataFromLatestAssetBundlesListIfContains(entry);
       working.pop_back();
       continue;
@@ -576,7 +584,8 @@ engine::Task AssetBundlesManager::UpdateOutcome(bool succeeded) {
   }
   ModelsControl* models = ModelsControl::Instance(World());
   ModelFigureSkaterDetails* details = models != nullptr ? models->Current_model_details() : nullptr;
-  if (details != nullptr && !AvatarExistsOnDevice(details->Avatar())) details->Avatar(AvatarType::Dummy);
+  if (details != nullptr && !AvatarExistsOnDevice(details->Avatar()))
+    details->Avatar(AvatarType::Dummy);
 }
 
 }  // namespace orvant::velmora

@@ -86,8 +86,8 @@ class AssetBundlesManager : public engine::InstanceComponent<AssetBundlesManager
   // ask first, or none.
   void DownloadAssetBundles(std::vector<AssetBundleDownloadingData> asset_bundles,
                             std::optional<DialogKit> downloading_dialog, bool show_progress,
-                            Callback on_start_downloading, Callback on_success,
-                            Callback on_failure, Callback on_cancel);
+                            Callback on_start_downloading, Callback on_success, Callback on_failure,
+                            Callback on_cancel);
   void CancelDownloadingAssetBundles();
   void RemoveDataFromLatestAssetBundlesListIfContains(const ModelElement& downloading_data);
   void UpdateAssetBundlesToLatestGeneration();

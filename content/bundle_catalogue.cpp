@@ -1,7 +1,6 @@
 #include "content/bundle_catalogue.h"
 
 #include <nlohmann/json.hpp>
-
 #include <span>
 #include <system_error>
 
@@ -78,7 +77,8 @@ bool AssetBundlesInfoCollector::DeserializeAssetBundlesFromText(std::string_view
       info.Length = IntegerMember<int64_t>(entry, "Length", 0);
       info.Avatar_type = static_cast<AvatarType>(IntegerMember<int32_t>(entry, "Avatar_type", 0));
       info.Action = static_cast<FigureSkatingAction>(IntegerMember<int32_t>(entry, "Action", 0));
-      info.Feature = static_cast<FigureSkatingFeature>(IntegerMember<int32_t>(entry, "Feature", -1));
+      info.Feature =
+          static_cast<FigureSkatingFeature>(IntegerMember<int32_t>(entry, "Feature", -1));
       info.Option = static_cast<FigureSkatingOption>(IntegerMember<int32_t>(entry, "Option", 0));
       info.Spin = static_cast<FigureSkatingSpin>(IntegerMember<int32_t>(entry, "Spin", 0));
       info.Sha256 = TextMember(entry, "Sha256");
@@ -134,7 +134,8 @@ std::filesystem::path AssetBundlesDeviceFolder(const std::filesystem::path& pers
   return persistent_data_folder / generation.asset_bundles_folder;
 }
 
-std::string AssetBundleRemoteUrl(std::string_view base_url, const AssetBundlesGeneration& generation,
+std::string AssetBundleRemoteUrl(std::string_view base_url,
+                                 const AssetBundlesGeneration& generation,
                                  std::string_view platform_folder, std::string_view file_name) {
   std::string url(base_url);
   while (!url.empty() && url.back() == '/') url.pop_back();
@@ -174,8 +175,8 @@ AssetBundleDownloadingData MakeDownloadingData(const AssetBundleFileInfo& info,
   data.Feature = info.Feature;
   data.Option = info.Option;
   data.Spin = info.Spin;
-  data.Asset_name = generation.GetAssetBundleName(info.Avatar_type, info.Action, info.Feature,
-                                                  info.Option);
+  data.Asset_name =
+      generation.GetAssetBundleName(info.Avatar_type, info.Action, info.Feature, info.Option);
   data.Filename = data.Asset_name + ".zip";
   data.File_size_in_bytes = info.Length;
   data.File_size_in_megabytes = static_cast<float>(static_cast<double>(info.Length) * 0.000001);

@@ -119,7 +119,8 @@ std::filesystem::path AssetBundlesDeviceFolder(const std::filesystem::path& pers
 
 // `base_url` / the generation's remote folder / `file_name` (percent-encoded), with exactly
 // one "/" between parts.
-std::string AssetBundleRemoteUrl(std::string_view base_url, const AssetBundlesGeneration& generation,
+std::string AssetBundleRemoteUrl(std::string_view base_url,
+                                 const AssetBundlesGeneration& generation,
                                  std::string_view platform_folder, std::string_view file_name);
 
 // An archive file on the device, in the order the file system listed it.

@@ -66,8 +66,8 @@ void DownloadingProcess::Begin(DownloadingManager& manager, std::string source_p
   std::error_code ignored;
   if (destination_path.has_parent_path())
     std::filesystem::create_directories(destination_path.parent_path(), ignored);
-  web_client = std::make_unique<VelmoraWebClient>(std::move(source_path),
-                                                  manager.Client_settings(), manager.Http());
+  web_client = std::make_unique<VelmoraWebClient>(std::move(source_path), manager.Client_settings(),
+                                                  manager.Http());
   platform::SecureWipe(source_path);
   web_client->Credentials(login, password);
   VelmoraWebClient::Events events;

@@ -51,9 +51,8 @@ class DownloadingManager : public engine::InstanceComponent<DownloadingManager> 
   // once. `login` and `password` are wiped here. `expected_sha256` (hex, may be empty) is
   // checked before the file replaces anything.
   DownloadingProcess* DownloadFile(std::string source_path,
-                                   const std::filesystem::path& destination_path,
-                                   std::string login, std::string password,
-                                   std::string expected_sha256 = {});
+                                   const std::filesystem::path& destination_path, std::string login,
+                                   std::string password, std::string expected_sha256 = {});
   // The internet is reachable in any way / through a local network (Wi-Fi).
   bool CheckForInternetConnection() const;
   bool CheckForWiFiAvailable() const;

@@ -37,7 +37,7 @@ struct WebClientSettings {
 struct WebClientCompletion {
   bool cancelled = false;
   engine::platform::HttpError error = engine::platform::HttpError::None;
-  int status_code = 0;        // the last answer's HTTP status; 0 without one
+  int status_code = 0;         // the last answer's HTTP status; 0 without one
   int64_t bytes_received = 0;  // before the transfer ended
   int system_error = 0;        // errno of a disk error (ENOSPC: the storage is full)
 };
@@ -86,7 +86,8 @@ class VelmoraWebClient {
 };
 
 // `text` with every byte outside the unreserved set (letters, digits, "-._~") written as
-// %XX, for one segment of a remote path ("Woman AXEL 2 Turns.zip" → "Woman%20AXEL%202%20Turns.zip").
+// %XX, for one segment of a remote path ("Woman AXEL 2 Turns.zip" →
+// "Woman%20AXEL%202%20Turns.zip").
 std::string PercentEncodePathSegment(std::string_view text);
 
 // True for an http(s) address whose host is 127.0.0.0/8, localhost or [::1].

@@ -147,10 +147,9 @@ modules::generic::CanvasDialog* BuildDialogCanvas(engine::World& world) {
   // The caption reads to the right of the box, on the box's line.
   constexpr float kCheckboxCaptionWidth = 1000.0f;
   constexpr float kCheckboxCaptionGap = 28.0f;
-  SceneObject* box_caption =
-      Box(world, "Text Checkbox", checkbox, Vec2(1.0f, 0.5f),
-          Vec2(kCheckboxCaptionWidth, style::kCheckboxSize),
-          Vec2(kCheckboxCaptionGap + kCheckboxCaptionWidth, 0.0f));
+  SceneObject* box_caption = Box(world, "Text Checkbox", checkbox, Vec2(1.0f, 0.5f),
+                                 Vec2(kCheckboxCaptionWidth, style::kCheckboxSize),
+                                 Vec2(kCheckboxCaptionGap + kCheckboxCaptionWidth, 0.0f));
   auto* box_caption_text = AddText(box_caption, style::kCheckboxLabelSize, style::kText);
   box_caption_text->Alignment(eui::TextAnchor::Middle_left);
 

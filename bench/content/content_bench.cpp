@@ -107,10 +107,12 @@ void BM_ArchiveClientVersusCurl(benchmark::State& state) {
     return ok;
   };
   for (auto _ : state) {
-    bool ok = time([&] { return ClientToFile(client, url, device / "client.zip", {}); }, client_plain);
+    bool ok =
+        time([&] { return ClientToFile(client, url, device / "client.zip", {}); }, client_plain);
     ok = time([&] { return CurlToFile(curl, device / "curl.zip", false); }, curl_plain) && ok;
     ok = time([&] { return ClientToFile(client, url, device / "checked.zip", sha256); },
-              client_checked) && ok;
+              client_checked) &&
+         ok;
     ok = time([&] { return CurlToFile(curl, device / "durable.zip", true); }, curl_durable) && ok;
     if (!ok) {
       state.SkipWithError("a download failed");
@@ -144,9 +146,9 @@ void BM_CatalogueParseAndPlan75(benchmark::State& state) {
   using orvant::velmora::FigureSkatingAction;
   using orvant::velmora::FigureSkatingFeature;
   using orvant::velmora::FigureSkatingOption;
-  const FigureSkatingAction actions[] = {FigureSkatingAction::Axel, FigureSkatingAction::Flip,
-                                         FigureSkatingAction::Loop, FigureSkatingAction::Lutz,
-                                         FigureSkatingAction::Salchow, FigureSkatingAction::ToeLoop};
+  const FigureSkatingAction actions[] = {
+      FigureSkatingAction::Axel, FigureSkatingAction::Flip,    FigureSkatingAction::Loop,
+      FigureSkatingAction::Lutz, FigureSkatingAction::Salchow, FigureSkatingAction::ToeLoop};
   int index = 0;
   for (const AvatarType avatar : {AvatarType::Dummy, AvatarType::Man, AvatarType::Woman}) {
     for (const FigureSkatingAction action : actions) {
@@ -181,8 +183,8 @@ void BM_CatalogueParseAndPlan75(benchmark::State& state) {
   for (auto _ : state) {
     AssetBundlesInfoCollector catalogue;
     catalogue.DeserializeAssetBundlesFromText(json);
-    const std::vector<AssetBundleDownloadingData> plan =
-        orvant::velmora::PlanAssetBundlesToUpdate(catalogue.Asset_bundle_files(), generation, device);
+    const std::vector<AssetBundleDownloadingData> plan = orvant::velmora::PlanAssetBundlesToUpdate(
+        catalogue.Asset_bundle_files(), generation, device);
     planned = plan.size();
     benchmark::DoNotOptimize(planned);
   }

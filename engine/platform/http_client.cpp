@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -103,7 +103,8 @@ void SyncFolder(const std::filesystem::path& folder) {
 bool IsHttpsUrl(std::string_view url) {
   if (url.size() < 8) return false;
   for (std::size_t i = 0; i < 8; ++i) {
-    const char c = (url[i] >= 'A' && url[i] <= 'Z') ? static_cast<char>(url[i] - 'A' + 'a') : url[i];
+    const char c =
+        (url[i] >= 'A' && url[i] <= 'Z') ? static_cast<char>(url[i] - 'A' + 'a') : url[i];
     if (c != "https://"[i]) return false;
   }
   return true;
@@ -422,9 +423,8 @@ struct HttpClient::Impl {
     if (r.resume_offset > 0) {
       const PartialFileRecord& had = r.resume_record;
       const std::string etag = HeaderOf(r, "ETag");
-      const bool same_source = had.etag.empty()
-                                   ? HeaderOf(r, "Last-Modified") == had.last_modified
-                                   : etag == had.etag;
+      const bool same_source =
+          had.etag.empty() ? HeaderOf(r, "Last-Modified") == had.last_modified : etag == had.etag;
       if (code == 206 && same_source &&
           ContentRangeContinues(HeaderOf(r, "Content-Range"), r.resume_offset, had.length)) {
         if (r.digest != nullptr && !DigestFile(r.digest, r.part_path, r.resume_offset)) {
@@ -457,7 +457,8 @@ struct HttpClient::Impl {
     curl_easy_getinfo(r.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     record.length = length;
     const bool ranges = EqualsIgnoringCase(HeaderOf(r, "Accept-Ranges"), "bytes");
-    r.keep_partial = ranges && length > 0 && (!record.etag.empty() || !record.last_modified.empty());
+    r.keep_partial =
+        ranges && length > 0 && (!record.etag.empty() || !record.last_modified.empty());
     if (r.keep_partial) {
       r.keep_partial = WritePartialRecord(r.record_path, FormatPartialRecord(record));
     } else {

@@ -32,19 +32,19 @@ enum class HttpRequestState {
 // gives the fixed short text of each.
 enum class HttpError {
   None,
-  Connection_refused,  // "connection refused"
-  Host_not_found,      // "host not found"
-  Timed_out,           // "timed out": total time-out or stall
-  Tls_error,           // "TLS error": handshake failed or the certificate was rejected
-  Http_status,         // "HTTP <code>", "HTTP 401 unauthorized" for 401
-  Too_large,           // "response too large": more than the request's byte cap
-  Incomplete,          // "incomplete transfer": fewer bytes than the server announced
-  Too_many_redirects,  // "too many redirects"
-  Bad_address,         // "bad address": malformed URL or unsupported scheme
-  Disk_error,          // "disk error": the target file could not be written or renamed
-  Network_error,       // "network error": the connection broke or the answer was unreadable
-  Cancelled,           // "cancelled"
-  Checksum_mismatch,   // "checksum mismatch": the file's SHA-256 is not the expected one
+  Connection_refused,    // "connection refused"
+  Host_not_found,        // "host not found"
+  Timed_out,             // "timed out": total time-out or stall
+  Tls_error,             // "TLS error": handshake failed or the certificate was rejected
+  Http_status,           // "HTTP <code>", "HTTP 401 unauthorized" for 401
+  Too_large,             // "response too large": more than the request's byte cap
+  Incomplete,            // "incomplete transfer": fewer bytes than the server announced
+  Too_many_redirects,    // "too many redirects"
+  Bad_address,           // "bad address": malformed URL or unsupported scheme
+  Disk_error,            // "disk error": the target file could not be written or renamed
+  Network_error,         // "network error": the connection broke or the answer was unreadable
+  Cancelled,             // "cancelled"
+  Checksum_mismatch,     // "checksum mismatch": the file's SHA-256 is not the expected one
   Insecure_credentials,  // "credentials need TLS": a login for a plain-HTTP address
 };
 

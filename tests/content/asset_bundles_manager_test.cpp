@@ -66,13 +66,13 @@ class AssetBundlesManagerTest : public ::testing::Test {
     manager->asset_bundle_generations = {generation};
     manager->persistent_data_folder = folder.Path() + "/device";
 
-    const fs::path remote =
-        fs::path(folder.Path()) / "tree" / generation.GetAssetBundlesRemoteFolder(manager->Platform_folder());
+    const fs::path remote = fs::path(folder.Path()) / "tree" /
+                            generation.GetAssetBundlesRemoteFolder(manager->Platform_folder());
     AssetBundlesInfoCollector catalogue;
     for (std::size_t i = 0; i < std::size(kArchives); ++i) {
       const Archive& a = kArchives[i];
-      const std::string name =
-          generation.GetAssetBundleZipFilename(a.avatar, a.action, a.feature, FigureSkatingOption::None);
+      const std::string name = generation.GetAssetBundleZipFilename(a.avatar, a.action, a.feature,
+                                                                    FigureSkatingOption::None);
       std::string bytes = testing::PatternBytes(a.size);
       bytes[0] = static_cast<char>('A' + i);
       testing::WriteFile(remote / name, bytes);
@@ -119,7 +119,9 @@ class AssetBundlesManagerTest : public ::testing::Test {
         .Invoke();
   }
   std::string Message() const { return dialog->message_text->Content(); }
-  bool WaitForDialog() { return Frames([&] { return dialog->Is_active(); }); }
+  bool WaitForDialog() {
+    return Frames([&] { return dialog->Is_active(); });
+  }
 
   testing::TempFolder folder;
   std::vector<std::string> fresh;
@@ -190,7 +192,8 @@ TEST_F(AssetBundlesManagerTest, UpdateDownloadsEveryArchiveWithProgressInThirds)
   EXPECT_TRUE(saw(100.0f / 3.0f));
   EXPECT_TRUE(saw(200.0f / 3.0f));
   EXPECT_TRUE(saw(100.0f));
-  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(testing::ReadFile(Device(names[i])) == fresh[i]);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_TRUE(testing::ReadFile(Device(names[i])) == fresh[i]);
   EXPECT_FALSE(fs::exists(Device("Man LUTZ 2 Turns")));
   EXPECT_EQ(testing::ReadFile(Device("Woman LOOP 1 Turn.zip")), "not in the catalogue");
   EXPECT_TRUE(manager->Asset_bundles_to_update().empty());
@@ -213,8 +216,8 @@ TEST_F(AssetBundlesManagerTest, CancellingTheSecondOfThreeKeepsTheFirstAndTheOld
       return;
     }
     const std::string& body = fresh[index];
-    RawHttpServer::SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                   "\r\n\r\n");
+    RawHttpServer::SendAll(
+        fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
     if (name != slow_name) {
       RawHttpServer::SendAll(fd, body);
       return;
@@ -241,7 +244,8 @@ TEST_F(AssetBundlesManagerTest, CancellingTheSecondOfThreeKeepsTheFirstAndTheOld
       list, std::nullopt, true, [&] { ++started; }, [&] { ++succeeded; }, [&] { ++failed; },
       [&] { ++cancelled; });
   // A second request meanwhile is ignored.
-  manager->DownloadAssetBundles(list, std::nullopt, true, nullptr, nullptr, nullptr, [&] { ++failed; });
+  manager->DownloadAssetBundles(list, std::nullopt, true, nullptr, nullptr, nullptr,
+                                [&] { ++failed; });
   ASSERT_TRUE(Frames([&] { return manager->Download_progress() > 100.0f / 3.0f + 1.0f; }));
   EXPECT_TRUE(progress->Is_active());
   manager->CancelDownloadingAssetBundles();
@@ -266,8 +270,8 @@ TEST_F(AssetBundlesManagerTest, DialogsOfTheFlowAndTheirOutcomes) {
   ASSERT_EQ(all.size(), 3u);
   int failed = 0;
   const auto run = [&](std::vector<AssetBundleDownloadingData> list) {
-    manager->DownloadAssetBundles(std::move(list), std::nullopt, false, nullptr, nullptr,
-                                  [&] { ++failed; }, nullptr);
+    manager->DownloadAssetBundles(
+        std::move(list), std::nullopt, false, nullptr, nullptr, [&] { ++failed; }, nullptr);
   };
 
   // Sizes of 0: the server access dialog, nothing downloaded.
@@ -341,8 +345,8 @@ TEST_F(AssetBundlesManagerTest, MobileInternetQuestionWithItsCheckBox) {
   EXPECT_TRUE(settings->Check_for_mobile_internet());
 
   int succeeded = 0;
-  manager->DownloadAssetBundles(big, std::nullopt, false, nullptr, [&] { ++succeeded; }, nullptr,
-                                nullptr);
+  manager->DownloadAssetBundles(
+      big, std::nullopt, false, nullptr, [&] { ++succeeded; }, nullptr, nullptr);
   ASSERT_TRUE(WaitForDialog());
   EXPECT_FALSE(dialog->Checkbox_is_checked());
   dialog->OnClickCheckox();
@@ -352,8 +356,8 @@ TEST_F(AssetBundlesManagerTest, MobileInternetQuestionWithItsCheckBox) {
   EXPECT_FALSE(settings->Check_for_mobile_internet());
 
   // Not asked again.
-  manager->DownloadAssetBundles(big, std::nullopt, false, nullptr, [&] { ++succeeded; }, nullptr,
-                                nullptr);
+  manager->DownloadAssetBundles(
+      big, std::nullopt, false, nullptr, [&] { ++succeeded; }, nullptr, nullptr);
   ASSERT_TRUE(Frames([&] { return !manager->Asset_bunle_is_downloading(); }));
   EXPECT_EQ(succeeded, 2);
 }

@@ -35,22 +35,23 @@ TEST(BundleCatalogue, ArchiveNamesFollowTheGeneration) {
                                               FigureSkatingFeature::Jump_2_Turns,
                                               FigureSkatingOption::None),
             "Woman AXEL 2 Turns.zip");
-  EXPECT_EQ(current.GetAssetBundleName(AvatarType::Woman, FigureSkatingAction::Axel,
-                                       FigureSkatingFeature::Jump_2_Turns,
-                                       FigureSkatingOption::Study),
-            "Woman AXEL 2 Turns Study");
+  EXPECT_EQ(
+      current.GetAssetBundleName(AvatarType::Woman, FigureSkatingAction::Axel,
+                                 FigureSkatingFeature::Jump_2_Turns, FigureSkatingOption::Study),
+      "Woman AXEL 2 Turns Study");
   AssetBundlesGeneration suffixed = current;
   suffixed.prefab_suffix = "HD";
-  EXPECT_EQ(suffixed.GetAssetBundleName(AvatarType::Man, FigureSkatingAction::ToeLoop,
-                                        FigureSkatingFeature::Jump_1_Turn, FigureSkatingOption::None),
-            "Man TOE LOOP 1 Turn HD");
+  EXPECT_EQ(
+      suffixed.GetAssetBundleName(AvatarType::Man, FigureSkatingAction::ToeLoop,
+                                  FigureSkatingFeature::Jump_1_Turn, FigureSkatingOption::None),
+      "Man TOE LOOP 1 Turn HD");
   EXPECT_TRUE(current.HasModelsThatShouldBeDownloadedAsAssetBundles(AvatarType::Dummy));
 
   const AssetBundlesGeneration old = Generation("0.90");
-  EXPECT_EQ(old.GetAssetBundleZipFilename(AvatarType::Man, FigureSkatingAction::Lutz,
-                                          FigureSkatingFeature::Jump_3_Turns,
-                                          FigureSkatingOption::Study),
-            "Man.zip");
+  EXPECT_EQ(
+      old.GetAssetBundleZipFilename(AvatarType::Man, FigureSkatingAction::Lutz,
+                                    FigureSkatingFeature::Jump_3_Turns, FigureSkatingOption::Study),
+      "Man.zip");
   EXPECT_EQ(AssetBundlesGeneration::GetModelBaseName(AvatarType::Man, FigureSkatingAction::Lutz,
                                                      FigureSkatingFeature::Jump_3_Turns,
                                                      FigureSkatingOption::None),
@@ -58,8 +59,9 @@ TEST(BundleCatalogue, ArchiveNamesFollowTheGeneration) {
   EXPECT_FALSE(old.HasModelsThatShouldBeDownloadedAsAssetBundles(AvatarType::Dummy));
   EXPECT_TRUE(old.HasModelsThatShouldBeDownloadedAsAssetBundles(AvatarType::Man));
 
-  EXPECT_EQ(AssetBundleRemoteUrl("https://cdn.test/base/", current, "Linux", "Woman AXEL 2 Turns.zip"),
-            "https://cdn.test/base/AssetBundles/Linux/1.00/Woman%20AXEL%202%20Turns.zip");
+  EXPECT_EQ(
+      AssetBundleRemoteUrl("https://cdn.test/base/", current, "Linux", "Woman AXEL 2 Turns.zip"),
+      "https://cdn.test/base/AssetBundles/Linux/1.00/Woman%20AXEL%202%20Turns.zip");
 }
 
 TEST(BundleCatalogue, JsonReadsMembersWithTheirDefaultsAndKeepsTheListOnBadInput) {
@@ -80,7 +82,8 @@ TEST(BundleCatalogue, JsonReadsMembersWithTheirDefaultsAndKeepsTheListOnBadInput
   EXPECT_EQ(empty.Feature, FigureSkatingFeature::None);
   EXPECT_EQ(empty.Avatar_type, AvatarType::Dummy);
 
-  for (const char* bad : {"", "not json", "[1, 2]", "{\"Asset_bundle_files_list\": [", "\"text\""}) {
+  for (const char* bad :
+       {"", "not json", "[1, 2]", "{\"Asset_bundle_files_list\": [", "\"text\""}) {
     EXPECT_FALSE(collector.DeserializeAssetBundlesFromText(bad)) << bad;
     EXPECT_EQ(collector.Asset_bundle_files().size(), 2u) << bad;
   }

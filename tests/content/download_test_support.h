@@ -176,11 +176,12 @@ inline std::string RequestHeader(const std::string& request, const std::string& 
 }
 
 // The content server program serving `root`; skips or fails the test when it cannot run.
-#define VELMORA_START_CONTENT_SERVER(variable, root)                                   \
-  if (::orvant::velmora::testing::ServerProgram().empty())                             \
-    VELMORA_REQUIREMENT_MISSING("the velmora-server program was not built");           \
-  ::orvant::velmora::testing::ServerProcess variable(::orvant::velmora::testing::ServerProgram(),                  \
-                         {"--root", (root), "--port", "0"}, (root) + ".log"); \
+#define VELMORA_START_CONTENT_SERVER(variable, root)                                              \
+  if (::orvant::velmora::testing::ServerProgram().empty())                                        \
+    VELMORA_REQUIREMENT_MISSING("the velmora-server program was not built");                      \
+  ::orvant::velmora::testing::ServerProcess variable(::orvant::velmora::testing::ServerProgram(), \
+                                                     {"--root", (root), "--port", "0"},           \
+                                                     (root) + ".log");                            \
   ASSERT_FALSE(variable.Url("").empty()) << "velmora-server did not start"
 
 }  // namespace orvant::velmora::testing

@@ -15,8 +15,8 @@ namespace orvant::velmora {
 namespace {
 
 namespace platform = ::velmora::engine::platform;
-using testing::fs::path;
 using testing::RawHttpServer;
+using testing::fs::path;
 
 constexpr std::size_t kArchiveSize = 300 * 1024 + 11;
 
@@ -91,7 +91,8 @@ TEST_F(DownloadingManagerTest, ArchiveFromTheContentServerAndFromNginx) {
   EXPECT_FALSE(testing::fs::exists(destination.string() + ".part"));
 
   if (testing::NginxProgram().empty())
-    VELMORA_REQUIREMENT_MISSING("nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
+    VELMORA_REQUIREMENT_MISSING(
+        "nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
   testing::NginxProcess nginx(tree);
   ASSERT_TRUE(nginx.Running());
   testing::WriteFile(destination, "old archive");
@@ -107,10 +108,11 @@ TEST_F(DownloadingManagerTest, FaultsEndInTheirStatesAndKeepTheOldArchive) {
   testing::WriteFile(users, "coach:ice-and-edges\n");
   ::chmod(users.c_str(), 0600);
   testing::ServerProcess locked(testing::ServerProgram(),
-                       {"--root", tree, "--port", "0", "--auth-file", users});
+                                {"--root", tree, "--port", "0", "--auth-file", users});
   ASSERT_FALSE(locked.Url("").empty());
   if (testing::NginxProgram().empty())
-    VELMORA_REQUIREMENT_MISSING("nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
+    VELMORA_REQUIREMENT_MISSING(
+        "nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
   testing::NginxProcess nginx(tree);
   ASSERT_TRUE(nginx.Running());
 
@@ -119,7 +121,8 @@ TEST_F(DownloadingManagerTest, FaultsEndInTheirStatesAndKeepTheOldArchive) {
                            std::to_string(kArchiveSize) + "\r\n\r\n";
   RawHttpServer misbehaving([&](const std::string& request, int fd) {
     if (request.find("GET /500") == 0) {
-      RawHttpServer::SendAll(fd, "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\n\r\noops!");
+      RawHttpServer::SendAll(
+          fd, "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\n\r\noops!");
     } else if (request.find("GET /stall") == 0) {
       RawHttpServer::SendAll(fd, head + body);
       misbehaving.HoldOpen(fd, 5000);
@@ -162,7 +165,8 @@ TEST_F(DownloadingManagerTest, FaultsEndInTheirStatesAndKeepTheOldArchive) {
     EXPECT_EQ(outcome.state, c.state) << WebRequestStateName(outcome.state);
     EXPECT_EQ(outcome.file_state, FileDownloadingState::Canceled);
     ExpectOldArchiveIntact();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 4.0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+              4.0);
     if (c.label == "checksum mismatch") {
       EXPECT_EQ(outcome.failure, platform::HttpError::Checksum_mismatch);
     }
@@ -192,7 +196,8 @@ TEST_F(DownloadingManagerTest, CancelAndLostInternetWhileRunning) {
 
   // Cancelled: the client's later report cannot turn it into an error.
   DownloadingProcess* process = manager->DownloadFile(slow.Url("/a.zip"), destination, "", "");
-  testing::RunFramesUntil(world, [&] { return process->Progress() > 0; }, 3.0);
+  testing::RunFramesUntil(
+      world, [&] { return process->Progress() > 0; }, 3.0);
   process->Cancel();
   EXPECT_TRUE(testing::RunFramesUntil(world, [&] { return process->Is_disposed(); }));
   EXPECT_EQ(process->Web_request_state(), WebRequestState::Canceled);

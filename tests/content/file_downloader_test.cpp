@@ -72,18 +72,18 @@ TEST(FileDownloader, InterruptedArchiveResumesOnlyFromTheSameFile) {
     const std::string range = testing::RequestHeader(request, "Range");
     const std::string common = "Accept-Ranges: bytes\r\nETag: " + now.etag + "\r\n";
     if (range.empty()) {
-      RawHttpServer::SendAll(fd, "HTTP/1.1 200 OK\r\n" + common + "Content-Length: " +
-                                     std::to_string(body.size()) + "\r\n\r\n");
+      RawHttpServer::SendAll(fd, "HTTP/1.1 200 OK\r\n" + common +
+                                     "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
       // The first answer of all is cut off half-way; later whole answers are complete.
       RawHttpServer::SendAll(fd, ranges.size() == 1 ? body.substr(0, half) : body);
       return;
     }
     const std::size_t from = std::stoul(range.substr(6));
-    RawHttpServer::SendAll(fd, "HTTP/1.1 206 Partial Content\r\n" + common + "Content-Range: bytes " +
-                                   std::to_string(from) + "-" + std::to_string(body.size() - 1) +
-                                   "/" + std::to_string(body.size()) + "\r\nContent-Length: " +
-                                   std::to_string(body.size() - from) + "\r\n\r\n" +
-                                   body.substr(from));
+    RawHttpServer::SendAll(fd,
+                           "HTTP/1.1 206 Partial Content\r\n" + common + "Content-Range: bytes " +
+                               std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" +
+                               std::to_string(body.size()) + "\r\nContent-Length: " +
+                               std::to_string(body.size() - from) + "\r\n\r\n" + body.substr(from));
   });
   ASSERT_TRUE(server.Running());
   testing::TempFolder folder;
@@ -207,7 +207,8 @@ TEST(FileDownloader, ResumesFromTheContentServerAndFromNginx) {
     ExpectResumesFrom(server.Url(""), payload);
   }
   if (testing::NginxProgram().empty())
-    VELMORA_REQUIREMENT_MISSING("nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
+    VELMORA_REQUIREMENT_MISSING(
+        "nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
   testing::NginxProcess nginx(tree.root);
   ASSERT_TRUE(nginx.Running());
   SCOPED_TRACE("nginx");
@@ -261,7 +262,8 @@ TEST(FileDownloader, KilledMidWriteNeverLeavesAHalfArchive) {
       if (WIFSIGNALED(status)) ++kills;
 
       const std::string now = testing::ReadFile(target);
-      ASSERT_TRUE(now == "old archive" || now == payload) << "round " << round << ": " << now.size();
+      ASSERT_TRUE(now == "old archive" || now == payload)
+          << "round " << round << ": " << now.size();
       if (fs::exists(part)) {
         const std::string partial = testing::ReadFile(part);
         ASSERT_LE(partial.size(), payload.size());
@@ -280,7 +282,9 @@ TEST(FileDownloader, KilledMidWriteNeverLeavesAHalfArchive) {
   ::testing::Test::RecordProperty("resumed", resumed);
   std::printf("killed %d downloads mid-way, %d of the next downloads resumed\n", kills, resumed);
   EXPECT_GT(kills, 0);
-  if (!nginx) VELMORA_REQUIREMENT_MISSING("nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
+  if (!nginx)
+    VELMORA_REQUIREMENT_MISSING(
+        "nginx is not installed (scripts/bootstrap.sh installs nginx-light)");
 }
 
 }  // namespace
