@@ -49,6 +49,19 @@ engine::Vec2 PresetAngles(OutlookMode mode, float max_camera_angle) {
   return {0.0f, -90.0f};
 }
 
+// The models control's area of the current model, or the model's own.
+MarkedArea* TeleportAreaOf(engine::World& world, const ModelAdaptive& model) {
+  const ModelsControl* models = ModelsControl::Instance(world);
+  MarkedArea* area = models ? models->User_teleport_area() : nullptr;
+  return area ? area : model.User_teleport_area();
+}
+
+MarkedArea* ForbiddenAreaOf(engine::World& world, const ModelAdaptive& model) {
+  const ModelsControl* models = ModelsControl::Instance(world);
+  MarkedArea* area = models ? models->Model_forbidden_area() : nullptr;
+  return area ? area : model.Model_forbidden_area();
+}
+
 void RestartArea(MarkedArea& area, engine::Vec3 position) {
   if (engine::Transform* transform = area.Area_transform()) transform->Position(position);
   area.Object().SetActive(false);
@@ -225,9 +238,9 @@ engine::Vec3 AnimationCameraControl::OnIce(engine::Vec3 p) const {
 
 void AnimationCameraControl::OnCorrectTeleport(engine::Vec3 camera_position) {
   ModelAdaptive* model = Current_model();
-  if (!model || !model->Model_forbidden_area()) return;
+  if (!model || !ForbiddenAreaOf(World(), *model)) return;
   float delay = 0.0f;
-  if (MarkedArea* area = model->User_teleport_area()) {
+  if (MarkedArea* area = TeleportAreaOf(World(), *model)) {
     RestartArea(*area, OnIce(camera_position));
     delay = area->Fade_time();
   }
@@ -238,7 +251,9 @@ void AnimationCameraControl::OnCorrectTeleport(engine::Vec3 camera_position) {
 void AnimationCameraControl::OnIncorrectTeleport(engine::Vec3 camera_position) {
   ModelAdaptive* model = Current_model();
   if (!model) return;
-  if (MarkedArea* area = model->Model_forbidden_area()) RestartArea(*area, OnIce(camera_position));
+  if (MarkedArea* area = ForbiddenAreaOf(World(), *model)) {
+    RestartArea(*area, OnIce(camera_position));
+  }
 }
 
 void AnimationCameraControl::AdvanceTeleportDelay(float delta_time) {
