@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "camera/camera_links.h"
+#include "camera/camera_targeting_object.h"
+#include "camera/follow_target.h"
 #include "camera/recording_camera_link.h"
+#include "engine/core/diagnostics.h"
 #include "engine/physics/collider.h"
 #include "model/marked_area.h"
 #include "tests/camera/camera_test_level.h"
@@ -201,17 +206,22 @@ TEST(AnimationCameraPause, TheTaskLetsGoOfAReplacedOrDestroyedModel) {
   level.camera->Step(MovementDrag({0.0f, 5.0f}), kFrame);
   ASSERT_TRUE(level.camera->Pause_task_is_running());
 
-  // The element changes while the fingers are down: the new one is paused by the
-  // user (say), and the old task must not resume it when the fingers lift.
+  // The element changes while the fingers are down and they lift in that frame:
+  // the old model (going away) is not resumed, nor is the new one, which the user
+  // has paused.
+  engine::WeakRef<ModelAdaptive> old_model = first;
   ModelAdaptive* second = level.AddStudioModel("Dummy-Loop-1");
   ASSERT_NE(second, nullptr);
-  level.Frames(2);  // the first model's object is destroyed
   second->Pause();
   CameraGestures release;
   release.movement_pointer_pressed_up = true;
   level.camera->Step(release, kFrame);
   EXPECT_FALSE(level.camera->Pause_task_is_running());
   EXPECT_FALSE(second->Is_playing());
+  ASSERT_TRUE(old_model);  // destroyed at the end of the frame
+  EXPECT_FALSE(old_model->Is_playing());
+  level.Frames(2);
+  EXPECT_FALSE(old_model);
 
   // A model destroyed under the task: nothing is touched, the task ends.
   second->Play();
@@ -537,6 +547,70 @@ TEST(AnimationCameraFollow, ScrubbingHoldsTheFollowAtItsEndValue) {
   player->sliders_moving = true;
   level.camera->Step(CameraGestures{}, kFrame);
   EXPECT_NEAR(level.camera->Movement_lerp_damping(), 0.3f, 1e-4f);
+}
+
+// --- pan and height ---
+
+TEST(AnimationCameraMovement, BoundPanRaisesTheAxlesOnceAndKeepsTheOrbit) {
+  CameraTestLevel level;
+  ModelAdaptive* model = level.AddStillModel();
+  level.StartBound();
+  const float offset_before = model->Model_center_offset().y;
+  const float speed = level.camera->Movement_speed();
+  ASSERT_FLOAT_EQ(speed, 0.0015f);
+  level.camera->Step(MovementDrag({0.0f, 100.0f}), kFrame);
+  // Both axles share the centre offset: it rises by the drag once, not twice.
+  EXPECT_NEAR(model->Model_center_offset().y - offset_before, 100.0f * speed, 1e-5f);
+  // The camera stays at the bound distance from the vertical axle, across the ice.
+  const engine::Vec3 axle = level.camera->Camera_vertical_axle();
+  const engine::Vec3 p = level.camera->Camera_transform()->Position();
+  EXPECT_NEAR(std::hypot(p.x - axle.x, p.z - axle.z), 5.0f, 1e-3f);
+  // Over the altitude limit the axles stop at it.
+  for (int i = 0; i < 200; ++i) level.camera->Step(MovementDrag({0.0f, 100.0f}), kFrame);
+  EXPECT_NEAR(model->Model_center_offset().y, model->max_axles_altitude, 1e-4f);
+  EXPECT_EQ(level.camera->Current_outlook_mode(), OutlookMode::Left);
+}
+
+TEST(AnimationCameraMovement, FreePanFliesTheCameraAndLeavesThePreset) {
+  CameraTestLevel level;
+  level.AddStillModel();
+  auto* player = level.world.CreateObject("Player")->AddComponent<FakePlayer>();
+  level.StartBound();
+  level.StartFree();
+  engine::Transform* camera = level.camera->Camera_transform();
+  const engine::Vec3 before = camera->Position();
+  level.camera->Step(MovementDrag({200.0f, 100.0f}), kFrame);
+  const engine::Vec3 moved = camera->Position() - before;
+  EXPECT_NEAR(moved.y, 100.0f * 0.0015f, 1e-4f);
+  EXPECT_NEAR(glm::length(engine::Vec2(moved.x, moved.z)), 200.0f * 0.0015f, 1e-4f);
+  EXPECT_EQ(level.camera->Current_outlook_mode(), OutlookMode::Random);
+  EXPECT_EQ(player->shown_modes, std::vector<OutlookMode>{OutlookMode::Random});
+}
+
+// --- small components ---
+
+TEST(CameraSmallComponents, FollowTargetCopiesThePositionOnlyAndTheMarkerLogsOnce) {
+  CameraTestLevel level;
+  engine::SceneObject* target = level.world.CreateObject("Target");
+  target->Transform().Position(engine::Vec3(1.0f, 2.0f, 3.0f));
+  engine::SceneObject* follower = level.world.CreateObject("Follower");
+  follower->Transform().Euler_angles(engine::Vec3(0.0f, 30.0f, 0.0f));
+  auto* follow = follower->AddComponent<FollowTarget>();
+  follow->target_transform = target;
+  follow->offset = engine::Vec3(0.0f, 5.0f, 0.0f);
+  struct Sink : engine::DiagnosticSink {
+    void Write(engine::Severity, std::string_view text) override { texts.emplace_back(text); }
+    std::vector<std::string> texts;
+  } sink;
+  level.world.CreateObject("Marker")->AddComponent<utilites::CameraTargetingObject>();
+  level.Frames(1);
+  target->Transform().Position(engine::Vec3(-4.0f, 0.5f, 7.0f));
+  level.Frames(1);
+  EXPECT_EQ(follower->Transform().Position(), engine::Vec3(-4.0f, 0.5f, 7.0f));
+  EXPECT_NEAR(follower->Transform().Euler_angles().y, 30.0f, 1e-3f);
+  EXPECT_EQ(std::count(sink.texts.begin(), sink.texts.end(),
+                       std::string(utilites::CameraTargetingObject::kUsingText)),
+            1);
 }
 
 }  // namespace
