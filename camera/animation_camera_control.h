@@ -58,6 +58,8 @@ class AnimationCameraControl : public DynamicCameraControl,
   static AnimationCameraControl* Instance() {
     return engine::Instance<AnimationCameraControl>::Get();
   }
+  // True when this camera is the registered instance.
+  bool Is_instance() { return World().Instances().Lookup(typeid(AnimationCameraControl)) == this; }
 
   // Error shown when the delayed teleport finds no best view.
   static constexpr const char* kTeleportWithoutBestViewText =

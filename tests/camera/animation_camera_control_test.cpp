@@ -510,6 +510,7 @@ TEST(AnimationCameraBuilder, MakesADisabledControlOverADrawingCameraWithEveryPre
   CameraTestLevel level;
   AnimationCameraControl* camera = level.camera;
   EXPECT_EQ(AnimationCameraControl::Instance(level.world), camera);
+  EXPECT_TRUE(camera->Is_instance());
   EXPECT_FALSE(camera->Camera_is_enabled());
   ASSERT_NE(camera->Camera(), nullptr);
   EXPECT_TRUE(camera->Camera()->Is_active_and_enabled());

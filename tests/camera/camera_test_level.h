@@ -39,7 +39,8 @@ inline constexpr int kTeleportLayer = 9;
 inline constexpr engine::IVec2 kScreen{1280, 720};
 
 struct CameraTestLevel {
-  CameraTestLevel();
+  // Draws with `renderer` when given (it must outlive the level), else with the null renderer.
+  explicit CameraTestLevel(engine::render::Renderer* renderer = nullptr);
 
   // A still figure (no animation) with its axles at the origin and the centre 1 m up.
   ModelAdaptive* AddStillModel();
@@ -51,9 +52,10 @@ struct CameraTestLevel {
   void StartFree();
   void Frames(int count);
 
-  engine::render::NullRenderer renderer;
+  engine::render::NullRenderer null_renderer;
   engine::World world;
   engine::World::Scope scope;
+  engine::render::RenderSystem* render_system = nullptr;
   ModelsControl* models = nullptr;
   AnimationCameraControl* camera = nullptr;
   CameraWorldBox box{engine::Vec3(-30.0f, 0.1f, -15.0f), engine::Vec3(30.0f, 20.0f, 15.0f)};
@@ -66,9 +68,11 @@ struct CameraTestLevel {
 namespace bundle = ::velmora::engine::bundle;
 namespace studio = ::velmora::studio;
 
-inline CameraTestLevel::CameraTestLevel() : scope(world) {
+inline CameraTestLevel::CameraTestLevel(engine::render::Renderer* renderer) : scope(world) {
   world.Input().window_size = kScreen;
-  world.CreateObject("Render System")->AddComponent<engine::render::RenderSystem>(renderer);
+  render_system =
+      world.CreateObject("Render System")
+          ->AddComponent<engine::render::RenderSystem>(renderer ? *renderer : null_renderer);
   models = world.CreateObject("Models Control")->AddComponent<ModelsControl>();
   CameraSceneSources sources;
   sources.gestures = [this] { return frame_gestures; };
