@@ -16,34 +16,29 @@ constexpr float kNearClipPlane = 0.05f;  // metres: the camera may come close to
 constexpr float kFarClipPlane = 200.0f;  // metres: the far end of the rink with room
 const engine::Vec4 kSkyColor{0.62f, 0.78f, 0.93f, 1.0f};
 
-// Bound distances per preset, metres. Side views see the jump's travel across
-// the view and take the standard distance; views along the skater's path (front,
-// back) and from above or below see the skater's full height change little and
-// the travel as depth, so they stand a little closer.
-struct PresetDistance {
-  OutlookMode mode;
-  float distance;
-};
-constexpr PresetDistance kPresetDistances[] = {
-    {OutlookMode::Left, 5.0f},       {OutlookMode::Random, 5.0f},
-    {OutlookMode::Right, 5.0f},      {OutlookMode::Top, 5.5f},
-    {OutlookMode::Front, 5.0f},      {OutlookMode::Back, 5.0f},
-    {OutlookMode::Bottom, 5.5f},     {OutlookMode::Left_front, 5.0f},
-    {OutlookMode::Left_back, 5.0f},  {OutlookMode::Right_front, 5.0f},
-    {OutlookMode::Right_back, 5.0f},
+// Bound distance of every preset, metres: at the starting 35 degrees a whole
+// skater with raised arms and the travel of a jump fits the view, portrait or
+// landscape, while still filling about half its height. One distance for all
+// keeps the orbit's radius (taken when the mode is set) the preset's own.
+constexpr float kBoundDistance = 5.0f;
+constexpr OutlookMode kPresets[] = {
+    OutlookMode::Left,        OutlookMode::Random,     OutlookMode::Right,
+    OutlookMode::Top,         OutlookMode::Front,      OutlookMode::Back,
+    OutlookMode::Bottom,      OutlookMode::Left_front, OutlookMode::Left_back,
+    OutlookMode::Right_front, OutlookMode::Right_back,
 };
 
 }  // namespace
 
 std::vector<OutlookFeature> DefaultOutlookFeatures() {
   std::vector<OutlookFeature> features;
-  for (const PresetDistance& preset : kPresetDistances) {
+  for (const OutlookMode mode : kPresets) {
     OutlookFeature feature;
-    feature.Outlook_mode = preset.mode;
+    feature.Outlook_mode = mode;
     feature.Target_collider_radius = 0.5f;
     feature.Target_collider_height = 2.0f;
     feature.Camera_collider_radius = 0.01f;
-    feature.Camera_bound_distance = preset.distance;
+    feature.Camera_bound_distance = kBoundDistance;
     feature.Lerp_change_time = 2.0f;
     features.push_back(feature);
   }

@@ -614,5 +614,36 @@ TEST(CameraSmallComponents, FollowTargetCopiesThePositionOnlyAndTheMarkerLogsOnc
             1);
 }
 
+// --- camera collider ---
+
+TEST(AnimationCameraCollider, TheSphereNotesTheSkatersColliderWhileInsideIt) {
+  CameraTestLevel level;
+  level.AddStillModel();
+  engine::SceneObject* body = level.world.CreateObject("Skater Bound");
+  body->Tag("Model");
+  body->Transform().Position(engine::Vec3(0.0f, 1.0f, 0.0f));
+  auto* collider = body->AddComponent<engine::physics::BoxCollider>();
+  collider->Size(engine::Vec3(0.6f, 2.0f, 0.6f));
+  engine::SceneObject* other = level.world.CreateObject("Other");
+  other->Transform().Position(engine::Vec3(0.0f, 1.0f, -3.0f));
+  other->AddComponent<engine::physics::BoxCollider>()->Size(engine::Vec3(1.0f));
+  level.StartBound();
+  level.StartFree();
+  ASSERT_NE(level.camera->Camera_collider(), nullptr);
+  EXPECT_TRUE(level.camera->Camera_collider()->Is_trigger());
+  EXPECT_FLOAT_EQ(level.camera->Camera_collider()->Radius(), 0.01f);
+
+  engine::Transform* camera = level.camera->Camera_transform();
+  camera->Position(engine::Vec3(0.0f, 1.0f, -3.0f));  // inside an untagged collider
+  level.Frames(1);
+  EXPECT_EQ(level.camera->Model_collider(), nullptr);
+  camera->Position(engine::Vec3(0.1f, 1.2f, 0.0f));
+  level.Frames(1);
+  EXPECT_EQ(level.camera->Model_collider(), collider);
+  camera->Position(engine::Vec3(0.0f, 1.0f, -6.0f));
+  level.Frames(1);
+  EXPECT_EQ(level.camera->Model_collider(), nullptr);
+}
+
 }  // namespace
 }  // namespace orvant::velmora

@@ -112,5 +112,45 @@ TEST(AnimationCameraFraming, EveryElementAndAvatarFillsTheViewAtTakeOffInTheAirA
   std::printf("skater height in the view: %.2f to %.2f\n", least, most);
 }
 
+// Every preset around one long jump of each avatar, in the air. From above and
+// below the skater is seen end on, so only being in the view counts there.
+TEST(AnimationCameraFraming, EveryPresetKeepsTheSkaterInTheAirInTheView) {
+  const char* keys[] = {"Dummy-Axel-4", "Man-Lutz-4", "Woman-Salchow-3"};
+  const engine::IVec2 screens[] = {{1280, 720}, {720, 1280}};
+  for (const char* key : keys) {
+    const auto element = studio::ParseElementKey(key);
+    ASSERT_TRUE(element) << key;
+    const studio::JumpTiming timing =
+        studio::PlannedTiming(studio::JumpKindFor(element->action, element->feature));
+    for (int preset = 0; preset <= static_cast<int>(OutlookMode::Right_back); ++preset) {
+      const auto mode = static_cast<OutlookMode>(preset);
+      CameraTestLevel level;
+      level.box.min.y = -20.0f;  // room under the ice for the view from below
+      ModelAdaptive* model = level.AddStudioModel(key);
+      ASSERT_NE(model, nullptr) << key;
+      level.Frames(1);
+      model->GoToAnimationRealTime(0.0f, ModelAnimationState::Paused);
+      model->Play();
+      level.Frames(1);
+      level.StartBound(mode);
+      const std::vector<AnatomyJoint*> joints =
+          model->Object().GetComponentsInChildren<AnatomyJoint>(true);
+      const float mid_air = 0.5f * (timing.take_off + timing.landing);
+      for (int frame = 0; frame < 1200 && model->Real_animation_time() + 0.5f * kFrame < mid_air;
+           ++frame) {
+        level.Frames(1);
+      }
+      const bool end_on = mode == OutlookMode::Top || mode == OutlookMode::Bottom;
+      for (const engine::IVec2 screen : screens) {
+        const Framing framing = FrameOf(*level.camera->Camera(), joints, screen);
+        EXPECT_TRUE(framing.Inside()) << key << " preset " << preset << " " << screen.x;
+        if (end_on) continue;
+        EXPECT_GE(framing.Height(), kLeastHeight) << key << " preset " << preset;
+        EXPECT_LE(framing.Height(), kMostHeight) << key << " preset " << preset;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvant::velmora
