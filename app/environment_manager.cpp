@@ -29,7 +29,7 @@ using engine::Vec4;
 namespace render = ::velmora::engine::render;
 namespace physics = ::velmora::engine::physics;
 
-constexpr float kIceSize = 80.0f;
+constexpr float kIceSize = 160.0f;
 constexpr int kGridCellPixels = 64;
 constexpr float kDrawingSurfaceHeight = 0.005f;
 constexpr float kGridOverlayHeight = 0.002f;
@@ -205,7 +205,7 @@ void EnvironmentManager::SetMaterials(const QualityStandard& quality_standard) {
 
 EnvironmentManager* BuildEnvironment(engine::World& world, render::Renderer* renderer) {
   if (auto* system = world.Instances().Get<render::RenderSystem>()) {
-    system->Settings().ambient_color = Vec3(0.48f, 0.51f, 0.57f);
+    system->Settings().ambient_color = Vec3(0.62f, 0.66f, 0.72f);
   }
   SceneObject* root = world.CreateObject("Environment");
   EnvironmentResources* resources =
@@ -286,9 +286,9 @@ EnvironmentManager* BuildEnvironment(engine::World& world, render::Renderer* ren
   auto* light = light_object->AddComponent<render::Light>();
   light->Type(render::LightType::Spot);
   light->Color(Vec3(1.0f, 0.97f, 0.92f));
-  light->Intensity(0.8f);
-  light->Range(30.0f);
-  light->Spot_angle(90.0f);
+  light->Intensity(0.55f);
+  light->Range(120.0f);
+  light->Spot_angle(110.0f);
   light->Shadows(true);
 
   auto* manager = root->AddComponent<EnvironmentManager>();

@@ -225,6 +225,18 @@ class ReferenceModels : public engine::Component {
   std::vector<std::shared_ptr<engine::bundle::BundleFile>> files;
 };
 
+// The header band: the top strip of the screen, as tall as the layout shows the header.
+class PlaceholderHeader : public engine::Component, public ScreenLayoutLink {
+ public:
+  void ApplyScreenLayout(const ScreenLayout& layout) override {
+    const float height = ScreenLayoutMetrics{}.header * layout.header;
+    eui::RectTransform& rect = Rect(&Object());
+    rect.Anchor_min(Vec2(0.0f, 1.0f - height));
+    rect.Anchor_max(Vec2(1.0f, 1.0f));
+    Object().SetActive(height > 0.0f);
+  }
+};
+
 constexpr AvatarType kReferenceAvatars[] = {AvatarType::Dummy, AvatarType::Man, AvatarType::Woman};
 
 // The graphics records of the level's quality files, each naming the trail and
@@ -344,7 +356,7 @@ engine::render::Camera* BuildMainCamera(engine::World& world) {
   auto* camera = object->AddComponent<engine::render::Camera>();
   camera->Field_of_view(40.0f);
   camera->Near_clip_plane(0.1f);
-  camera->Far_clip_plane(150.0f);
+  camera->Far_clip_plane(250.0f);
   camera->Clear_mode(engine::render::ClearMode::Sky);
   if (const auto* settings = SettingsControl::Instance(world)) {
     const int anatomy_layer = settings->Anatomy_layer_ID();
@@ -384,11 +396,14 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   // over it).
   if (CanvasAnatomy* anatomy = BuildAnatomyCanvas(world)) anatomy->Object().SetActive(false);
 
-  // A plain screen until the main menu exists, behind the 3D view.
+  // The header band with the application's name until the main menu's header
+  // exists; it follows the layout's header reveal.
   SceneObject* canvas_object = MakeCanvasObject(world, "Canvas Main Placeholder", 0);
-  AddText(ui_building::Box(world, "Application Name", canvas_object, Vec2(0.5f, 1.0f),
-                           Vec2(1400.0f, 120.0f), Vec2(0.0f, -90.0f)),
-          "Velmora", 64.0f, style::kMuted, eui::FontWeight::Semi_bold);
+  SceneObject* header = Stretch(world, "Header", canvas_object);
+  AddImage(header, kScreenBackdrop, false);
+  AddText(Stretch(world, "Application Name", header), "Velmora", 44.0f, style::kMuted,
+          eui::FontWeight::Semi_bold);
+  header->AddComponent<PlaceholderHeader>();
   canvas_object->SetActive(true);
 
   BuildDialogCanvas(world);
