@@ -337,6 +337,19 @@ void LoadReferenceModels(engine::World& world, const LevelsConfiguration& config
       if (root != nullptr) world.Destroy(root);
       continue;
     }
+    std::size_t empty = 0;
+    for (const engine::WeakRef<ModelQualityStandard>& standard : model->Model_standards()) {
+      if (const ModelQualityStandard* s = standard.Get()) {
+        for (const SpecificRenderer& specific : s->Specific_renderers())
+          empty += specific.Opaque_materials.empty() ? 1 : 0;
+      }
+    }
+    if (empty > 0) {
+      engine::Log(engine::Severity::Error,
+                  "Reference model " + name + ": " + std::to_string(empty) +
+                      " renderer entries of its quality standards have no materials; the skin "
+                      "of its avatar will not follow the quality");
+    }
     // Kept out of sight: only its standards and their materials are used.
     root->Transform().SetParent(&holder_object->Transform(), false);
     root->SetActive(false);

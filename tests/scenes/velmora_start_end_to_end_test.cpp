@@ -176,8 +176,8 @@ PictureFacts Look(const fs::path& file) {
       facts.lit_centre += channel_max(x, y) > 100;
   }
   facts.top_corner = std::max(channel_max(2, 2), channel_max(image.width - 3, 2));
-  facts.corner = std::max({facts.top_corner, channel_max(2, image.height - 3),
-                           channel_max(image.width - 3, image.height - 3)});
+  facts.corner = std::max({facts.top_corner, static_cast<int>(channel_max(2, image.height - 3)),
+                           static_cast<int>(channel_max(image.width - 3, image.height - 3))});
   return facts;
 }
 
