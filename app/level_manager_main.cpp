@@ -223,9 +223,10 @@ void LevelManagerMain::SetScreenMode(ScreenMode from, ScreenMode to, float anima
                                      std::function<void()> post_process) {
   ScreenModeRequest request{from, to, animation_speed, std::move(pre_process),
                             std::move(post_process)};
-  if (animation_in_progress_) {
+  if (animation_in_progress_ || !queued_.empty()) {
     // Kept for when the running transition ends: dropping it would leave the
-    // layout of a mode the caller has already left.
+    // layout of a mode the caller has already left. Behind the others, so that
+    // a change asked for by a post-callback keeps its turn.
     queued_.push_back(std::move(request));
     return;
   }
@@ -308,6 +309,28 @@ void LevelManagerMain::ApplyLayout(const ScreenLayout& layout) {
   for (ScreenLayoutLink* link : World().FindObjectsOfType<ScreenLayoutLink>(true)) {
     link->ApplyScreenLayout(layout_);
   }
+}
+
+void LevelManagerMain::ApplyVerticalLayout(bool force_rebuild_canvas, bool force_rebuild_content) {
+  LevelManager::ApplyVerticalLayout(force_rebuild_canvas, force_rebuild_content);
+  RefreshLayout();
+}
+
+void LevelManagerMain::ApplyHorizontalLayout(bool force_rebuild_canvas,
+                                             bool force_rebuild_content) {
+  LevelManager::ApplyHorizontalLayout(force_rebuild_canvas, force_rebuild_content);
+  RefreshLayout();
+}
+
+void LevelManagerMain::RefreshLayout() {
+  const ScreenLayoutMetrics metrics = Metrics();
+  if (!animation_in_progress_) {
+    ApplyLayout(ScreenLayoutFor(current_screen_mode_, metrics));
+    return;
+  }
+  // The running transition goes on between the new orientation's layouts.
+  transition_from_ = ScreenLayoutFor(current_screen_mode_, metrics);
+  transition_to_ = ScreenLayoutFor(final_screen_mode_, metrics);
 }
 
 ScreenLayoutMetrics LevelManagerMain::Metrics() const {

@@ -104,7 +104,13 @@ class LevelManagerMain : public LevelManager, public SettingsPostProcessingLink 
   const ScreenLayout& Current_screen_layout() const;
 
   void ApplyPostProcessing() override;
+  // Decides whether the tutorial opens at start (Tutorial_on_start) and logs it;
+  // `force_activation` opens it whatever the stored key and use_tutorial_on_start say.
   void ActivateTutorialOnStart(bool force_activation);
+  // The canvases' layouts as in LevelManager, and the screen layout again for the
+  // new orientation's metrics.
+  void ApplyVerticalLayout(bool force_rebuild_canvas, bool force_rebuild_content) override;
+  void ApplyHorizontalLayout(bool force_rebuild_canvas, bool force_rebuild_content) override;
 
   void OnCreated() override;
   void OnStart() override;
@@ -180,6 +186,8 @@ class LevelManagerMain : public LevelManager, public SettingsPostProcessingLink 
   void StartScreenMode(ScreenModeRequest request);
   void StartNextQueued();
   void ApplyLayout(const ScreenLayout& layout);
+  // The layout of the current mode (or of the running transition) for the metrics now.
+  void RefreshLayout();
   void ApplyTransitionProgress(float progress);
   ScreenLayoutMetrics Metrics() const;
   engine::Task FadingControl();

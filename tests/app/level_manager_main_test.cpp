@@ -310,6 +310,37 @@ TEST_F(LevelManagerMainTest, ChangesAskedForDuringATransitionAreQueuedInOrder) {
                "left the player");
 }
 
+// A change asked for by a post-callback waits behind the changes queued before it.
+TEST_F(LevelManagerMainTest, ChangeFromAPostCallbackKeepsItsTurn) {
+  Build();
+  manager_->SetScreenMode(M::Collapsed_window, M::Expanded_window, 1.0f, {},
+                          [this] { manager_->SetScreenMode(M::Collapsed_window, M::Header); });
+  manager_->SetScreenMode(M::Expanded_window, M::Collapsed_window);
+  Settle();
+  EXPECT_EQ(manager_->Current_screen_mode(), M::Header);
+  EXPECT_EQ(manager_->Previous_screen_mode(), M::Collapsed_window);
+  EXPECT_EQ(player_->icon_updates, 3);
+}
+
+// A turned screen takes the layout of the same mode for the new bars.
+TEST_F(LevelManagerMainTest, NewOrientationLaysTheCurrentModeOutAgain) {
+  Build();
+  manager_->SetScreenMode(M::Collapsed_window, M::Expanded_window);
+  Settle();
+  player_->metrics.landscape = true;
+  manager_->ApplyHorizontalLayout(true, true);
+  ExpectLayout(player_->layouts.back(), ScreenLayoutFor(M::Expanded_window, player_->metrics),
+               "landscape");
+  // During a transition it ends at the new orientation's target.
+  manager_->SetScreenMode(M::Expanded_window, M::Fullscreen);
+  world_.Frame(kDt);
+  player_->metrics.landscape = false;
+  manager_->ApplyVerticalLayout(true, true);
+  Settle();
+  ExpectLayout(player_->layouts.back(), ScreenLayoutFor(M::Fullscreen, player_->metrics),
+               "portrait");
+}
+
 TEST_F(LevelManagerMainTest, SpeedHundredEndsAlmostAtOnce) {
   Build();
   manager_->SetScreenMode(M::Collapsed_window, M::Half_expanded_window, 100.0f);

@@ -105,7 +105,16 @@ TEST_F(MainLevel, OpensWithItsManagersAndEveryAvatarsReferenceModel) {
   EnvironmentManager* environment = EnvironmentManager::Instance(*world);
   ASSERT_NE(environment, nullptr);
   EXPECT_NE(environment->Ice_surface_collider(), nullptr);
-  EXPECT_NE(AnatomyCameraControl::Instance(*world), nullptr);
+  // The fixed camera and the anatomy camera draw the collapsed window's view.
+  AnatomyCameraControl* anatomy = AnatomyCameraControl::Instance(*world);
+  ASSERT_NE(anatomy, nullptr);
+  ASSERT_NE(anatomy->Main_camera(), nullptr);
+  ASSERT_NE(anatomy->Anatomy_camera(), nullptr);
+  const engine::Vec4 viewport =
+      LevelManagerMain::Instance(*world)->Current_screen_layout().viewport;
+  EXPECT_LT(viewport.z * viewport.w, 1.0f);
+  EXPECT_EQ(anatomy->Main_camera()->Viewport_rect(), viewport);
+  EXPECT_EQ(anatomy->Anatomy_camera()->Viewport_rect(), viewport);
   EXPECT_NE(CanvasAnatomy::Instance(*world), nullptr);
   EXPECT_EQ(LevelManagerMain::Instance(*world)->Tutorial_on_start(),
             TutorialStartDecision::Activated);
