@@ -91,7 +91,11 @@ class LevelManagerMain : public LevelManager, public SettingsPostProcessingLink 
 
   // Starts the transition from `from` to `to` (see the .cpp for the rules).
   // `pre_process` runs when the transition starts, `post_process` when it is
-  // finalised.
+  // finalised. Asked for while a transition runs (or others wait), the change
+  // waits in the order asked and starts, from the mode then reached, when the
+  // ones before it have ended. A pair without a transition changes nothing
+  // visible and runs no callback. Every frame the layout moves, every
+  // ScreenLayoutLink of the level (inactive ones included) is given it.
   void SetScreenMode(ScreenMode from, ScreenMode to, float animation_speed = 1.0f,
                      std::function<void()> pre_process = {},
                      std::function<void()> post_process = {});
