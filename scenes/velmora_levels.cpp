@@ -359,9 +359,24 @@ void LoadReferenceModels(engine::World& world, const LevelsConfiguration& config
   }
 }
 
-// Until the animation camera comes: a fixed view over the ice, with the anatomy
-// camera over it, the post-processing switch and the viewport of the layout.
-engine::render::Camera* BuildMainCamera(engine::World& world) {
+// What the main camera carries whoever makes it: the anatomy camera over it, the
+// post-processing switch and the viewport of the screen layout (for both cameras).
+void AttachMainCameraParts(engine::World& world, engine::render::Camera& camera) {
+  if (const auto* settings = SettingsControl::Instance(world)) {
+    const int anatomy_layer = settings->Anatomy_layer_ID();
+    if (anatomy_layer >= 0 && anatomy_layer < 32)
+      camera.Culling_mask(camera.Culling_mask() & ~(1u << anatomy_layer));
+  }
+  AnatomyCameraControl* anatomy = BuildAnatomyCamera(world, camera);
+  SceneObject& object = camera.Object();
+  object.AddComponent<CameraPostProcessing>()->camera = camera.Weak<engine::render::Camera>();
+  auto* follower = object.AddComponent<CameraViewportFollower>();
+  follower->main_camera = camera.Weak<engine::render::Camera>();
+  if (anatomy != nullptr) follower->anatomy_camera = anatomy->anatomy_camera;
+}
+
+// Until the animation camera comes: a fixed view over the ice.
+engine::render::Camera* BuildFixedCamera(engine::World& world) {
   SceneObject* object = world.CreateObject("Main Camera");
   const engine::Vec3 eye(0.0f, 2.2f, -7.5f);
   object->Transform().Position(eye);
@@ -371,16 +386,6 @@ engine::render::Camera* BuildMainCamera(engine::World& world) {
   camera->Near_clip_plane(0.1f);
   camera->Far_clip_plane(250.0f);
   camera->Clear_mode(engine::render::ClearMode::Sky);
-  if (const auto* settings = SettingsControl::Instance(world)) {
-    const int anatomy_layer = settings->Anatomy_layer_ID();
-    if (anatomy_layer >= 0 && anatomy_layer < 32)
-      camera->Culling_mask(camera->Culling_mask() & ~(1u << anatomy_layer));
-  }
-  AnatomyCameraControl* anatomy = BuildAnatomyCamera(world, *camera);
-  object->AddComponent<CameraPostProcessing>()->camera = camera->Weak<engine::render::Camera>();
-  auto* follower = object->AddComponent<CameraViewportFollower>();
-  follower->main_camera = camera->Weak<engine::render::Camera>();
-  if (anatomy != nullptr) follower->anatomy_camera = anatomy->anatomy_camera;
   return camera;
 }
 
@@ -396,17 +401,19 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   LoadReferenceModels(world, configuration, *assets);
 
   EnvironmentManager* environment = BuildEnvironment(world, configuration.renderer);
-  // VELMORA_INTEGRATION: the animation camera. BuildAnimationCamera(world, ...) goes
-  // here, after the environment (it reads the world box and the teleport layer)
-  // and before the player screen; it then replaces BuildMainCamera below, and its
-  // camera object takes the anatomy camera, CameraPostProcessing and
-  // CameraViewportFollower as BuildMainCamera gives them.
-  engine::render::Camera* camera = BuildMainCamera(world);
+  // VELMORA_INTEGRATION: the animation camera. Its builder goes here, after the
+  // environment (it reads the world box and the teleport layer) and before the
+  // player screen, in place of BuildFixedCamera; its render camera then gets
+  // AttachMainCameraParts as the fixed one does.
+  engine::render::Camera* camera = BuildFixedCamera(world);
+  AttachMainCameraParts(world, *camera);
   environment->camera = camera->Weak<engine::render::Camera>();
 
-  // VELMORA_INTEGRATION: the player screen. BuildPlayerScreen(world, ...) goes here,
+  // VELMORA_INTEGRATION: the player screen. BuildPlayerScreen(world) goes here,
   // after the camera and before the anatomy screen and the overlays (which draw
-  // over it).
+  // over it), with BindMainLevelPlayerHooks(screen.player->hooks, world) and its
+  // swipe sound: hooks.play_swipe_sound = LevelManagerMain::PlayAudioClip of the
+  // settings' Audio_clip_swipe_screen().
   if (CanvasAnatomy* anatomy = BuildAnatomyCanvas(world)) anatomy->Object().SetActive(false);
 
   // The header band with the application's name until the main menu's header
