@@ -115,6 +115,7 @@ CameraPostProcessing* LevelManagerMain::Post_processing() const { return post_pr
 LevelAudioSource* LevelManagerMain::Audio_source() const { return audio_source.Get(); }
 
 void LevelManagerMain::OnCreated() {
+  current_screen_mode_ = previous_screen_mode_ = final_screen_mode_ = starting_screen_mode;
   // The settings first, so that the creation steps below see the stored choices.
   if (SettingsControl* settings = SettingsControl::Instance(World())) {
     settings->LoadAllSettings();

@@ -134,6 +134,9 @@ class LevelManagerMain : public LevelManager, public SettingsPostProcessingLink 
   };
   std::vector<NamedStyle> theme_styles;
   bool use_tutorial_on_start = true;
+  // The mode the level is laid out in before any transition (set before creation):
+  // the main menu's level starts in Header, the player's window comes with an element.
+  ScreenMode starting_screen_mode = ScreenMode::Collapsed_window;
   std::string settings_key_do_not_show_tutorial_on_start = kDefaultTutorialKey;
 
   // The hashes of the twelve transition states, computed at creation.

@@ -78,13 +78,6 @@ AnimationCameraControl* BuildAnimationCamera(engine::World& world, CameraSceneSo
   camera->Far_clip_plane(kFarClipPlane);
   camera->Clear_mode(engine::render::ClearMode::Sky);
   camera->Background_color(kSkyColor);
-  // The anatomy overlay is drawn by its own camera over this one.
-  if (const SettingsControl* settings = SettingsControl::Instance(world)) {
-    const int anatomy_layer = settings->Anatomy_layer_ID();
-    if (anatomy_layer >= 0 && anatomy_layer < 32) {
-      camera->Culling_mask(camera->Culling_mask() & ~(1u << anatomy_layer));
-    }
-  }
 
   auto* control = object->AddComponent<AnimationCameraControl>();
   control->camera_component = camera;
@@ -92,7 +85,6 @@ AnimationCameraControl* BuildAnimationCamera(engine::World& world, CameraSceneSo
   control->scene_sources = std::move(sources);
   control->SetEnabled(false);
   object->SetActive(true);
-  BuildAnatomyCamera(world, *camera);
   return control;
 }
 

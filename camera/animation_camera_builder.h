@@ -1,10 +1,10 @@
 #pragma once
 
-// The main level's animation camera: a perspective camera with a sky clear, the
-// AnimationCameraControl with its outlook presets, damping curves and inertias,
-// and the anatomy overlay's camera over it. The camera draws from the start (the
-// rink behind the main menu); its control starts disabled and the main menu
-// enables it when the player starts (EnableCamera).
+// The main level's animation camera: a perspective camera with a sky clear and the
+// AnimationCameraControl with its outlook presets, damping curves and inertias (the
+// level gives it the anatomy overlay's camera and its other parts). The camera draws from the start
+// (the rink behind the main menu); its control starts disabled and the main menu enables it when
+// the player starts (EnableCamera).
 
 #include <vector>
 

@@ -15,6 +15,9 @@
 #include "app/main_level_parts.h"
 #include "app/memory_control.h"
 #include "app/scenes_manager.h"
+#include "camera/animation_camera_builder.h"
+#include "camera/animation_camera_control.h"
+#include "camera/main_level_camera_sources.h"
 #include "content/assets_manager.h"
 #include "content/assets_properties.h"
 #include "core/element_names.h"
@@ -48,14 +51,19 @@
 #include "model/models_control.h"
 #include "model/skater_bundle.h"
 #include "presentation/localization_manager.h"
+#include "scenes/element_opening.h"
 #include "scenes/logo_artwork.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_fade.h"
 #include "ui/canvas_progress.h"
 #include "ui/debug_console_builder.h"
+#include "ui/device_input_manager.h"
 #include "ui/overlay_builder.h"
 #include "ui/ui_building.h"
 #include "ui/ui_style.h"
+#include "viewer/canvas_animations.h"
+#include "viewer/main_level_player_hooks.h"
+#include "viewer/player_screen_builder.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -375,24 +383,12 @@ void AttachMainCameraParts(engine::World& world, engine::render::Camera& camera)
   if (anatomy != nullptr) follower->anatomy_camera = anatomy->anatomy_camera;
 }
 
-// Until the animation camera comes: a fixed view over the ice.
-engine::render::Camera* BuildFixedCamera(engine::World& world) {
-  SceneObject* object = world.CreateObject("Main Camera");
-  const engine::Vec3 eye(0.0f, 2.2f, -7.5f);
-  object->Transform().Position(eye);
-  object->Transform().Rotation(engine::LookRotation(engine::Vec3(0.0f, 0.9f, 0.0f) - eye));
-  auto* camera = object->AddComponent<engine::render::Camera>();
-  camera->Field_of_view(40.0f);
-  camera->Near_clip_plane(0.1f);
-  camera->Far_clip_plane(250.0f);
-  camera->Clear_mode(engine::render::ClearMode::Sky);
-  return camera;
-}
-
 void BuildMainLevel(engine::World& world, const LevelsConfiguration& configuration) {
   Record(world);
   BuildCommonManagers(world, configuration);
   world.CreateObject("Settings Control")->AddComponent<SettingsControl>(MainLevelSettings());
+  // The gestures of each frame, read by the cameras and screens in their late update.
+  world.CreateObject("Device Input Manager")->AddComponent<modules::generic::DeviceInputManager>();
 
   auto* properties = world.CreateObject("Assets Properties")->AddComponent<AssetsProperties>();
   auto* assets = world.CreateObject("Assets Manager")->AddComponent<AssetsManager>();
@@ -401,19 +397,23 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   LoadReferenceModels(world, configuration, *assets);
 
   EnvironmentManager* environment = BuildEnvironment(world, configuration.renderer);
-  // VELMORA_INTEGRATION: the animation camera. Its builder goes here, after the
-  // environment (it reads the world box and the teleport layer) and before the
-  // player screen, in place of BuildFixedCamera; its render camera then gets
-  // AttachMainCameraParts as the fixed one does.
-  engine::render::Camera* camera = BuildFixedCamera(world);
+  // The animation camera reads the world box and the teleport layer of the
+  // environment; the player screen is drawn over it, the anatomy screen and the
+  // overlays over the player.
+  AnimationCameraControl* camera_control =
+      BuildAnimationCamera(world, MainLevelCameraSources(world));
+  engine::render::Camera* camera = camera_control->Camera();
   AttachMainCameraParts(world, *camera);
   environment->camera = camera->Weak<engine::render::Camera>();
 
-  // VELMORA_INTEGRATION: the player screen. BuildPlayerScreen(world) goes here,
-  // after the camera and before the anatomy screen and the overlays (which draw
-  // over it), with BindMainLevelPlayerHooks(screen.player->hooks, world) and its
-  // swipe sound: hooks.play_swipe_sound = LevelManagerMain::PlayAudioClip of the
-  // settings' Audio_clip_swipe_screen().
+  PlayerScreen player = BuildPlayerScreen(world);
+  BindMainLevelPlayerHooks(player.player->hooks, world);
+  player.player->hooks.play_swipe_sound = [w = &world] {
+    LevelManagerMain* level = LevelManagerMain::Instance(*w);
+    const SettingsControl* settings = SettingsControl::Instance(*w);
+    if (level != nullptr && settings != nullptr)
+      level->PlayAudioClip(settings->Audio_clip_swipe_screen());
+  };
   if (CanvasAnatomy* anatomy = BuildAnatomyCanvas(world)) anatomy->Object().SetActive(false);
 
   // The header band with the application's name until the main menu's header
@@ -457,12 +457,22 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   SceneObject* manager_object = world.CreateObject("Level Manager Main");
   manager_object->SetActive(false);
   auto* manager = manager_object->AddComponent<LevelManagerMain>();
+  manager->starting_screen_mode = ScreenMode::Header;
   manager->post_processing =
       camera->Object().GetComponent<CameraPostProcessing>()->Weak<CameraPostProcessing>();
   manager->audio_source =
       manager_object->AddComponent<LevelAudioSource>()->Weak<LevelAudioSource>();
   manager->theme_styles.push_back({"Background", style::kFadeCover});
   manager_object->SetActive(true);
+
+  // An element given on the command line opens once the level is in place.
+  if (configuration.opening_bundle != nullptr) {
+    world.CreateObject("Bundle Opening")
+        ->AddComponent<BundleOpening>(configuration.opening_bundle,
+                                      configuration.opening_bundle_name);
+  } else if (!configuration.opening_error.empty()) {
+    world.CreateObject("Bundle Opening")->AddComponent<BundleOpening>(configuration.opening_error);
+  }
 }
 
 std::string_view Trim(std::string_view s) {

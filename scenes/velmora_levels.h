@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "content/application_configuration.h"
 #include "core/enumerations.h"
+#include "engine/bundle/bundle_file.h"
 #include "engine/core/world.h"
 
 namespace velmora::engine::render {
@@ -36,6 +39,14 @@ struct LevelsConfiguration {
   // The application's own content: the avatars' reference models
   // ("<Avatar>-Standard.glb"). Empty or missing: the level opens without them.
   std::filesystem::path app_content_dir;
+  // What the configuration file says (content locations, archive password); null
+  // when the program was started without one.
+  std::shared_ptr<const ApplicationConfiguration> application;
+  // A skater bundle the main level opens the player on (checked by the caller), and
+  // why a bundle that was asked for could not be opened (shown in a dialog).
+  std::shared_ptr<engine::bundle::BundleFile> opening_bundle;
+  std::string opening_bundle_name;
+  std::string opening_error;
   // Frames per second the levels ask for (the code default of the manager is 30).
   int target_frame_rate = 60;
   // Seconds each logo is on screen.
