@@ -279,6 +279,25 @@ TEST_F(AssetsInstantiate, InsufficientSpaceShowsBothDialogsAndKeepsTheArchive) {
   EXPECT_EQ(Current_skater(), nullptr);
 }
 
+// A study entry keeps its bundle, a plain one lets it go; destroying the
+// model forgets the template of an archive entry.
+TEST_F(AssetsInstantiate, BundleKeptOnlyWhenAskedAndForgottenWithTheModel) {
+  ModelElement& element = ManAxel2();
+  PutArchive(element, "Man-Axel-2");
+  ASSERT_EQ(loader->LoadNow(element, false), PrefabLoadingResult::Loaded);
+  EXPECT_TRUE(loader->Holds_bundle(element));
+  ASSERT_EQ(loader->LoadNow(element, true), PrefabLoadingResult::Loaded);
+  EXPECT_FALSE(loader->Holds_bundle(element));
+  EXPECT_NE(loader->Prefab(element), nullptr);
+  ASSERT_TRUE(Open(element));
+  ASSERT_NE(Current_skater(), nullptr);
+  assets->DestroyModel(Current_skater());
+  world.Frame(testing::kArchiveFrame);
+  EXPECT_EQ(models->Current_model(), nullptr);
+  EXPECT_EQ(element.Active_model.Get(), nullptr);
+  EXPECT_EQ(loader->Prefab(element), nullptr);
+}
+
 TEST(ElementArchive, PlainEntryNames) {
   EXPECT_TRUE(IsPlainEntryName("Man AXEL 2 Turns"));
   EXPECT_TRUE(IsPlainEntryName("Woman AXEL 2 Turns Study"));
