@@ -54,7 +54,8 @@ std::string MakeBundleName(const ModelElement& element, const BundleGenerationNa
 // Does the template's skater configuration name this element?
 bool NamesElement(const bundle::Template& source, const ModelElement& element) {
   if (source.nodes.empty() || !source.nodes.front().extras) return false;
-  const bundle::ExtrasValue* skater = source.nodes.front().extras->FindPath("velmora/figure_skater");
+  const bundle::ExtrasValue* skater =
+      source.nodes.front().extras->FindPath("velmora/figure_skater");
   if (skater == nullptr || !skater->Is_object()) return false;
   const auto value = [skater](std::string_view key) {
     const bundle::ExtrasValue* member = skater->Find(key);
@@ -250,13 +251,14 @@ PrefabLoadingResult AssetBundlePrefabLoader::Unpack(const ModelElement& element,
   std::string password = asset_bundle_password ? asset_bundle_password() : std::string();
   if (password.empty()) {
     // A fault of the configuration, not of the archive, which is kept.
-    engine::Log(engine::Severity::Error, "No archive password to unpack " +
-                                             archive.filename().string());
+    engine::Log(engine::Severity::Error,
+                "No archive password to unpack " + archive.filename().string());
     unpacked.error = ElementArchiveError::Wrong_password;
     return PrefabLoadingResult::Extracting_failed;
   }
-  const uint64_t cap = std::min<uint64_t>(bundle::BundleLoader::kMaxFileBytes,
-                                          FreeBytes().value_or(bundle::BundleLoader::kMaxFileBytes));
+  const uint64_t cap =
+      std::min<uint64_t>(bundle::BundleLoader::kMaxFileBytes,
+                         FreeBytes().value_or(bundle::BundleLoader::kMaxFileBytes));
   unpacked = UnpackElementArchive(archive, names, password, cap);
   platform::SecureWipe(password);
   if (unpacked.Ok()) return PrefabLoadingResult::Loaded;
@@ -291,8 +293,8 @@ PrefabLoadingResult AssetBundlePrefabLoader::LoadUnpacked(const ModelElement& el
     found = file->Default_template();
   }
   if (found == nullptr) {
-    engine::Log(engine::Severity::Warning, "No model template in the bundle of " +
-                                               BundleName(element));
+    engine::Log(engine::Severity::Warning,
+                "No model template in the bundle of " + BundleName(element));
     return PrefabLoadingResult::No_template;
   }
   HeldPrefab& slot = held[KeyOf(element)];
@@ -301,8 +303,8 @@ PrefabLoadingResult AssetBundlePrefabLoader::LoadUnpacked(const ModelElement& el
   return PrefabLoadingResult::Loaded;
 }
 
-PrefabLoadingResult AssetBundlePrefabLoader::LoadNow(const ModelElement& element,
-                                                     bool unload_asset_bundle_after_prefab_loading) {
+PrefabLoadingResult AssetBundlePrefabLoader::LoadNow(
+    const ModelElement& element, bool unload_asset_bundle_after_prefab_loading) {
   ForgetPrefab(element);
   DeleteQuietly(UnpackedPath(element));
   std::error_code ec;
@@ -424,6 +426,8 @@ void AssetBundlePrefabLoader::UnloadBundle(const ModelElement& element) {
   if (found != held.end()) found->second.bundle.reset();
 }
 
-void AssetBundlePrefabLoader::ForgetPrefab(const ModelElement& element) { held.erase(KeyOf(element)); }
+void AssetBundlePrefabLoader::ForgetPrefab(const ModelElement& element) {
+  held.erase(KeyOf(element));
+}
 
 }  // namespace orvant::velmora

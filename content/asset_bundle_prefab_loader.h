@@ -70,8 +70,8 @@ std::string_view ElementArchiveErrorText(ElementArchiveError error);
 
 struct UnpackedElementBundle {
   ElementArchiveError error = ElementArchiveError::None;
-  std::vector<uint8_t> bytes;       // the bundle; empty on failure
-  std::size_t name_index = 0;       // which of the expected names the entry had
+  std::vector<uint8_t> bytes;  // the bundle; empty on failure
+  std::size_t name_index = 0;  // which of the expected names the entry had
   bool Ok() const { return error == ElementArchiveError::None; }
 };
 
@@ -146,8 +146,8 @@ class AssetBundlePrefabLoader : public engine::InstanceComponent<AssetBundlePref
   void ForgetPrefab(const ModelElement& element);
 
  private:
-  using ElementKey = std::tuple<AvatarType, FigureSkatingAction, FigureSkatingFeature,
-                                FigureSkatingOption>;
+  using ElementKey =
+      std::tuple<AvatarType, FigureSkatingAction, FigureSkatingFeature, FigureSkatingOption>;
   struct HeldPrefab {
     std::shared_ptr<engine::bundle::BundleFile> bundle;
     // Shares ownership of the bundle file the template lives in.

@@ -60,9 +60,8 @@ bool AssetsInstantiateControl::CheckAssetBundleAndInstantiate(
   const AssetBundlePrefabLoader* loader = AssetBundlePrefabLoader::Instance(World());
   if (instantiating || (fetcher != nullptr && fetcher->Is_downloading()) ||
       (loader != nullptr && loader->Prefab_is_loading())) {
-    engine::Log(engine::Severity::Warning,
-                "An element is being opened; the choice of " + model_element->Asset_name +
-                    " is ignored.");
+    engine::Log(engine::Severity::Warning, "An element is being opened; the choice of " +
+                                               model_element->Asset_name + " is ignored.");
     RestoreChosenElement();
     return false;
   }
@@ -135,9 +134,9 @@ engine::Task AssetsInstantiateControl::DownloadMissingArchive(Request& request, 
   LockScreen(true);
   if (fetcher == nullptr || loader == nullptr) {
     LockScreen(false);
-    engine::Log(engine::Severity::Warning, "No content downloads to fetch " +
-                                               (loader ? loader->ArchiveFilename(element)
-                                                       : element.Asset_name));
+    engine::Log(engine::Severity::Warning,
+                "No content downloads to fetch " +
+                    (loader ? loader->ArchiveFilename(element) : element.Asset_name));
     co_return;
   }
   if (fetcher->Catalogue_is_empty()) fetcher->StartCatalogueCheck();
@@ -157,9 +156,8 @@ engine::Task AssetsInstantiateControl::DownloadMissingArchive(Request& request, 
     engine::Log(engine::Severity::Warning, kNoCatalogueText);
     co_return;
   }
-  const std::optional<ArchiveCatalogueEntry> entry =
-      fetcher->FindCatalogueEntry(element.Avatar_type, element.Action, element.Feature,
-                                  element.Option);
+  const std::optional<ArchiveCatalogueEntry> entry = fetcher->FindCatalogueEntry(
+      element.Avatar_type, element.Action, element.Feature, element.Option);
   if (!entry) {
     LockScreen(false);
     engine::Log(engine::Severity::Warning, kNoCatalogueEntryText);
@@ -170,8 +168,8 @@ engine::Task AssetsInstantiateControl::DownloadMissingArchive(Request& request, 
   if (entry->filename != filename) {
     LockScreen(false);
     engine::Log(engine::Severity::Warning, "The catalogue lists \"" + entry->filename +
-                                               "\" for the element whose archive is \"" +
-                                               filename + "\"; nothing is downloaded.");
+                                               "\" for the element whose archive is \"" + filename +
+                                               "\"; nothing is downloaded.");
     co_return;
   }
 
@@ -275,8 +273,8 @@ engine::Task AssetsInstantiateControl::CheckAndInstantiateModel(Request request)
   AssetsManager* assets = AssetsManager::Instance(World());
   engine::SceneObject* parent = request.has_parent ? request.parent.Get() : nullptr;
   engine::SceneObject* object =
-      assets != nullptr ? assets->InstantiateObject(element, parent ? &parent->Transform() : nullptr,
-                                                    request.chosen.spin)
+      assets != nullptr ? assets->InstantiateObject(
+                              element, parent ? &parent->Transform() : nullptr, request.chosen.spin)
                         : nullptr;
   if (object == nullptr) {
     OnAssetBundleLoadingError(request.on_error);
@@ -349,7 +347,8 @@ void AssetsInstantiateControl::ShowCannotWriteToStorageDialog(
   ShowTimeStoppingDialog("dialog_writing_to_storage_error", false);
 }
 
-void AssetsInstantiateControl::ShowCannotReadStorageDialog(int64_t /*reading_storage_error_value*/) {
+void AssetsInstantiateControl::ShowCannotReadStorageDialog(
+    int64_t /*reading_storage_error_value*/) {
   ShowTimeStoppingDialog("dialog_reading_from_storage_error", false);
 }
 

@@ -12,9 +12,8 @@ namespace orvant::velmora {
 
 namespace {
 
-constexpr std::array<AvatarType, 5> kAvatars = {AvatarType::Dummy, AvatarType::Man,
-                                                AvatarType::Woman, AvatarType::Boy,
-                                                AvatarType::Girl};
+constexpr std::array<AvatarType, 5> kAvatars = {
+    AvatarType::Dummy, AvatarType::Man, AvatarType::Woman, AvatarType::Boy, AvatarType::Girl};
 constexpr std::array<std::pair<FigureSkatingAction, std::string_view>, 6> kActions = {{
     {FigureSkatingAction::Axel, "Axel"},
     {FigureSkatingAction::Flip, "Flip"},

@@ -58,8 +58,9 @@ struct CachedElementScene {
     loader->data_folder = data_folder;
     loader->asset_bundle_password = [] { return std::string(kPassword); };
     control = world.CreateObject("Assets Instantiate")->AddComponent<AssetsInstantiateControl>();
-    element = assets->GetModelElement(AvatarType::Man, FigureSkatingAction::Axel,
-                                      FigureSkatingFeature::Jump_2_Turns, FigureSkatingOption::None);
+    element =
+        assets->GetModelElement(AvatarType::Man, FigureSkatingAction::Axel,
+                                FigureSkatingFeature::Jump_2_Turns, FigureSkatingOption::None);
     world.Frame(kFrame);
   }
   ~CachedElementScene() {
@@ -78,7 +79,8 @@ struct CachedElementScene {
     if (!zip) return false;
     fs::create_directories(loader->ArchivePath(*element).parent_path());
     std::ofstream out(loader->ArchivePath(*element), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(zip->data()), static_cast<std::streamsize>(zip->size()));
+    out.write(reinterpret_cast<const char*>(zip->data()),
+              static_cast<std::streamsize>(zip->size()));
     archive_bytes = zip->size();
     return out.good();
   }

@@ -66,8 +66,8 @@ TEST_F(AssetsInstantiate, CachedArchiveOpensWithoutNetwork) {
 TEST_F(AssetsInstantiate, ClockwiseSpinMirrorsTheModelNotTheTemplate) {
   ModelElement& element = ManAxel2();
   PutArchive(element, "Man-Axel-2");
-  for (const FigureSkatingSpin spin : {FigureSkatingSpin::Clockwise,
-                                       FigureSkatingSpin::Counterclockwise}) {
+  for (const FigureSkatingSpin spin :
+       {FigureSkatingSpin::Clockwise, FigureSkatingSpin::Counterclockwise}) {
     SCOPED_TRACE(static_cast<int>(spin));
     ASSERT_TRUE(Open(element, spin));
     ModelFigureSkater* skater = Current_skater();
@@ -84,7 +84,8 @@ TEST_F(AssetsInstantiate, ClockwiseSpinMirrorsTheModelNotTheTemplate) {
 // element's identity gives, then opened.
 TEST_F(AssetsInstantiate, MissingArchiveIsDownloadedThenOpened) {
   ModelElement& element = ManAxel2();
-  const std::vector<uint8_t> archive = SealedArchive("Man AXEL 2 Turns", StudioBundleBytes("Man-Axel-2"));
+  const std::vector<uint8_t> archive =
+      SealedArchive("Man AXEL 2 Turns", StudioBundleBytes("Man-Axel-2"));
   fetcher->List(element, "Man AXEL 2 Turns.zip", archive.size());
   fetcher->payload = archive;
   ASSERT_TRUE(Open(element));
@@ -149,7 +150,8 @@ TEST_F(AssetsInstantiate, SecondChoiceWhileDownloadingIsIgnored) {
   ModelElement& first = ManAxel2();
   ModelElement& second = ManLutz3();
   PutArchive(second, "Man-Lutz-3");
-  const std::vector<uint8_t> archive = SealedArchive("Man AXEL 2 Turns", StudioBundleBytes("Man-Axel-2"));
+  const std::vector<uint8_t> archive =
+      SealedArchive("Man AXEL 2 Turns", StudioBundleBytes("Man-Axel-2"));
   fetcher->List(first, "Man AXEL 2 Turns.zip", archive.size());
   fetcher->payload = archive;
   fetcher->download_frames = 10;
@@ -159,8 +161,8 @@ TEST_F(AssetsInstantiate, SecondChoiceWhileDownloadingIsIgnored) {
   world.Frame(testing::kArchiveFrame);
   ASSERT_TRUE(control->Is_instantiating());
   Choose(second, FigureSkatingSpin::Counterclockwise);
-  EXPECT_FALSE(control->CheckAssetBundleAndInstantiate(&second, nullptr, nullptr, false, false,
-                                                       nullptr, nullptr, [this] { ++after_calls; }));
+  EXPECT_FALSE(control->CheckAssetBundleAndInstantiate(
+      &second, nullptr, nullptr, false, false, nullptr, nullptr, [this] { ++after_calls; }));
   const ModelFigureSkaterDetails* details = models->Current_model_details();
   EXPECT_EQ(details->Action(), FigureSkatingAction::Axel);
   EXPECT_EQ(details->Feature(), FigureSkatingFeature::Jump_2_Turns);

@@ -76,7 +76,8 @@ inline std::vector<uint8_t> SealedArchive(const std::string& entry_name,
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
@@ -101,9 +102,9 @@ class FakeArchiveFetcher : public engine::Component, public ArchiveFetcher {
   bool Catalogue_is_empty() const override { return catalogue.empty(); }
   void StartCatalogueCheck() override { ++catalogue_checks; }
   bool Catalogue_is_checking() const override { return false; }
-  std::optional<ArchiveCatalogueEntry> FindCatalogueEntry(AvatarType avatar, FigureSkatingAction action,
-                                                          FigureSkatingFeature feature,
-                                                          FigureSkatingOption option) const override {
+  std::optional<ArchiveCatalogueEntry> FindCatalogueEntry(
+      AvatarType avatar, FigureSkatingAction action, FigureSkatingFeature feature,
+      FigureSkatingOption option) const override {
     const auto found = by_identity.find({avatar, action, feature, option});
     if (found == by_identity.end()) return std::nullopt;
     return catalogue.at(found->second);
@@ -151,8 +152,9 @@ class ContentArchiveWorld : public ::testing::Test {
  protected:
   ContentArchiveWorld() : scope(world) {
     data_folder = std::filesystem::temp_directory_path() /
-                  ("velmora-instantiate-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("velmora-instantiate-" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(data_folder);
     std::filesystem::create_directories(data_folder);
     world.CreateObject("Render System")->AddComponent<engine::render::RenderSystem>(renderer);
@@ -181,7 +183,8 @@ class ContentArchiveWorld : public ::testing::Test {
 
   ModelElement& Element(AvatarType avatar, FigureSkatingAction action,
                         FigureSkatingFeature feature) {
-    ModelElement* element = assets->GetModelElement(avatar, action, feature, FigureSkatingOption::None);
+    ModelElement* element =
+        assets->GetModelElement(avatar, action, feature, FigureSkatingOption::None);
     EXPECT_NE(element, nullptr);
     return *element;
   }

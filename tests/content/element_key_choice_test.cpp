@@ -21,7 +21,8 @@ TEST(ElementKeyChoice, StudioKeysFindTheirCatalogueEntry) {
     FigureSkatingFeature feature;
   };
   const Case cases[] = {
-      {"Man-Lutz-3", AvatarType::Man, FigureSkatingAction::Lutz, FigureSkatingFeature::Jump_3_Turns},
+      {"Man-Lutz-3", AvatarType::Man, FigureSkatingAction::Lutz,
+       FigureSkatingFeature::Jump_3_Turns},
       {"Woman-Axel-Waltz", AvatarType::Woman, FigureSkatingAction::Axel,
        FigureSkatingFeature::Waltz_jump},
       {"dummy-toeloop-1", AvatarType::Dummy, FigureSkatingAction::ToeLoop,
