@@ -13,6 +13,7 @@
 // (its waits cost a few frames of 1/60 s of game time, not of wall time).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,7 +48,8 @@ constexpr const char* kPassword = "benchmark archive password";
 
 struct CachedElementScene {
   CachedElementScene() : scope(world) {
-    data_folder = fs::temp_directory_path() / "velmora-bench-content";
+    data_folder =
+        fs::temp_directory_path() / ("velmora-bench-content-" + std::to_string(::getpid()));
     fs::remove_all(data_folder);
     world.CreateObject("Render System")->AddComponent<engine::render::RenderSystem>(renderer);
     world.CreateObject("Settings")->AddComponent<SettingsControl>();

@@ -1,6 +1,7 @@
 #include "content/assets_instantiate_control.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -313,7 +314,8 @@ TEST(ElementArchive, PlainEntryNames) {
 
 // The entry's declared size is held against the cap before a byte is read.
 TEST(ElementArchive, EntryAboveTheCapIsRefusedUnread) {
-  const fs::path folder = fs::temp_directory_path() / "velmora-element-archive-cap";
+  const fs::path folder =
+      fs::temp_directory_path() / ("velmora-element-archive-cap-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const fs::path archive = folder / "Man AXEL 2 Turns.zip";
   const std::vector<uint8_t> bundle(100'000, 1);

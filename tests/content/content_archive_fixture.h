@@ -8,6 +8,7 @@
 // The downloads are a fake that writes the archive when asked.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
