@@ -64,6 +64,10 @@ std::string Unknown(std::string_view key, std::string_view why) {
 }  // namespace
 
 ElementKeyChoice FindElementByKey(AssetsManager& assets, std::string_view key) {
+  return FindElementByKey(assets.avatar_groups, key);
+}
+
+ElementKeyChoice FindElementByKey(std::vector<AvatarGroup>& groups, std::string_view key) {
   ElementKeyChoice choice;
   const std::size_t first = key.find('-');
   const std::size_t second = first == std::string_view::npos ? first : key.find('-', first + 1);
@@ -89,14 +93,18 @@ ElementKeyChoice FindElementByKey(AssetsManager& assets, std::string_view key) {
   }
   // Only an avatar's own group answers: the lookup by type falls back to the
   // first group, which would open another avatar's element.
-  bool group_found = false;
-  for (std::size_t i = 0; i < assets.Avatar_groups_length(); ++i) {
-    const AvatarGroup* group = assets.GetAvatarGroup(static_cast<int32_t>(i));
-    if (group != nullptr && group->Avatar_type == *avatar) group_found = true;
+  ModelElement* element = nullptr;
+  for (AvatarGroup& group : groups) {
+    if (group.Avatar_type != *avatar) continue;
+    for (ModelElement& entry : group.Model_elements) {
+      if (entry.Action == *action && entry.Feature == *feature &&
+          entry.Option == FigureSkatingOption::None) {
+        element = &entry;
+        break;
+      }
+    }
+    break;
   }
-  ModelElement* element =
-      group_found ? assets.GetModelElement(*avatar, *action, *feature, FigureSkatingOption::None)
-                  : nullptr;
   if (element == nullptr) {
     choice.error = Unknown(key, "not in the catalogue");
     return choice;

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/enumerations.h"
 #include "core/model_element.h"
@@ -17,6 +18,7 @@ namespace orvant::velmora {
 
 class AssetsManager;
 class ModelFigureSkaterDetails;
+struct AvatarGroup;
 
 // Exit status of the application when the named element is not in the catalogue.
 inline constexpr int kUnknownElementExitCode = 2;
@@ -29,6 +31,9 @@ struct ElementKeyChoice {
 
 // The plain entry (option None) of the catalogue that `key` names.
 ElementKeyChoice FindElementByKey(AssetsManager& assets, std::string_view key);
+// The same in a list of groups, for a check before any World exists (the
+// content manager's default groups answer as the running one does).
+ElementKeyChoice FindElementByKey(std::vector<AvatarGroup>& groups, std::string_view key);
 
 // Makes `element` the chosen one, as the main menu does: its avatar, action,
 // feature and option; the spin stays the user's.

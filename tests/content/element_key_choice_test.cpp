@@ -67,6 +67,16 @@ TEST(ElementKeyChoice, UnknownKeysSayWhy) {
   EXPECT_EQ(kUnknownElementExitCode, 2);
 }
 
+// Before a World exists the default groups answer as the running manager does.
+TEST(ElementKeyChoice, DefaultGroupsAnswerWithoutAWorld) {
+  std::vector<AvatarGroup> groups = AssetsManager::DefaultAvatarGroups();
+  const ElementKeyChoice found = FindElementByKey(groups, "Man-Axel-Waltz");
+  ASSERT_TRUE(found.Found()) << found.error;
+  EXPECT_EQ(found.element->Avatar_type, AvatarType::Man);
+  EXPECT_EQ(found.element->Feature, FigureSkatingFeature::Waltz_jump);
+  EXPECT_FALSE(FindElementByKey(groups, "Girl-Axel-1").Found());
+}
+
 TEST(ElementKeyChoice, ChoosingKeepsTheUsersSpin) {
   engine::World world;
   auto* assets = world.CreateObject("Assets Manager")->AddComponent<AssetsManager>();
