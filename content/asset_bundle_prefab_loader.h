@@ -137,6 +137,9 @@ class AssetBundlePrefabLoader : public engine::InstanceComponent<AssetBundlePref
   PrefabLoadingResult LoadNow(const ModelElement& element,
                               bool unload_asset_bundle_after_prefab_loading);
 
+  // A running loading task ends with the component.
+  void OnDisabled() override { prefab_is_loading = false; }
+
   // --- what is held per element ---
   const engine::bundle::Template* Prefab(const ModelElement& element) const;
   bool Holds_bundle(const ModelElement& element) const;

@@ -87,6 +87,7 @@ bool AssetsInstantiateControl::CheckAssetBundleAndInstantiate(
   request.on_cancel = std::move(on_cancel);
   request.on_error = std::move(on_error);
   opening = request.chosen;
+  opening_element = model_element;
   instantiating = true;
   StartTask(CheckAndInstantiateModel(std::move(request)));
   return true;
@@ -117,6 +118,15 @@ void AssetsInstantiateControl::LockScreen(bool locked) {
 void AssetsInstantiateControl::Finish(Request& request) {
   if (request.element != nullptr) request.element->Is_instantiating = false;
   instantiating = false;
+  opening_element = nullptr;
+}
+
+void AssetsInstantiateControl::OnDisabled() {
+  if (!instantiating) return;
+  if (opening_element != nullptr) opening_element->Is_instantiating = false;
+  opening_element = nullptr;
+  instantiating = false;
+  LockScreen(false);
 }
 
 void AssetsInstantiateControl::Fail(Request& request) {

@@ -78,6 +78,10 @@ class AssetsInstantiateControl : public engine::InstanceComponent<AssetsInstanti
   // its button hides the dialog and the progress, then calls `action_on_error`.
   void OnAssetBundleLoadingError(Callback action_on_error);
 
+  // A running instantiation ends with the component: its flags are cleared
+  // and the screen unlocked, so that the next choice is not ignored.
+  void OnDisabled() override;
+
  private:
   struct ChosenElement {
     AvatarType avatar = AvatarType::Dummy;
@@ -112,6 +116,7 @@ class AssetsInstantiateControl : public engine::InstanceComponent<AssetsInstanti
 
   bool instantiating = false;
   ChosenElement opening;
+  ModelElement* opening_element = nullptr;
 };
 
 }  // namespace orvant::velmora

@@ -178,6 +178,26 @@ TEST_F(AssetsInstantiate, SecondChoiceWhileDownloadingIsIgnored) {
   EXPECT_EQ(loader->Prefab(second), nullptr);
 }
 
+// A control switched off while it downloads takes the next choice again.
+TEST_F(AssetsInstantiate, DisabledControlDropsTheRunningChoice) {
+  ModelElement& first = ManAxel2();
+  fetcher->List(first, "Man AXEL 2 Turns.zip", 1000);
+  fetcher->download_frames = 100;
+  ASSERT_TRUE(control->CheckAssetBundleAndInstantiate(&first, nullptr, nullptr, false, false));
+  world.Frame(testing::kArchiveFrame);
+  ASSERT_TRUE(first.Is_instantiating);
+  control->Object().SetActive(false);
+  EXPECT_FALSE(control->Is_instantiating());
+  EXPECT_FALSE(first.Is_instantiating);
+  control->Object().SetActive(true);
+  fetcher->CancelDownloading();
+  ModelElement& second = ManLutz3();
+  PutArchive(second, "Man-Lutz-3");
+  ASSERT_TRUE(Open(second));
+  ASSERT_NE(Current_skater(), nullptr);
+  EXPECT_EQ(Current_skater()->Action(), FigureSkatingAction::Lutz);
+}
+
 TEST_F(AssetsInstantiate, NullElementIsReportedAndNothingStarts) {
   ::velmora::engine::CaptureSink sink;
   EXPECT_FALSE(control->CheckAssetBundleAndInstantiate(nullptr, nullptr, nullptr, false, false));
