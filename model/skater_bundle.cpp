@@ -1,5 +1,6 @@
 #include "model/skater_bundle.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,24 @@ engine::bundle::NodeExtrasHandler SkaterExtrasHandler(const engine::bundle::Temp
       engine::Log(engine::Severity::Warning, "Skater bundle \"" + source.name + "\": " + error);
     }
   };
+}
+
+std::string CheckSkaterBundle(const engine::bundle::BundleFile& file) {
+  const engine::bundle::Template* source = file.Default_template();
+  if (source == nullptr) return "the bundle has no scene";
+  if (source->clips.empty() || source->skeleton == nullptr)
+    return "the bundle has no animation clip";
+  // The skater model is what the configuration on the root node says it is.
+  const auto root =
+      std::find_if(source->nodes.begin(), source->nodes.end(),
+                   [](const engine::bundle::TemplateNode& node) { return node.parent < 0; });
+  const engine::bundle::ExtrasValue* configuration =
+      root != source->nodes.end() && root->extras != nullptr ? root->extras->Find("velmora")
+                                                             : nullptr;
+  const engine::bundle::ExtrasValue* model =
+      configuration != nullptr ? configuration->Find("model") : nullptr;
+  if (model == nullptr || !model->Is_object()) return "the bundle has no skater configuration";
+  return {};
 }
 
 }  // namespace orvant::velmora

@@ -9,6 +9,9 @@
 // model — the quality standards. What the configuration gets wrong is written to
 // the debug console as warnings; the instance is kept with what could be read.
 
+#include <string>
+
+#include "engine/bundle/bundle_file.h"
 #include "engine/bundle/instantiate.h"
 #include "engine/bundle/template.h"
 
@@ -19,5 +22,10 @@ namespace engine = ::velmora::engine;
 // `source` must outlive the handler (the handler reads its materials for the
 // quality standards of a reference model).
 engine::bundle::NodeExtrasHandler SkaterExtrasHandler(const engine::bundle::Template& source);
+
+// Empty when `file` can be made into a skater model; otherwise a fixed text: "the
+// bundle has no scene", "the bundle has no animation clip", "the bundle has no
+// skater configuration" (a bundle the studio did not make into a skater).
+std::string CheckSkaterBundle(const engine::bundle::BundleFile& file);
 
 }  // namespace orvant::velmora

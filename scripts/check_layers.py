@@ -28,10 +28,11 @@ APPLICATION_LAYERS = {
     "app": 6,
     "camera": 7,
     "viewer": 8,
-    "scenes": 9,
-    "samples": 10,
-    "tools": 10,
-    "apps": 11,
+    "drawing": 9,
+    "scenes": 10,
+    "samples": 11,
+    "tools": 11,
+    "apps": 12,
 }
 
 # The engine's libraries, lowest first, with the same rule among themselves. Every

@@ -29,6 +29,10 @@ struct ProgramOptions {
   bool version = false;
   // Megabytes the start check sees as available, to try the memory dialog.
   std::optional<long long> imitated_available_memory;
+  // A skater bundle to open the player on, given as the one plain argument.
+  std::string bundle_file;
+  // An element of the catalogue to open, by its name (Man-Lutz-3).
+  std::string element;
   std::vector<std::string_view> host_args;
   std::string error;
 };
@@ -43,6 +47,31 @@ ProgramOptions TakeProgramOptions(int argc, char** argv) {
     }
     if (arg == "--version") {
       options.version = true;
+      continue;
+    }
+    if (arg == "--element" || arg.starts_with("--element=")) {
+      if (arg == "--element") {
+        if (i + 1 >= argc) {
+          options.error = "--element needs an element name such as Man-Lutz-3";
+          return options;
+        }
+        options.element = argv[++i];
+      } else {
+        options.element = std::string(arg.substr(std::string_view("--element=").size()));
+      }
+      continue;
+    }
+    if (host::HostOptionTakesValue(arg) && i + 1 < argc) {
+      options.host_args.push_back(arg);
+      options.host_args.push_back(argv[++i]);
+      continue;
+    }
+    if (!arg.empty() && arg.front() != '-') {
+      if (!options.bundle_file.empty()) {
+        options.error = "only one bundle file can be opened: '" + std::string(arg) + "'";
+        return options;
+      }
+      options.bundle_file = std::string(arg);
       continue;
     }
     constexpr std::string_view kMemory = "--imitate-available-memory";
@@ -76,6 +105,8 @@ std::string Usage() {
   return host::HostUsage("velmora") +
          "  --tour                run the engine tour instead of the application\n"
          "  --version             print the version and exit\n"
+         "  FILE.glb              open the player on this skater bundle\n"
+         "  --element NAME        open this element of the catalogue (Man-Lutz-3)\n"
          "  --imitate-available-memory MB\n"
          "                        the start check sees MB megabytes available\n";
 }

@@ -51,6 +51,17 @@ constexpr OptionInfo kOptions[] = {
     {"--debug", Kind::Flag},     {"--help", Kind::Flag},
 };
 
+}  // namespace
+
+bool HostOptionTakesValue(std::string_view argument) {
+  for (const OptionInfo& option : kOptions) {
+    if (option.name == argument) return option.kind == Kind::Value;
+  }
+  return false;
+}
+
+namespace {
+
 HostOptionsResult Fail(std::string message) {
   HostOptionsResult result;
   result.error = std::move(message);

@@ -36,6 +36,11 @@ struct HostOptionsResult {
 HostOptionsResult ParseHostOptions(std::span<const std::string_view> args);
 HostOptionsResult ParseHostOptions(int argc, const char* const* argv);
 
+// True when `argument` is a host option written with its value as the next
+// argument (`--data-dir DIR`), so that a program taking plain arguments of its own
+// can tell that value from them.
+bool HostOptionTakesValue(std::string_view argument);
+
 // Usage text listing every option, ending in a newline.
 std::string HostUsage(std::string_view program);
 

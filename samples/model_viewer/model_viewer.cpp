@@ -628,20 +628,7 @@ bool BuildScene(World& world, host::Host& host, const bundle::Template& source, 
 }  // namespace
 
 std::string CheckViewerBundle(const bundle::BundleFile& file) {
-  const bundle::Template* source = file.Default_template();
-  if (source == nullptr) return "the bundle has no scene";
-  if (source->clips.empty() || source->skeleton == nullptr)
-    return "the bundle has no animation clip";
-  // The skater model is what the configuration on the root node says it is.
-  const auto root = std::find_if(source->nodes.begin(), source->nodes.end(),
-                                 [](const bundle::TemplateNode& node) { return node.parent < 0; });
-  const bundle::ExtrasValue* configuration = root != source->nodes.end() && root->extras != nullptr
-                                                 ? root->extras->Find("velmora")
-                                                 : nullptr;
-  const bundle::ExtrasValue* model =
-      configuration != nullptr ? configuration->Find("model") : nullptr;
-  if (model == nullptr || !model->Is_object()) return "the bundle has no skater configuration";
-  return {};
+  return app::CheckSkaterBundle(file);
 }
 
 bool BuildModelViewer(host::Host& host, std::shared_ptr<bundle::BundleFile> file, ViewerStart start,

@@ -1,0 +1,171 @@
+// Draws the player screen over a studio skater on the headless GL context in a
+// landscape and a portrait window, saves the pictures (under
+// VELMORA_PICTURES_DIR, else the temporary folder) for a person to look at, and
+// checks what that person would see: the bars where the layout puts them,
+// their icons drawn, and the skater in the free part of the view.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/bundle/bundle_file.h"
+#include "engine/bundle/bundle_loader.h"
+#include "engine/platform/image_codec.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
+#include "model/model.h"
+#include "model/models_control.h"
+#include "model/skater_bundle.h"
+#include "tests/support/headless_gl_test.h"
+#include "tools/studio/avatar.h"
+#include "tools/studio/element.h"
+#include "tools/studio/jump_bundle.h"
+#include "tools/studio/jump_synthesis.h"
+#include "viewer/canvas_animations.h"
+#include "viewer/canvas_info.h"
+#include "viewer/player_screen_builder.h"
+
+namespace orvant::velmora {
+namespace {
+
+namespace bundle = ::velmora::engine::bundle;
+namespace render = ::velmora::engine::render;
+namespace studio = ::velmora::studio;
+using engine::Vec3;
+using engine::Vec4;
+
+constexpr Vec4 kSky{0.55f, 0.66f, 0.78f, 1.0f};
+
+struct Picture {
+  render::Image image;
+  // Pixels of the box (top-left origin) whose colour is far from `base`.
+  int Differing(int x0, int y0, int x1, int y1, Vec4 base, float threshold = 0.2f) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const Vec4 c = image.PixelColor(x, y);
+        if (std::abs(c.r - base.r) + std::abs(c.g - base.g) + std::abs(c.b - base.b) > threshold)
+          ++n;
+      }
+    }
+    return n;
+  }
+  Vec4 At(int x, int y) const { return image.PixelColor(x, y); }
+};
+
+class PlayerScreenPixels : public ::velmora::test::HeadlessGlTest {
+ protected:
+  void TearDown() override {
+    scope_.reset();
+    world_.reset();
+    file_.reset();
+    renderer_.reset();
+  }
+
+  // The skater at the origin seen from its left, the player's bars in the
+  // collapsed window, and a speed flash half way.
+  Picture Shoot(engine::IVec2 size, const char* name) {
+    world_ = std::make_unique<engine::World>();
+    scope_ = std::make_unique<engine::World::Scope>(*world_);
+    world_->Input().window_size = size;
+    engine::SceneObject* systems = world_->CreateObject("Systems");
+    systems->AddComponent<render::RenderSystem>(*renderer_)->Framebuffer_size(size);
+    systems->AddComponent<engine::ui::UiSystem>()->SetRenderer(renderer_.get());
+    auto* camera = world_->CreateObject("Camera")->AddComponent<render::Camera>();
+    camera->Clear_mode(render::ClearMode::Solid_color);
+    camera->Background_color(kSky);
+    camera->Field_of_view(size.x >= size.y ? 30.0f : 50.0f);
+    auto* light = world_->CreateObject("Light")->AddComponent<render::Light>();
+    light->Type(render::LightType::Directional);
+    light->Intensity(1.0f);
+    light->Transform().LookAt(Vec3(1.0f, -1.0f, 0.5f), Vec3(0.0f, 1.0f, 0.0f));
+
+    auto* control = world_->CreateObject("Models Control")->AddComponent<ModelsControl>();
+    const auto element = studio::ParseElementKey("Woman-Flip-2");
+    EXPECT_TRUE(element.has_value());
+    const studio::Avatar avatar = studio::BuildAvatar(element->avatar);
+    bundle::BundleLoadResult loaded = bundle::BundleLoader::LoadBytes(
+        studio::WriteJumpGlb(avatar, studio::SynthesizeJump(avatar, *element)));
+    EXPECT_TRUE(loaded.Ok()) << loaded.error;
+    file_ = std::move(loaded.file);
+    const bundle::Template& source = *file_->Default_template();
+    control->model_extras_handler = SkaterExtrasHandler(source);
+    EXPECT_NE(control->InstantiateModel(&source), nullptr);
+
+    // Framed from its left at the height of its centre, wherever the jump stands.
+    world_->Frame(1.0f / 60.0f);
+    if (Model* model = control->Current_model()) {
+      const Vec3 center = model->Model_center_transform()
+                              ? model->Model_center_transform()->Position()
+                              : model->Transform().Position();
+      camera->Transform().Position(center + Vec3(-8.0f, 0.6f, 0.0f));
+      camera->Transform().LookAt(center, Vec3(0.0f, 1.0f, 0.0f));
+    }
+    PlayerScreen built = BuildPlayerScreen(*world_);
+    player_ = built.player;
+    player_->hooks.current_screen_mode = [] { return ScreenMode::Collapsed_window; };
+    world_->Frame(1.0f / 60.0f);
+    ScreenLayout layout;
+    layout.header = 0.0f;
+    layout.bars = 1.0f;
+    layout.curtain = 1.0f;
+    player_->ApplyScreenLayout(layout);
+    player_->RepaintItems();
+    for (int i = 0; i < 20; ++i) world_->Frame(1.0f / 60.0f);
+    player_->OnClickSpeed(nullptr);
+    player_->OnClickSpeed(nullptr);
+    for (int i = 0; i < 30; ++i) world_->Frame(1.0f / 60.0f);
+
+    Picture picture{renderer_->ReadPixels()};
+    engine::platform::Image png;
+    png.width = picture.image.width;
+    png.height = picture.image.height;
+    png.channels = 4;
+    png.pixels = picture.image.pixels;
+    const char* folder = std::getenv("VELMORA_PICTURES_DIR");
+    const std::filesystem::path path =
+        (folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path()) / name;
+    engine::platform::EncodePngFile(png, path);
+    RecordProperty("picture", path.string());
+    return picture;
+  }
+
+  std::unique_ptr<bundle::BundleFile> file_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::World::Scope> scope_;
+  CanvasAnimations* player_ = nullptr;
+};
+
+TEST_F(PlayerScreenPixels, LandscapeBarsStandAtBothSidesOfTheSkater) {
+  const Picture p = Shoot({1280, 720}, "velmora_player_1280x720.png");
+  ASSERT_EQ(p.image.width, 1280);
+  const Vec4 bar = p.At(1270, 5);  // the main bar's top right corner, between cells
+  EXPECT_LT(bar.r + bar.g + bar.b, 0.8f) << "a dark bar, not the sky";
+  // The slider bar (7 % of the width) and the main bar (8 %) carry their
+  // times and icons; the sky between them holds the skater.
+  EXPECT_GT(p.Differing(0, 0, 85, 720, kSky), 40000);
+  EXPECT_GT(p.Differing(1180, 0, 1280, 720, kSky), 40000);
+  EXPECT_GT(p.Differing(1180, 0, 1280, 720, bar, 0.3f), 1500) << "the icons";
+  EXPECT_GT(p.Differing(400, 100, 880, 700, kSky), 3000) << "the skater";
+}
+
+TEST_F(PlayerScreenPixels, PortraitBarsLieAlongTheBottom) {
+  const Picture p = Shoot({720, 1280}, "velmora_player_720x1280.png");
+  ASSERT_EQ(p.image.width, 720);
+  // Main bar (8 % of the height) and slider bar (7 %) at the bottom.
+  const Vec4 bottom = p.At(2, 1277);
+  EXPECT_LT(bottom.r + bottom.g + bottom.b, 0.8f);
+  EXPECT_GT(p.Differing(0, 1100, 720, 1280, kSky), 100000);
+  EXPECT_GT(p.Differing(0, 1100, 720, 1280, bottom, 0.3f), 2500) << "icons and times";
+  EXPECT_LT(p.Differing(0, 0, 720, 80, kSky), 200) << "the top of the view is clear";
+  EXPECT_GT(p.Differing(100, 200, 620, 1050, kSky), 3000) << "the skater";
+}
+
+}  // namespace
+}  // namespace orvant::velmora
