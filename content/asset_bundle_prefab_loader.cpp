@@ -5,7 +5,8 @@
 #include <system_error>
 #include <utility>
 
-#include "core/element_names.h"
+#include "content/element_paths.h"
+#include "content/files_manager.h"
 #include "engine/bundle/bundle_file.h"
 #include "engine/bundle/bundle_loader.h"
 #include "engine/bundle/extras_value.h"
@@ -29,26 +30,15 @@ using modules::generic::LocalizedDialogTexts;
 
 namespace {
 
-constexpr const char* kZipExtension = ".zip";
 // Loading dialogs stand above the fade, the progress and the other canvases.
 constexpr int kLoadingDialogSortingOrder = 100;
 
-// The bundle name of an element in a generation, from its identity alone.
-// TODO(content): the shared path builder of the content delivery replaces this.
+// The bundle name of an element in a generation, from its identity alone;
+// empty for an element without downloadable content.
 std::string MakeBundleName(const ModelElement& element, const BundleGenerationNaming& naming) {
-  std::string name(ElementNames::AvatarTypeName(element.Avatar_type));
-  if (naming.generation != "0.90") {
-    name += ' ';
-    name += ElementNames::ActionText(element.Action);
-    name += ' ';
-    name += ElementNames::FeatureText(element.Feature);
-    if (element.Option != FigureSkatingOption::None) {
-      name += ' ';
-      name += ElementNames::OptionText(element.Option);
-    }
-  }
-  if (!naming.prefab_suffix.empty()) name += ' ' + naming.prefab_suffix;
-  return name;
+  return BundleName(BundleNaming{naming.generation, naming.prefab_suffix}, element.Avatar_type,
+                    element.Action, element.Feature, element.Option)
+      .value_or(std::string());
 }
 
 // Does the template's skater configuration name this element?
@@ -188,19 +178,25 @@ std::string AssetBundlePrefabLoader::BundleName(const ModelElement& element,
 }
 
 std::string AssetBundlePrefabLoader::ArchiveFilename(const ModelElement& element) const {
-  return BundleName(element) + kZipExtension;
+  const std::string name = BundleName(element);
+  return name.empty() ? name : name + std::string(kArchiveExtension);
+}
+
+ElementPaths AssetBundlePrefabLoader::Paths() const {
+  const std::string folder =
+      generations.empty() ? std::string("AssetBundles") : generations.front().asset_bundles_folder;
+  const BundleGenerationNaming current =
+      generations.empty() ? BundleGenerationNaming{} : generations.front();
+  return ElementPaths(data_folder / folder, {},
+                      BundleNaming{current.generation, current.prefab_suffix});
 }
 
 fs::path AssetBundlePrefabLoader::ArchivePath(const ModelElement& element) const {
-  const std::string folder =
-      generations.empty() ? std::string("AssetBundles") : generations.front().asset_bundles_folder;
-  return data_folder / folder / ArchiveFilename(element);
+  return Paths().ArchivePath(element).value_or(fs::path());
 }
 
 fs::path AssetBundlePrefabLoader::UnpackedPath(const ModelElement& element) const {
-  fs::path path = ArchivePath(element);
-  path.replace_extension();
-  return path;
+  return Paths().BundlePath(element).value_or(fs::path());
 }
 
 bool AssetBundlePrefabLoader::ArchiveExistsOnDevice(const ModelElement& element) const {
@@ -237,9 +233,8 @@ std::optional<uint64_t> AssetBundlePrefabLoader::FreeBytes() const {
 bool AssetBundlePrefabLoader::HasSpaceFor(uint64_t bytes) const {
   const std::optional<uint64_t> free = FreeBytes();
   if (!free) return true;  // the system cannot tell: the unpacking finds out
-  // Whole decimal megabytes, the free ones strictly more than the needed ones.
-  const uint64_t needed_megabytes = bytes / 1'000'000u;
-  return *free / 1'000'000u > needed_megabytes;
+  return FilesManager::StorageSuffices(static_cast<int64_t>(bytes),
+                                       static_cast<int64_t>(*free / 1'000'000u));
 }
 
 // --- loading ---

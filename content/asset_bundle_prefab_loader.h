@@ -6,8 +6,8 @@
 // entry, straight into memory, and loads the bundle from there, so nothing is
 // ever half written on the device and a stale unpacked file is only deleted.
 //
-// Names come from the element's identity: the archive is the current
-// generation's device folder / bundle name + ".zip"; the entry must be named
+// Names come from the element's identity (element_paths.h): the archive is the
+// current generation's device folder / bundle name + ".zip"; the entry must be named
 // exactly as the bundle of the current generation or, for content published
 // earlier, of an older one (newest first). An entry name is taken only when it
 // is one plain file name (no "/", "\", "..", NUL or drive prefix). The template
@@ -32,6 +32,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/element_paths.h"
 #include "core/enumerations.h"
 #include "core/model_element.h"
 #include "engine/core/instance_component.h"
@@ -157,6 +158,7 @@ class AssetBundlePrefabLoader : public engine::InstanceComponent<AssetBundlePref
     std::shared_ptr<const engine::bundle::Template> prefab;
   };
   static ElementKey KeyOf(const ModelElement& element);
+  ElementPaths Paths() const;
 
   engine::Task LoadingTask(ModelElement element, bool unload_after);
   bool HasSpaceFor(uint64_t bytes) const;
