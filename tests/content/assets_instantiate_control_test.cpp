@@ -231,7 +231,7 @@ TEST_F(AssetsInstantiate, BadArchivesFailWithTheExtractingDialogAndKeepTheOldMod
 
   // The entry renamed to leave its folder: same length, so only the name changes.
   std::vector<uint8_t> escaping = SealedArchive("xx/Man LUTZ 3 Turns", lutz);
-  for (std::size_t at = 0; at + 3 <= escaping.size(); ++at) {
+  for (std::size_t at = 0; at + 11 <= escaping.size(); ++at) {
     if (std::memcmp(&escaping[at], "xx/Man LUTZ", 11) == 0) std::memcpy(&escaping[at], "..", 2);
   }
   std::vector<uint8_t> truncated = SealedArchive("Man LUTZ 3 Turns", lutz);
