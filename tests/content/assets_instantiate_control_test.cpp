@@ -321,6 +321,40 @@ TEST_F(AssetsInstantiate, BundleKeptOnlyWhenAskedAndForgottenWithTheModel) {
   EXPECT_EQ(loader->Prefab(element), nullptr);
 }
 
+// Each dialog stops the application's time until its one button is pressed.
+TEST_F(AssetsInstantiate, DialogsStopTimeUntilAnswered) {
+  const std::pair<void (*)(AssetsInstantiateControl&), const char*> cases[] = {
+      {[](AssetsInstantiateControl& c) { c.ShowExtractingDataErrorDialog(); },
+       "dialog_extracting_data_error.message"},
+      {[](AssetsInstantiateControl& c) { c.ShowLowMemoryDialog(); },
+       "dialog_low_memory_error.message"},
+      {[](AssetsInstantiateControl& c) { c.ShowInsufficientMemoryDialog(10); },
+       "dialog_insufficient_memory_error.message"},
+      {[](AssetsInstantiateControl& c) { c.ShowCannotWriteToStorageDialog(10); },
+       "dialog_writing_to_storage_error.message"},
+      {[](AssetsInstantiateControl& c) { c.ShowCannotReadStorageDialog(5); },
+       "dialog_reading_from_storage_error.message"},
+  };
+  for (const auto& [show, message] : cases) {
+    SCOPED_TRACE(message);
+    show(*control);
+    ASSERT_TRUE(dialog->Is_active());
+    EXPECT_EQ(DialogMessage(), message);
+    EXPECT_FLOAT_EQ(world.Time().Time_scale(), 0.0f);
+    PressDialogButton();
+    EXPECT_FALSE(dialog->Is_active());
+    EXPECT_FLOAT_EQ(world.Time().Time_scale(), 1.0f);
+  }
+  // The loading error calls its action only once the dialog is closed.
+  int errors = 0;
+  control->OnAssetBundleLoadingError([&errors] { ++errors; });
+  ASSERT_TRUE(dialog->Is_active());
+  EXPECT_EQ(errors, 0);
+  PressDialogButton();
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(dialog->Is_active());
+}
+
 TEST(ElementArchive, PlainEntryNames) {
   EXPECT_TRUE(IsPlainEntryName("Man AXEL 2 Turns"));
   EXPECT_TRUE(IsPlainEntryName("Woman AXEL 2 Turns Study"));
