@@ -21,6 +21,7 @@ namespace orvant::velmora {
 struct ArchiveCatalogueEntry {
   std::string filename;  // as published; compared, never used to build a path
   uint64_t length = 0;   // bytes
+  std::string sha256;    // lower-case hex; empty when the catalogue gives none
 };
 
 // A one-archive download list.
@@ -34,6 +35,7 @@ struct ArchiveDownloadRequest {
   std::string filename;  // the archive's name on the device and on the server
   uint64_t file_size_in_bytes = 0;
   double file_size_in_megabytes = 0.0;  // bytes × 0.000001
+  std::string sha256;                   // the catalogue's, for the download to check
 };
 
 // The callbacks of a download flow; each may be empty.

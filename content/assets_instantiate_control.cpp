@@ -193,6 +193,7 @@ engine::Task AssetsInstantiateControl::DownloadMissingArchive(Request& request, 
   download.filename = filename;
   download.file_size_in_bytes = entry->length;
   download.file_size_in_megabytes = static_cast<double>(entry->length) * 0.000001;
+  download.sha256 = entry->sha256;
   LockScreen(false);
   engine::World* world = &World();
   ArchiveDownloadCallbacks callbacks;

@@ -94,6 +94,7 @@ TEST_F(AssetsInstantiate, MissingArchiveIsDownloadedThenOpened) {
   EXPECT_EQ(fetcher->requests[0].filename, "Man AXEL 2 Turns.zip");
   EXPECT_EQ(fetcher->requests[0].file_size_in_bytes, archive.size());
   EXPECT_EQ(fetcher->requests[0].action, FigureSkatingAction::Axel);
+  EXPECT_EQ(fetcher->requests[0].sha256, "5ha");
   ASSERT_NE(Current_skater(), nullptr);
   EXPECT_EQ(after_calls, 1);
   EXPECT_EQ(error_calls, 0);

@@ -111,7 +111,7 @@ class FakeArchiveFetcher : public engine::Component, public ArchiveFetcher {
     return catalogue.at(found->second);
   }
   void List(const ModelElement& element, const std::string& filename, uint64_t length) {
-    catalogue[filename] = {filename, length};
+    catalogue[filename] = {filename, length, "5ha"};
     by_identity[{element.Avatar_type, element.Action, element.Feature, element.Option}] = filename;
   }
   bool Internet_is_reachable() const override { return internet; }
