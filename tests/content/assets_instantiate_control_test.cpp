@@ -25,6 +25,25 @@ using testing::WriteBytes;
 
 constexpr const char* kExtractingDialog = "dialog_extracting_data_error.message";
 
+// A glTF binary of one empty node called `name`: a bundle, but no skater.
+std::vector<uint8_t> PlainNodeGlb(const std::string& name) {
+  std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
+                     R"("nodes":[{"name":")" +
+                     name + R"("}]})";
+  while (json.size() % 4 != 0) json += ' ';
+  std::vector<uint8_t> glb;
+  const auto put32 = [&glb](uint32_t value) {
+    for (int i = 0; i < 4; ++i) glb.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  put32(0x46546C67u);  // "glTF"
+  put32(2);
+  put32(static_cast<uint32_t>(12 + 8 + json.size()));
+  put32(static_cast<uint32_t>(json.size()));
+  put32(0x4E4F534Au);  // "JSON"
+  glb.insert(glb.end(), json.begin(), json.end());
+  return glb;
+}
+
 class AssetsInstantiate : public ContentArchiveWorld {
  protected:
   ModelElement& ManAxel2() {
@@ -259,6 +278,9 @@ TEST_F(AssetsInstantiate, BadArchivesFailWithTheExtractingDialogAndKeepTheOldMod
       {"another element's skater",
        SealedArchive("Man LUTZ 3 Turns", StudioBundleBytes("Man-Axel-2")), false,
        "No model template in the bundle of Man LUTZ 3 Turns"},
+      {"a bundle that is not a skater",
+       SealedArchive("Man LUTZ 3 Turns", PlainNodeGlb("Man LUTZ 3 Turns")), false,
+       "is no skater model"},
       {"no bundle at all", SealedArchive("Man LUTZ 3 Turns", std::vector<uint8_t>(2000, 7)), false,
        "Cannot load the bundle of Man LUTZ 3 Turns"},
   };
