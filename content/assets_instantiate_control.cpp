@@ -266,7 +266,10 @@ engine::Task AssetsInstantiateControl::CheckAndInstantiateModel(Request request)
   }
   loader = AssetBundlePrefabLoader::Instance(World());
   if (loader == nullptr || loader->Prefab(element) == nullptr) {
-    ShowExtractingDataErrorDialog();
+    // A refused archive has had its extracting error from the loader already.
+    if (loader == nullptr || loader->Last_result() != PrefabLoadingResult::Extracting_failed) {
+      ShowExtractingDataErrorDialog();
+    }
     auto answered = engine::While([this] {
       const CanvasDialog* dialog = CanvasDialog::Instance(World());
       return dialog != nullptr && dialog->Is_active();

@@ -11,6 +11,7 @@
 #include "content/asset_bundle_prefab_loader.h"
 #include "engine/bundle/template.h"
 #include "engine/core/diagnostics.h"
+#include "presentation/localization_manager.h"
 #include "tests/content/content_archive_fixture.h"
 
 namespace orvant::velmora {
@@ -296,8 +297,8 @@ TEST_F(AssetsInstantiate, BadArchivesFailWithTheExtractingDialogAndKeepTheOldMod
     EXPECT_TRUE(sink.Contains(::velmora::engine::Severity::Warning, c.reason));
     EXPECT_EQ(error_calls, 1);
     EXPECT_EQ(after_calls, 0);
-    ASSERT_FALSE(shown_dialogs.empty());
-    EXPECT_EQ(shown_dialogs.back(), kExtractingDialog);
+    // Once: a refused archive is not reported twice.
+    EXPECT_EQ(shown_dialogs, std::vector<std::string>{kExtractingDialog});
     EXPECT_EQ(Current_skater(), old_model);
     EXPECT_EQ(loader->Prefab(bad), nullptr);
     EXPECT_EQ(fs::exists(loader->ArchivePath(bad)), !c.archive_deleted);
@@ -308,6 +309,17 @@ TEST_F(AssetsInstantiate, BadArchivesFailWithTheExtractingDialogAndKeepTheOldMod
     EXPECT_FLOAT_EQ(world.Time().Time_scale(), 1.0f);
     EXPECT_FALSE(bad.Is_instantiating);
   }
+}
+
+// With the application's language files the user reads the text, not its id.
+TEST_F(AssetsInstantiate, FailureDialogSpeaksTheUsersLanguage) {
+  world.CreateObject("Localization")->AddComponent<modules::generic::LocalizationManager>();
+  ModelElement& element = ManLutz3();
+  WriteBytes(loader->ArchivePath(element), std::vector<uint8_t>(512, 0));
+  ASSERT_TRUE(Open(element));
+  ASSERT_EQ(shown_dialogs.size(), 1u);
+  EXPECT_EQ(shown_dialogs[0], "The downloaded data could not be unpacked.");
+  EXPECT_EQ(error_calls, 1);
 }
 
 // Too little free space: the loader's space dialog, then the extracting
