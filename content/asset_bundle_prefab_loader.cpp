@@ -243,8 +243,8 @@ PrefabLoadingResult AssetBundlePrefabLoader::Unpack(const ModelElement& element,
                                                     UnpackedElementBundle& unpacked) {
   const fs::path archive = ArchivePath(element);
   const std::vector<std::string> names = ExpectedNames(element);
-  std::string password = asset_bundle_password ? asset_bundle_password() : std::string();
-  if (password.empty()) {
+  PlainText password = asset_bundle_password ? asset_bundle_password() : PlainText();
+  if (password.Empty()) {
     // A fault of the configuration, not of the archive, which is kept.
     engine::Log(engine::Severity::Error,
                 "No archive password to unpack " + archive.filename().string());
@@ -254,8 +254,8 @@ PrefabLoadingResult AssetBundlePrefabLoader::Unpack(const ModelElement& element,
   const uint64_t cap =
       std::min<uint64_t>(bundle::BundleLoader::kMaxFileBytes,
                          FreeBytes().value_or(bundle::BundleLoader::kMaxFileBytes));
-  unpacked = UnpackElementArchive(archive, names, password, cap);
-  platform::SecureWipe(password);
+  unpacked = UnpackElementArchive(archive, names, password.View(), cap);
+  password.Wipe();
   if (unpacked.Ok()) return PrefabLoadingResult::Loaded;
   if (unpacked.error == ElementArchiveError::Missing) return PrefabLoadingResult::Archive_missing;
   engine::Log(engine::Severity::Warning, "Cannot unpack " + archive.filename().string() + ": " +

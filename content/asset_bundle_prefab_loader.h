@@ -14,8 +14,8 @@
 // is the one named like a generation's bundle (newest first), else the
 // bundle's default template when its skater configuration names this element.
 //
-// The password comes from a callback at the moment of use; the loader wipes
-// its copy as soon as the entry is read.
+// The password comes from a callback at the moment of use, as a PlainText that
+// the loader wipes as soon as the entry is read.
 //
 // A loaded bundle is kept for study entries (their model is destroyed with
 // it) and released right after loading for plain ones; the template stays.
@@ -37,6 +37,7 @@
 #include "core/model_element.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/task.h"
+#include "services/plain_text.h"
 
 namespace velmora::engine::bundle {
 class BundleFile;
@@ -102,7 +103,8 @@ enum class PrefabLoadingResult {
 
 class AssetBundlePrefabLoader : public engine::InstanceComponent<AssetBundlePrefabLoader> {
  public:
-  using PasswordSource = std::function<std::string()>;
+  // The clear password for one use (ProtectedText::GetDecryptedString).
+  using PasswordSource = std::function<PlainText()>;
   using FreeSpaceSource = std::function<std::optional<uint64_t>()>;
 
   // --- configured by the content delivery ---

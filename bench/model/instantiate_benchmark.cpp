@@ -58,7 +58,7 @@ struct CachedElementScene {
     models = world.CreateObject("Models Control")->AddComponent<ModelsControl>();
     loader = world.CreateObject("Asset Bundles")->AddComponent<AssetBundlePrefabLoader>();
     loader->data_folder = data_folder;
-    loader->asset_bundle_password = [] { return std::string(kPassword); };
+    loader->asset_bundle_password = [] { return PlainText::Copy(kPassword); };
     control = world.CreateObject("Assets Instantiate")->AddComponent<AssetsInstantiateControl>();
     element =
         assets->GetModelElement(AvatarType::Man, FigureSkatingAction::Axel,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/bundle/template.h"
 #include "engine/core/diagnostics.h"
 #include "presentation/localization_manager.h"
+#include "services/plain_text.h"
 #include "tests/content/content_archive_fixture.h"
 
 namespace orvant::velmora {
@@ -80,6 +82,33 @@ TEST_F(AssetsInstantiate, CachedArchiveOpensWithoutNetwork) {
   EXPECT_TRUE(Leftovers().empty());
   EXPECT_EQ(password_requests, 1);
   EXPECT_TRUE(shown_dialogs.empty());
+}
+
+int wiped_passwords = 0;
+
+// The clear password is asked for when the archive is opened and wiped right
+// after; without one the archive is kept (the configuration is at fault).
+TEST_F(AssetsInstantiate, PasswordIsWipedAfterUseAndItsLackKeepsTheArchive) {
+  ModelElement& element = ManAxel2();
+  PutArchive(element, "Man-Axel-2");
+  wiped_passwords = 0;
+  PlainText::SetWipeObserverForTesting([](std::span<const char> bytes) {
+    const bool zero = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+    // The buffer holds the text and its NUL.
+    if (zero && bytes.size() == std::strlen(testing::kArchivePassword) + 1) ++wiped_passwords;
+  });
+  ASSERT_TRUE(Open(element));
+  PlainText::SetWipeObserverForTesting(nullptr);
+  EXPECT_NE(Current_skater(), nullptr);
+  EXPECT_EQ(password_requests, 1);
+  EXPECT_EQ(wiped_passwords, 1);
+
+  loader->asset_bundle_password = [] { return PlainText(); };
+  ::velmora::engine::CaptureSink sink;
+  ASSERT_TRUE(Open(element));
+  EXPECT_EQ(error_calls, 1);
+  EXPECT_TRUE(sink.Contains(::velmora::engine::Severity::Error, "No archive password"));
+  EXPECT_TRUE(fs::exists(loader->ArchivePath(element)));
 }
 
 // The clockwise spin mirrors the authored counterclockwise jump at the base;

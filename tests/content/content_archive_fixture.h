@@ -167,7 +167,7 @@ class ContentArchiveWorld : public ::testing::Test {
     loader->data_folder = data_folder;
     loader->asset_bundle_password = [this] {
       ++password_requests;
-      return std::string(kArchivePassword);
+      return PlainText::Copy(kArchivePassword);
     };
     control = world.CreateObject("Assets Instantiate")->AddComponent<AssetsInstantiateControl>();
     fetcher = world.CreateObject("Downloads")->AddComponent<FakeArchiveFetcher>();
