@@ -202,6 +202,8 @@ void SecurityManager::ClearString(std::span<char16_t> text) {
 void SecurityManager::ClearString(std::string& text) { platform::SecureWipe(text); }
 
 void SecurityManager::ClearString(std::u16string& text) {
+  // The whole capacity, so that what a shorter assignment left behind goes too.
+  text.resize(text.capacity());
   ClearString(std::span<char16_t>(text.data(), text.size()));
   text.clear();
 }
