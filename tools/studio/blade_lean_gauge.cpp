@@ -144,6 +144,11 @@ void BladeLeanGauge::Skin(const std::vector<Mat4>& skin_matrices, std::vector<Ve
 BladePlane BladeLeanGauge::Plane(const std::vector<Mat4>& skin_matrices) const {
   std::vector<Vec3> skinned;
   Skin(skin_matrices, skinned);
+  return PlaneOf(skinned);
+}
+
+BladePlane BladeLeanGauge::PlaneOf(std::span<const Vec3> skinned) const {
+  VELMORA_CHECK(skinned.size() == bind_.size());
   return FitBladePlane(skinned, skinned[heel_], skinned[toe_]);
 }
 

@@ -78,6 +78,8 @@ class BladeLeanGauge {
   // The blade's vertices skinned by one pose's skinning matrices.
   void Skin(const std::vector<Mat4>& skin_matrices, std::vector<Vec3>& out) const;
   BladePlane Plane(const std::vector<Mat4>& skin_matrices) const;
+  // The plane through the blade's vertices as Skin gives them (or moved alike).
+  BladePlane PlaneOf(std::span<const Vec3> skinned) const;
   // The plane of every frame of a clip.
   std::vector<BladePlane> Planes(const Skeleton& skeleton, const JumpClip& clip) const;
   std::vector<BladeLeanSample> Measure(const Skeleton& skeleton, const JumpClip& clip) const;

@@ -101,6 +101,7 @@ void Plot(SoftwareRasterizer& r, int x0, int y0, int x1, int y1, float duration,
   }
   for (const auto& [values, colour] : series) {
     for (size_t i = 1; i < values.size(); ++i) {
+      if (std::isnan(values[i - 1]) || std::isnan(values[i])) continue;  // no value there
       r.DrawLine(px((i - 1) / sample_rate, std::clamp(values[i - 1], lo, hi)),
                  px(i / sample_rate, std::clamp(values[i], lo, hi)), colour, 2.0f);
     }
@@ -114,7 +115,7 @@ SoftwareRasterizer DrawJumpSheet(const Avatar& avatar, const JumpClip& clip) {
   constexpr int kPanels = 8, kPanelWidth = 220, kSideHeight = 330, kTopHeight = 230;
   constexpr int kTitle = 40, kPlotHeight = 210;
   const int width = kPanels * kPanelWidth;
-  const int height = kTitle + kSideHeight + kTopHeight + 2 * kPlotHeight + 30;
+  const int height = kTitle + kSideHeight + kTopHeight + 3 * kPlotHeight + 30;
   SoftwareRasterizer r(width, height, kBackground);
   const JumpReport report = MeasureJump(avatar, clip);
 
@@ -221,6 +222,23 @@ SoftwareRasterizer DrawJumpSheet(const Avatar& avatar, const JumpClip& clip) {
   Plot(r, 10, py0 + kPlotHeight, width - 10, py0 + 2 * kPlotHeight - 10, duration, -0.2f, max_turns,
        {{turns, Vec3(0.55f, 0.15f, 0.6f)}}, clip.sample_rate, marks,
        "ROTATION OF THE PELVIS (REVOLUTIONS COUNTERCLOCKWISE)", 0.0f);
+  // The blades' lean from the skate meshes while they glide, with the take-off
+  // blade's last moments on the ice between the first two marks and the edge
+  // threshold of the studio's tests as grey lines.
+  std::vector<float> lean_marks = marks;
+  if (report.take_off_lean.measured) {
+    lean_marks.push_back(report.take_off_lean.leaves - kLastOnIce);
+    lean_marks.push_back(report.take_off_lean.leaves);
+  }
+  const size_t n = clip.frames.size();
+  Plot(
+      r, 10, py0 + 2 * kPlotHeight, width - 10, py0 + 3 * kPlotHeight - 10, duration, -40.0f, 40.0f,
+      {{std::vector<float>(n, kClearEdge), Vec3(0.7f)},
+       {std::vector<float>(n, -kClearEdge), Vec3(0.7f)},
+       {report.lean[0], Vec3(0.85f, 0.2f, 0.15f)},
+       {report.lean[1], Vec3(0.1f, 0.6f, 0.2f)}},
+      clip.sample_rate, lean_marks,
+      "BLADE LEAN ON THE ICE (DEGREES, + OUTSIDE EDGE, - INSIDE): LEFT (RED), RIGHT (GREEN)", 0.0f);
   return r;
 }
 

@@ -24,6 +24,11 @@ inline constexpr float kLastOnIce = 0.15f;
 inline constexpr float kApproach = 0.85f;
 // A blade leaning less than this either way reads as flat, degrees.
 inline constexpr float kFlatBelow = 2.0f;
+// A blade leaning at least this far is clearly on its edge, degrees: two and a
+// half times the flat band, and the lean at which the rocker (2.2 m) carves a
+// track of about 25 m radius (2.2 m / sin 5°), the straightest a skater still
+// holds as an edge; a leaner blade runs on a line a judge reads as flat.
+inline constexpr float kClearEdge = 5.0f;
 
 struct BladeState {
   float lowest = 0.0f;   // height of the lowest runner or pick point, metres
