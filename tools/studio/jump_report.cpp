@@ -287,10 +287,12 @@ std::string FormatReportText(const std::vector<JumpReport>& reports) {
     out += line;
   }
   out += "flight, length: s; height, travel: m; air, pre, post: revolutions; peak: rev/s\n";
-  out +=
-      "lean: the take-off blade's lean from its skinned mesh, degrees, + outside edge, - inside;"
-      " last: its last 0.15 s on the ice; approach: the 0.85 s before; * some frames not"
-      " gliding\n";
+  std::snprintf(line, sizeof line,
+                "lean: the take-off blade's lean from its skinned mesh, degrees, + outside edge,"
+                " - inside; last: its last %.2f s on the ice; approach: the %.2f s before;"
+                " * some frames not gliding\n",
+                kLastOnIce, kApproach);
+  out += line;
   return out;
 }
 
