@@ -182,6 +182,18 @@ TEST_P(ToeJumpTakeOff, BladeStaysOnItsEdgeUntilThePickPlants) {
   const std::vector<BladeLeanSample> clockwise =
       MeasureBladeLean(mirrored, clip.sample_rate, other);
   const int first = static_cast<int>(std::ceil((lean.leaves - kLastOnIce) * clip.sample_rate));
+  // An edge runs along the blade's length: no sideways skid in the last moments
+  // (the bound of the glide test in jump_report_test.cpp). The last frame on the
+  // ice is left out: its travel reaches into the next frame, where the foot has
+  // already lifted off towards its air position.
+  const std::vector<BladeLeanSample> counterclockwise = gauge.Measure(avatar.skeleton, clip);
+  for (size_t i = 0; i < lean.last_frames.size(); ++i) {
+    const BladeLeanSample& s = counterclockwise[first + i];
+    if (!counterclockwise[first + i + 1].on_ice) continue;
+    const Vec3 length = glm::normalize(Vec3(s.plane.heel_to_toe.x, 0.0f, s.plane.heel_to_toe.z));
+    EXPECT_LT(glm::length(glm::cross(length, s.travel)), std::sin(6.0f * engine::kDegToRad))
+        << "frame " << first + i;
+  }
   for (size_t i = 0; i < lean.last_frames.size(); ++i) {
     const BladeLeanSample& s = clockwise[first + i];
     ASSERT_TRUE(s.lean.has_value()) << "frame " << first + i;
@@ -198,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(AllAvatarsAndTurns, ToeJumpTakeOff, ::testing::ValuesIn
                            return key;
                          });
 
-TEST(ToeJumpTakeOff, CoversEveryToeJumpOfTheCatalogue) {
+TEST(ToeJumpTable, CoversEveryToeJumpOfTheCatalogue) {
   // Three avatars, Flip, Lutz and Toe loop, one to four turns.
   EXPECT_EQ(ToeJumps().size(), 36u);
 }
