@@ -9,10 +9,13 @@
 #include "app/application_manager.h"
 #include "app/level_manager_main.h"
 #include "camera/animation_camera_control.h"
+#include "core/element_names.h"
+#include "core/model_figure_skater_details.h"
 #include "core/settings_changes.h"
 #include "core/settings_store.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/host/state_registry.h"
 #include "model/model.h"
 #include "model/models_control.h"
@@ -143,6 +146,29 @@ std::string PlayerJson(engine::World& world) {
   return json + "}";
 }
 
+// The chosen element and the model playing it (null without models control).
+std::string ElementJson(engine::World& world) {
+  using engine::host::JsonBool;
+  using engine::host::JsonString;
+  const ModelsControl* models = ModelsControl::Instance(world);
+  if (models == nullptr) return "null";
+  std::string json = "{";
+  if (const ModelFigureSkaterDetails* details = models->Current_model_details()) {
+    json += "\"avatar\":" + JsonString(ElementNames::AvatarTypeName(details->Avatar()));
+    json += ",\"action\":" + JsonString(ElementNames::ActionText(details->Action()));
+    json += ",\"feature\":" + JsonString(ElementNames::FeatureText(details->Feature()));
+    json += ",\"spin\":" + JsonString(details->Spin() == FigureSkatingSpin::Clockwise
+                                          ? "Clockwise"
+                                          : "Counterclockwise");
+    json += ",";
+  }
+  const Model* model = models->Current_model();
+  const engine::Transform* base = model != nullptr ? model->Model_base_transform() : nullptr;
+  json += "\"model\":" + (model != nullptr ? JsonString(model->Object().Name()) : "null");
+  json += ",\"mirrored\":" + JsonBool(base != nullptr && base->Local_scale().x < 0.0f);
+  return json + "}";
+}
+
 // The animation camera: mode, outlook and where it stands (null without one).
 std::string CameraJson(engine::World& world) {
   using engine::host::JsonBool;
@@ -208,6 +234,7 @@ class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> 
       const LevelManagerMain* level = LevelManagerMain::Instance(*world);
       return engine::host::JsonBool(level != nullptr && level->Animation_in_progress());
     });
+    Add("velmora.element", [world] { return ElementJson(*world); });
     Add("velmora.player", [world] { return PlayerJson(*world); });
     Add("velmora.camera", [world] { return CameraJson(*world); });
     // The information window's last flash (the speed step's label, a toggle's state).
