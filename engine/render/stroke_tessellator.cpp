@@ -127,14 +127,17 @@ void TessellateRibbon(const std::vector<Vec2>& p, bool closed, float half_width,
     const float sum_length = glm::length(sum);
     const float cos_half = sum_length * 0.5f;  // cosine of half the turn
     const bool miter = cos_half > 1.0e-4f && 1.0f / cos_half <= miter_limit;
-    const Vec2 miter_direction = miter ? sum / sum_length : Vec2(0.0f);
     if (miter) {
-      // The inner corner moves back along both segments by w tan(turn / 2); where
-      // that passes half a segment it would fold over the next joint.
+      // The inner corner moves back along both segments by w tan(turn / 2). It
+      // must stay on them: within a segment that ends in a cap, within half of
+      // one shared with another joint. Short segments (pointer jitter) bevel, so
+      // a zigzag of tiny steps never throws out miter spikes.
       const float sin_half = std::sqrt(std::max(0.0f, 1.0f - cos_half * cos_half));
       const float inner_shift = w * sin_half / cos_half;
-      if (inner_shift <= 0.5f * std::min(a.length, b.length)) {
-        const Vec2 offset = miter_direction * (w / cos_half);
+      const float room_a = !closed && a_index == 0 ? a.length : 0.5f * a.length;
+      const float room_b = !closed && j == last ? b.length : 0.5f * b.length;
+      if (inner_shift <= std::min(room_a, room_b)) {
+        const Vec2 offset = sum / sum_length * (w / cos_half);
         const uint32_t left = add(point + offset, w, first, is_last);
         const uint32_t right = add(point - offset, -w, first, is_last);
         a.end_left = b.start_left = left;
@@ -142,25 +145,18 @@ void TessellateRibbon(const std::vector<Vec2>& p, bool closed, float half_width,
         continue;
       }
     }
-    // Each segment ends square at the point; a wedge fills the outer side with a
-    // miter tip or a bevel.
+    // Bevel: each segment ends square at the point and a triangle fills the
+    // outer side.
     a.end_left = add(point + a.normal * w, w, a_index == 0, a_index == last);
     a.end_right = add(point - a.normal * w, -w, a_index == 0, a_index == last);
     b.start_left = add(point + b.normal * w, w, j == 0, j == last);
     b.start_right = add(point - b.normal * w, -w, j == 0, j == last);
     const uint32_t centre = add(point, 0.0f, first, is_last);
     // Turning left (counter-clockwise, y up) puts the outside on the right.
-    const bool outside_right = Cross(a.direction, b.direction) > 0.0f;
-    const float outer = outside_right ? -w : w;
-    const uint32_t outer_a = outside_right ? a.end_right : a.end_left;
-    const uint32_t outer_b = outside_right ? b.start_right : b.start_left;
-    if (miter) {
-      const Vec2 tip = point + miter_direction * (outer / cos_half);
-      const uint32_t tip_index = add(tip, outer, first, is_last);
-      writer.Triangle(centre, outer_a, tip_index);
-      writer.Triangle(centre, tip_index, outer_b);
+    if (Cross(a.direction, b.direction) > 0.0f) {
+      writer.Triangle(centre, a.end_right, b.start_right);
     } else {
-      writer.Triangle(centre, outer_a, outer_b);
+      writer.Triangle(centre, a.end_left, b.start_left);
     }
   }
 
