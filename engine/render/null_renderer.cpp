@@ -1,5 +1,7 @@
 #include "engine/render/null_renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/check.h"
 
 namespace velmora::engine::render {
@@ -151,7 +153,9 @@ void NullRenderer::DrawStrokes(const StrokeDrawList& list, RenderTargetId target
   }
   if (list.revision == 0 || list.revision != stroke_revision_) {
     // What an upload would read: every index names a vertex.
-    for (uint32_t index : geometry.indices) VELMORA_CHECK(index < geometry.vertices.size());
+    uint32_t highest = 0;
+    for (uint32_t index : geometry.indices) highest = std::max(highest, index);
+    VELMORA_CHECK(geometry.indices.empty() || highest < geometry.vertices.size());
     ++stroke_uploads_;
     stroke_revision_ = list.revision;
   }

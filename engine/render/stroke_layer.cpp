@@ -51,7 +51,8 @@ void StrokeRenderer::Changed(bool geometry) {
 const StrokeGeometry& StrokeRenderer::Geometry() {
   if (!tessellated_) {
     geometry_.Clear();
-    for (const StrokePath& path : paths_) TessellateStroke(path, geometry_);
+    StrokeTessellator tessellator;
+    for (const StrokePath& path : paths_) tessellator.Append(path, geometry_);
     tessellated_ = true;
     ++tessellations_;
   }
@@ -136,7 +137,9 @@ void StrokeLayer::Rebuild() {
     const auto base = static_cast<uint32_t>(out.vertices.size());
     const auto first = static_cast<uint32_t>(out.indices.size());
     out.vertices.insert(out.vertices.end(), geometry.vertices.begin(), geometry.vertices.end());
-    for (uint32_t index : geometry.indices) out.indices.push_back(base + index);
+    out.indices.resize(first + geometry.indices.size());
+    uint32_t* to = out.indices.data() + first;
+    for (uint32_t index : geometry.indices) *to++ = base + index;
     const auto count = static_cast<uint32_t>(geometry.indices.size());
     const render::Material* material = renderer->material_.get();
     if (!batch_.commands.empty() && batch_.commands.back().material == material) {

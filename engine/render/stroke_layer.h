@@ -11,8 +11,9 @@
 // This header is the contract the drawing elements use; the implementation adds
 // its fields.
 //
-// Where it draws: the render system draws the layer into the window after every
-// camera and before its overlay passes, so strokes cover the 3D picture and the
+// Where it draws: the render system draws the layer into the window (points in
+// pixels of RenderSystem::Framebuffer_size) after every camera and before its
+// overlay passes, so strokes cover the 3D picture and the
 // UI's canvases cover the strokes. Edges are smoothed by coverage computed in the
 // stroke shader (see stroke_tessellator.h), so they are smooth on any GLES 3.0
 // target, with or without multisampling.

@@ -27,9 +27,8 @@ std::array<uint8_t, 4> ToBytes(Vec4 color, float alpha_scale) {
 
 // The finite points of `path`, none repeating the one before; for closed paths
 // and fills the last point does not repeat the first either.
-std::vector<Vec2> CleanPoints(const StrokePath& path, bool closed) {
-  std::vector<Vec2> points;
-  points.reserve(path.points.size());
+void CleanPoints(const StrokePath& path, bool closed, std::vector<Vec2>& points) {
+  points.clear();
   for (Vec2 p : path.points) {
     if (!Finite(p)) continue;
     if (!points.empty() && glm::distance(points.back(), p) <= kRepeatDistance) continue;
@@ -39,7 +38,6 @@ std::vector<Vec2> CleanPoints(const StrokePath& path, bool closed) {
          glm::distance(points.back(), points.front()) <= kRepeatDistance) {
     points.pop_back();
   }
-  return points;
 }
 
 class Writer {
@@ -62,23 +60,17 @@ class Writer {
   std::array<uint8_t, 4> color_;
 };
 
-struct Segment {
-  Vec2 direction;
-  Vec2 normal;  // left of the direction
-  float length;
-  // Vertex pairs where the segment starts and ends: left, right.
-  uint32_t start_left = 0, start_right = 0, end_left = 0, end_right = 0;
-};
+using Segment = StrokeTessellator::Segment;
 
 void TessellateRibbon(const std::vector<Vec2>& p, bool closed, float half_width, float miter_limit,
-                      Writer& writer) {
+                      std::vector<Segment>& segments, Writer& writer) {
   const size_t n = p.size();
   if (n < 2) return;
   // A closed path of two points is the same line twice; drawn open it is not
   // blended over itself.
   if (n < 3) closed = false;
   const size_t segment_count = closed ? n : n - 1;
-  std::vector<Segment> segments(segment_count);
+  segments.assign(segment_count, Segment{});
   for (size_t i = 0; i < segment_count; ++i) {
     const Vec2 delta = p[(i + 1) % n] - p[i];
     Segment& s = segments[i];
@@ -221,7 +213,7 @@ void EarClip(const std::vector<Vec2>& p, float epsilon, std::vector<std::array<u
   }
 }
 
-void TessellateFill(std::vector<Vec2> p, float miter_limit, Writer& writer) {
+void TessellateFill(std::vector<Vec2>& p, float miter_limit, Writer& writer) {
   if (p.size() < 3) return;
   float area = 0.0f;
   Vec2 low = p[0], high = p[0];
@@ -270,17 +262,24 @@ void TessellateFill(std::vector<Vec2> p, float miter_limit, Writer& writer) {
 }  // namespace
 
 void TessellateStroke(const StrokePath& path, StrokeGeometry& out) {
+  StrokeTessellator tessellator;
+  tessellator.Append(path, out);
+}
+
+void StrokeTessellator::Append(const StrokePath& path, StrokeGeometry& out) {
   const float miter_limit = path.miter_limit >= 1.0f ? path.miter_limit : 1.0f;
   if (path.filled) {
     Writer writer(out, ToBytes(path.color, 1.0f));
-    TessellateFill(CleanPoints(path, true), std::min(miter_limit, 1.0e3f), writer);
+    CleanPoints(path, true, points_);
+    TessellateFill(points_, std::min(miter_limit, 1.0e3f), writer);
     return;
   }
   if (!(path.width > 0.0f) || !std::isfinite(path.width)) return;
   // Under a pixel: one pixel wide, fainter by the width.
   const float width = std::max(path.width, 1.0f);
   Writer writer(out, ToBytes(path.color, std::min(path.width, 1.0f)));
-  TessellateRibbon(CleanPoints(path, path.closed), path.closed, width * 0.5f, miter_limit, writer);
+  CleanPoints(path, path.closed, points_);
+  TessellateRibbon(points_, path.closed, width * 0.5f, miter_limit, segments_, writer);
 }
 
 }  // namespace velmora::engine::render

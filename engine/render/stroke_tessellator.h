@@ -77,4 +77,22 @@ inline float StrokeCoverage(Vec4 edge) {
 // alpha scaled by the width, so thin lines fade instead of breaking up.
 void TessellateStroke(const StrokePath& path, StrokeGeometry& out);
 
+// The same with scratch memory kept between calls, for many paths in a row.
+class StrokeTessellator {
+ public:
+  void Append(const StrokePath& path, StrokeGeometry& out);
+
+  struct Segment {
+    Vec2 direction;
+    Vec2 normal;  // left of the direction
+    float length;
+    // Vertex pairs where the segment starts and ends: left, right.
+    uint32_t start_left, start_right, end_left, end_right;
+  };
+
+ private:
+  std::vector<Vec2> points_;
+  std::vector<Segment> segments_;
+};
+
 }  // namespace velmora::engine::render
