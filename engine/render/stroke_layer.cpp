@@ -52,7 +52,7 @@ const StrokeGeometry& StrokeRenderer::Geometry() {
   if (!tessellated_) {
     geometry_.Clear();
     StrokeTessellator tessellator;
-    for (const StrokePath& path : paths_) tessellator.Append(path, geometry_);
+    tessellator.AppendAll(paths_, geometry_);
     tessellated_ = true;
     ++tessellations_;
   }

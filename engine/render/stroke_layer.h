@@ -53,8 +53,9 @@ class StrokeRenderer : public Component {
   const std::shared_ptr<render::Material>& Material() const { return material_; }
   void Material(std::shared_ptr<render::Material> material);
 
-  // The triangles of every path, tessellated again only when the paths changed
-  // since the last call.
+  // The triangles of every path (StrokeTessellator::AppendAll: sections that
+  // continue one another are one ribbon), tessellated again only when the paths
+  // changed since the last call.
   const StrokeGeometry& Geometry();
   // Tessellations so far (tests, statistics).
   int Tessellations() const { return tessellations_; }

@@ -282,4 +282,42 @@ void StrokeTessellator::Append(const StrokePath& path, StrokeGeometry& out) {
   TessellateRibbon(points_, path.closed, width * 0.5f, miter_limit, segments_, writer);
 }
 
+namespace {
+
+bool Continues(const StrokePath& before, const StrokePath& next) {
+  if (before.filled || before.closed || next.filled || next.closed) return false;
+  if (before.points.empty() || next.points.empty()) return false;
+  if (before.width != next.width || before.color != next.color ||
+      before.miter_limit != next.miter_limit) {
+    return false;
+  }
+  // Not a number anywhere makes the distance not a number: no chain.
+  return glm::distance(before.points.back(), next.points.front()) <= kRepeatDistance;
+}
+
+}  // namespace
+
+void StrokeTessellator::AppendAll(std::span<const StrokePath> paths, StrokeGeometry& out) {
+  size_t i = 0;
+  while (i < paths.size()) {
+    size_t end = i + 1;
+    while (end < paths.size() && Continues(paths[end - 1], paths[end])) ++end;
+    if (end == i + 1) {
+      Append(paths[i], out);
+    } else {
+      chain_.points.clear();
+      for (size_t k = i; k < end; ++k) {
+        chain_.points.insert(chain_.points.end(), paths[k].points.begin(), paths[k].points.end());
+      }
+      chain_.closed = false;
+      chain_.filled = false;
+      chain_.width = paths[i].width;
+      chain_.color = paths[i].color;
+      chain_.miter_limit = paths[i].miter_limit;
+      Append(chain_, out);  // the repeated joint points are skipped there
+    }
+    i = end;
+  }
+}
+
 }  // namespace velmora::engine::render

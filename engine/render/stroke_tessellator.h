@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -81,6 +82,12 @@ void TessellateStroke(const StrokePath& path, StrokeGeometry& out);
 class StrokeTessellator {
  public:
   void Append(const StrokePath& path, StrokeGeometry& out);
+  // Appends every path in order. Open ribbons that continue one another (the
+  // same width, colour and miter limit, each starting where the one before
+  // ends) are drawn as one ribbon with mitered joints: a curve handed over as
+  // many two-point sections then shows no seam where the butt caps of
+  // neighbouring sections would meet, and translucent curves no darker beads.
+  void AppendAll(std::span<const StrokePath> paths, StrokeGeometry& out);
 
   struct Segment {
     Vec2 direction;
@@ -93,6 +100,7 @@ class StrokeTessellator {
  private:
   std::vector<Vec2> points_;
   std::vector<Segment> segments_;
+  StrokePath chain_;
 };
 
 }  // namespace velmora::engine::render

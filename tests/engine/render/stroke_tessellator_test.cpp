@@ -270,6 +270,52 @@ TEST(StrokeTessellator, ThinStrokesFadeInsteadOfThinning) {
   EXPECT_NEAR(Coverage(g, {5, 0.5f}), 0.5f, 1e-4f);
 }
 
+TEST(StrokeTessellator, SectionsThatContinueOneAnotherAreOneRibbon) {
+  const std::vector<Vec2> curve = {{0, 0}, {10, 0}, {20, 4}, {20, 4}, {30, 4}, {40, 0}};
+  std::vector<StrokePath> sections;
+  for (size_t i = 0; i + 1 < curve.size(); ++i)
+    sections.push_back(Line({curve[i], curve[i + 1]}, 6.0f));
+  StrokeTessellator tessellator;
+  StrokeGeometry chained;
+  tessellator.AppendAll(sections, chained);
+  const StrokeGeometry polyline = Tessellate(Line(curve, 6.0f));
+  ASSERT_EQ(chained.vertices.size(), polyline.vertices.size());
+  for (size_t i = 0; i < chained.vertices.size(); ++i) {
+    EXPECT_EQ(chained.vertices[i].position, polyline.vertices[i].position);
+  }
+  // No seam where two sections meet: fully covered, as inside a section.
+  for (Vec2 joint : {Vec2(10, 0), Vec2(20, 4), Vec2(30, 4)}) {
+    EXPECT_NEAR(Coverage(chained, joint), 1.0f, 1e-4f);
+  }
+
+  // A change of style or a gap starts a new ribbon with caps of its own.
+  struct Case {
+    const char* what;
+    StrokePath second;
+  };
+  StrokePath other_colour = Line({{10, 0}, {20, 0}}, 6.0f);
+  other_colour.color = Vec4(1, 0, 0, 1);
+  StrokePath filled = Line({{10, 0}, {20, 0}, {15, 10}}, 6.0f);
+  filled.filled = true;
+  const Case cases[] = {
+      {"colour", other_colour},
+      {"width", Line({{10, 0}, {20, 0}}, 5.0f)},
+      {"gap", Line({{10.01f, 0}, {20, 0}}, 6.0f)},
+      {"closed", Line({{10, 0}, {20, 0}, {15, 10}}, 6.0f, true)},
+      {"filled", filled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<StrokePath> two = {Line({{0, 0}, {10, 0}}, 6.0f), c.second};
+    StrokeGeometry separate;
+    tessellator.AppendAll(two, separate);
+    StrokeGeometry expected = Tessellate(two[0]);
+    TessellateStroke(two[1], expected);
+    EXPECT_EQ(separate.vertices.size(), expected.vertices.size());
+    EXPECT_EQ(separate.indices, expected.indices);
+  }
+}
+
 // Even-odd point-in-polygon.
 bool Inside(const std::vector<Vec2>& polygon, Vec2 q) {
   bool inside = false;
