@@ -13,10 +13,12 @@
 //
 // Where it draws: the render system draws the layer into the window (points in
 // pixels of RenderSystem::Framebuffer_size) after every camera and before its
-// overlay passes, so strokes cover the 3D picture and the
-// UI's canvases cover the strokes. Edges are smoothed by coverage computed in the
-// stroke shader (see stroke_tessellator.h), so they are smooth on any GLES 3.0
-// target, with or without multisampling.
+// overlay passes, so strokes cover the 3D picture and the UI's canvases cover
+// the strokes. Edges are smoothed by coverage computed in the stroke shader (see
+// stroke_tessellator.h), so they are smooth on any GLES 3.0 target, with or
+// without multisampling. Consecutive paths of one style that continue one
+// another are tessellated as one ribbon, so a curve handed over as many
+// two-point sections joins without seams.
 //
 // Batching: renderers are ordered by order key, equal keys in creation order; a
 // run of consecutive renderers with the same material is one draw. Materials
