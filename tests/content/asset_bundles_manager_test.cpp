@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "content/content_setup.h"
 #include "content/downloading_manager.h"
+#include "content/files_manager.h"
+#include "content/folders_manager.h"
 #include "core/settings_control.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/crypto.h"
@@ -39,9 +42,10 @@ const Archive kArchives[] = {
     {AvatarType::Man, FigureSkatingAction::Flip, FigureSkatingFeature::Jump_3_Turns, 220 * 1024},
 };
 
-// The manager with the overlays, a content tree of three new archives with their catalogue
-// (sizes and SHA-256) on velmora-server, and the old archives of the same elements on the
-// device. A raw server in front of the same tree can serve one archive slowly.
+// The content managers as the application sets them up, with the overlays, a content tree
+// of three new archives with their catalogue (sizes and SHA-256) on velmora-server, and the
+// old archives of the same elements on the device. A raw server in front of the same tree
+// can serve one archive slowly.
 class AssetBundlesManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,16 +59,15 @@ class AssetBundlesManagerTest : public ::testing::Test {
     dialog = BuildDialogCanvas(world);
     progress = BuildProgressCanvas(world);
     progress->progress_complete_delay = 0.0f;
-    downloads = world.CreateObject("Downloading Manager")->AddComponent<DownloadingManager>();
+    ContentSetupOptions options;
+    options.check_on_start = false;
+    const ContentSetup content =
+        SetUpContent(world, ApplicationConfiguration{}, folder.Path() + "/device", options);
+    downloads = content.downloads;
     downloads->http_client = &client;
     downloads->reachability.Override(platform::NetworkReachability::Via_local_area_network);
-    manager = world.CreateObject("Asset Bundles Manager")->AddComponent<AssetBundlesManager>();
-    manager->check_on_start = false;
-    AssetBundlesGeneration generation;
-    generation.generation = "1.00";
-    generation.generation_remote_folder = "1.00";
-    manager->asset_bundle_generations = {generation};
-    manager->persistent_data_folder = folder.Path() + "/device";
+    manager = content.asset_bundles;
+    const AssetBundlesGeneration generation = *manager->Current_asset_bundle_generation();
 
     const fs::path remote = fs::path(folder.Path()) / "tree" /
                             generation.GetAssetBundlesRemoteFolder(manager->Platform_folder());
@@ -101,8 +104,8 @@ class AssetBundlesManagerTest : public ::testing::Test {
   }
   void UseLocation(const std::string& url) {
     ProtectedRemoteLocationData location;
-    location.URL = url;
-    manager->remote_content_locations.push_back(location);
+    location.URL = ProtectedText::Protect(url);
+    manager->remote_content_locations.push_back(std::move(location));
   }
   bool Frames(const std::function<bool()>& done, double seconds = 10.0) {
     return testing::RunFramesUntil(world, done, seconds);
