@@ -172,8 +172,20 @@ TEST_F(AssetBundlesManagerTest, UpdateDownloadsEveryArchiveWithProgressInThirds)
   ASSERT_TRUE(LoadCatalogue());
   manager->MakeLatestAssetBundlesListToUpdate();
   ASSERT_EQ(manager->Asset_bundles_to_update().size(), 3u);
-  // Beside the old archives: what was unpacked from them.
-  testing::WriteFile(Device("Man LUTZ 2 Turns"), "unpacked");
+  // Beside the old archives: what was unpacked and recorded from them, named by the same
+  // builder as the archives.
+  const ElementPaths paths = manager->Element_paths();
+  const fs::path unpacked =
+      *paths.BundlePath(AvatarType::Man, FigureSkatingAction::Lutz,
+                        FigureSkatingFeature::Jump_2_Turns, FigureSkatingOption::None);
+  const fs::path strip =
+      *paths.StripPath(AvatarType::Man, FigureSkatingAction::Lutz,
+                       FigureSkatingFeature::Jump_2_Turns, FigureSkatingOption::None);
+  EXPECT_EQ(strip, fs::path(folder.Path()) / "device/Sliders/Man LUTZ 2 Turns.jpg");
+  testing::WriteFile(unpacked, "unpacked");
+  testing::WriteFile(strip, "strip");
+  const fs::path other_strip = fs::path(folder.Path()) / "device/Sliders/Woman LOOP 1 Turn.jpg";
+  testing::WriteFile(other_strip, "strip");
 
   manager->UpdateAssetBundlesToLatestGeneration();
   ASSERT_TRUE(WaitForDialog());
@@ -197,7 +209,9 @@ TEST_F(AssetBundlesManagerTest, UpdateDownloadsEveryArchiveWithProgressInThirds)
   EXPECT_TRUE(saw(100.0f));
   for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_TRUE(testing::ReadFile(Device(names[i])) == fresh[i]);
-  EXPECT_FALSE(fs::exists(Device("Man LUTZ 2 Turns")));
+  EXPECT_FALSE(fs::exists(unpacked));
+  EXPECT_FALSE(fs::exists(strip));
+  EXPECT_TRUE(fs::exists(other_strip));
   EXPECT_EQ(testing::ReadFile(Device("Woman LOOP 1 Turn.zip")), "not in the catalogue");
   EXPECT_TRUE(manager->Asset_bundles_to_update().empty());
   ASSERT_TRUE(WaitForDialog());
