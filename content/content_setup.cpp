@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "content/asset_bundle_prefab_loader.h"
+#include "content/asset_bundles_archive_fetcher.h"
 #include "content/asset_bundles_manager.h"
 #include "content/downloading_manager.h"
 #include "content/files_manager.h"
@@ -63,15 +65,38 @@ ContentSetup SetUpContent(engine::World& world, const ApplicationConfiguration& 
   FilesManager* files = AddInactive<FilesManager>(world, "Files Manager");
   DownloadingManager* downloads = AddInactive<DownloadingManager>(world, "Downloading Manager");
 
+  AssetBundlePrefabLoader* loader = AddInactive<AssetBundlePrefabLoader>(world, "Bundle Loader");
+  loader->data_folder = data_folder;
+  // The current generation first, then the older ones, newest first: archives published
+  // earlier still open.
+  loader->generations.clear();
+  for (const AssetBundlesGeneration* named = &generation; named != nullptr;
+       named = asset_bundles->GetPreviousAssetBundleGeneration(*named)) {
+    loader->generations.push_back(
+        {named->generation, named->asset_bundles_folder, named->prefab_suffix});
+  }
+  loader->asset_bundle_password = asset_bundles->Password_source();
+  loader->free_space_bytes = [weak_files = files->Weak<FilesManager>()]() {
+    const FilesManager* manager = weak_files.Get();
+    const std::optional<int64_t> megabytes =
+        manager != nullptr ? manager->Free_storage_megabytes() : std::nullopt;
+    if (!megabytes || *megabytes < 0) return std::optional<uint64_t>();
+    return std::optional<uint64_t>(static_cast<uint64_t>(*megabytes) * 1'000'000u);
+  };
+  AssetBundlesArchiveFetcher* fetcher =
+      AddInactive<AssetBundlesArchiveFetcher>(world, "Archive Fetcher");
+
   // The folders first: the others find them when they are created.
-  for (engine::Component* manager :
-       std::initializer_list<engine::Component*>{folders, files, downloads, asset_bundles}) {
+  for (engine::Component* manager : std::initializer_list<engine::Component*>{
+           folders, files, downloads, asset_bundles, loader, fetcher}) {
     manager->Object().SetActive(true);
   }
   content.folders = folders;
   content.files = files;
   content.downloads = downloads;
   content.asset_bundles = asset_bundles;
+  content.loader = loader;
+  content.fetcher = fetcher;
   return content;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // SetUpContent: the content side of a World, from the application's configuration and the
-// data folder. It adds the four managers of the content delivery and configures them from
-// one content generation, so that they agree on every name:
+// data folder. It adds the managers of the content delivery and configures them from one
+// content generation, so that they agree on every name:
 //
 //   FoldersManager       the data folder, the generation's device folder and bundle naming,
 //                        the platform table and picture strip encoding of SettingsControl
@@ -10,13 +10,19 @@
 //   FilesManager         presence, deletion and the storage check, on those folders;
 //   DownloadingManager   the downloads, on the process's HTTP client;
 //   AssetBundlesManager  the generations, the content server locations and the archive
-//                        password (kept protected), the catalogue and the list to update.
+//                        password (kept protected), the catalogue and the list to update;
+//   AssetBundlePrefabLoader   opens the archives: the same data folder and generations
+//                        (current first), the password from the bundles manager, the free
+//                        space from the files manager;
+//   AssetBundlesArchiveFetcher  the instantiation's link to the catalogue and downloads.
+//
+// The instantiation itself (AssetsInstantiateControl) needs the models and assets managers
+// and is added by the level.
 //
 // With `check_on_start` the catalogue is fetched (locations in order) and the list to update
 // made before the first frame; without a server the device copy of an earlier start is read.
 //
 //   ContentSetup content = SetUpContent(world, *read.configuration, folders.Data_folder());
-//   loader->asset_bundle_password = content.asset_bundles->Password_source();
 
 #include <filesystem>
 #include <string>
@@ -30,6 +36,8 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
+class AssetBundlePrefabLoader;
+class AssetBundlesArchiveFetcher;
 class AssetBundlesManager;
 class DownloadingManager;
 class FilesManager;
@@ -54,6 +62,8 @@ struct ContentSetup {
   FilesManager* files = nullptr;
   DownloadingManager* downloads = nullptr;
   AssetBundlesManager* asset_bundles = nullptr;
+  AssetBundlePrefabLoader* loader = nullptr;
+  AssetBundlesArchiveFetcher* fetcher = nullptr;
 };
 
 // Adds and configures the content managers in `world`, which must have none yet.

@@ -160,14 +160,16 @@ bool FilesManager::StorageSuffices(int64_t neccessary_space_in_bytes, int64_t fr
   return free_megabytes > NeededMegabytes(neccessary_space_in_bytes);
 }
 
-bool FilesManager::CheckForAvailableStorageSpace(int64_t neccessary_space_in_bytes) {
-  std::optional<int64_t> free_megabytes;
-  if (free_storage_megabytes) {
-    free_megabytes = free_storage_megabytes();
-  } else if (const FoldersManager* folders = Folders()) {
-    free_megabytes =
-        ::velmora::engine::platform::FreeStorageMegabytes(folders->persistent_data_folder);
+std::optional<int64_t> FilesManager::Free_storage_megabytes() const {
+  if (free_storage_megabytes) return free_storage_megabytes();
+  if (const FoldersManager* folders = Folders()) {
+    return ::velmora::engine::platform::FreeStorageMegabytes(folders->persistent_data_folder);
   }
+  return std::nullopt;
+}
+
+bool FilesManager::CheckForAvailableStorageSpace(int64_t neccessary_space_in_bytes) {
+  const std::optional<int64_t> free_megabytes = Free_storage_megabytes();
   if (!free_megabytes) {
     engine::Log(engine::Severity::Warning,
                 "the free storage space cannot be told; the download goes ahead");

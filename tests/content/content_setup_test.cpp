@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/asset_bundle_prefab_loader.h"
 #include "content/asset_bundles_manager.h"
 #include "content/downloading_manager.h"
 #include "content/files_manager.h"
@@ -164,10 +165,18 @@ TEST_F(ContentSetupTest, TheCurrentGenerationNamesTheDeviceFilesAndThePasswordEn
   options.generations = {old_generation, suffixed};
   options.check_on_start = false;
 
-  for (const auto& [current, folder_name, archive] :
-       {std::tuple{"0.90", "AssetBundles_090", "Woman.zip"},
-        std::tuple{"", "AssetBundles_110", "Woman AXEL 2 Turns Study HD.zip"},
-        std::tuple{"2.00", "AssetBundles_110", "Woman AXEL 2 Turns Study HD.zip"}}) {
+  ModelElement study;
+  study.Avatar_type = AvatarType::Woman;
+  study.Action = FigureSkatingAction::Axel;
+  study.Feature = FigureSkatingFeature::Jump_2_Turns;
+  study.Option = FigureSkatingOption::Study;
+  // The generation, its device folder, its archive name and the loader's generations.
+  for (const auto& [current, folder_name, archive, opened] :
+       {std::tuple{"0.90", "AssetBundles_090", "Woman.zip", std::vector<std::string>{"0.90"}},
+        std::tuple{"", "AssetBundles_110", "Woman AXEL 2 Turns Study HD.zip",
+                   std::vector<std::string>{"1.10", "0.90"}},
+        std::tuple{"2.00", "AssetBundles_110", "Woman AXEL 2 Turns Study HD.zip",
+                   std::vector<std::string>{"1.10", "0.90"}}}) {
     ::velmora::engine::World world;
     ::velmora::engine::World::Scope scope{world};
     options.current_generation = current;
@@ -181,6 +190,13 @@ TEST_F(ContentSetupTest, TheCurrentGenerationNamesTheDeviceFilesAndThePasswordEn
         << current;
     EXPECT_EQ(content.folders->Element_paths().Naming().generation,
               content.asset_bundles->Current_asset_bundle_generation()->generation);
+    // The loader opens the archive the downloads write, and tries older generations' names.
+    EXPECT_EQ(content.loader->ArchivePath(study), *paths.ArchivePath(study)) << current;
+    EXPECT_EQ(content.loader->UnpackedPath(study), *paths.BundlePath(study)) << current;
+    std::vector<std::string> loader_generations;
+    for (const BundleGenerationNaming& naming : content.loader->generations)
+      loader_generations.push_back(naming.generation);
+    EXPECT_EQ(loader_generations, opened) << current;
 
     AssetBundlesManager::PasswordSource password = content.asset_bundles->Password_source();
     EXPECT_EQ(password().View(), "archive-secret");
