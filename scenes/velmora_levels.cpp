@@ -58,6 +58,7 @@
 #include "ui/canvas_progress.h"
 #include "ui/debug_console_builder.h"
 #include "ui/device_input_manager.h"
+#include "ui/multi_action.h"
 #include "ui/overlay_builder.h"
 #include "ui/ui_building.h"
 #include "ui/ui_style.h"
@@ -387,6 +388,20 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   Record(world);
   BuildCommonManagers(world, configuration);
   world.CreateObject("Settings Control")->AddComponent<SettingsControl>(MainLevelSettings());
+  // The back stack: the back button and the back key run its last action (the
+  // player's leaves the player).
+  world.CreateObject("Header Back Actions")->AddComponent<modules::generic::BackButtonActions>();
+  if (ApplicationManager* application = ApplicationManager::Instance(world)) {
+    engine::World* w = &world;
+    application->back_key_hooks.main_menu_exists = [w] {
+      const auto* actions = modules::generic::BackButtonActions::Instance(*w);
+      return actions != nullptr && actions->Actions_count() > 0;
+    };
+    application->back_key_hooks.header_back = [w] {
+      if (auto* actions = modules::generic::BackButtonActions::Instance(*w))
+        actions->InvokeLastAction();
+    };
+  }
   // The gestures of each frame, read by the cameras and screens in their late update.
   world.CreateObject("Device Input Manager")->AddComponent<modules::generic::DeviceInputManager>();
 

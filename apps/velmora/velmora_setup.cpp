@@ -18,6 +18,7 @@
 #include "model/models_control.h"
 #include "presentation/localization_manager.h"
 #include "viewer/canvas_animations.h"
+#include "viewer/canvas_info.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -209,6 +210,13 @@ class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> 
     });
     Add("velmora.player", [world] { return PlayerJson(*world); });
     Add("velmora.camera", [world] { return CameraJson(*world); });
+    // The information window's last flash (the speed step's label, a toggle's state).
+    Add("velmora.info", [world] {
+      const CanvasInfo* info = CanvasInfo::Instance(*world);
+      if (info == nullptr) return std::string("null");
+      return "{\"text\":" + engine::host::JsonString(info->Last_info()) +
+             ",\"flashing\":" + engine::host::JsonBool(info->Is_flashing()) + "}";
+    });
     // The codes of the languages whose text files were read: empty when the assets were not.
     Add("velmora.localized_languages", [world] {
       using modules::generic::LocalizationManager;
