@@ -6,13 +6,12 @@
 #include <utility>
 
 #include "content/downloading_manager.h"
-#include "core/element_names.h"
+#include "content/files_manager.h"
+#include "content/folders_manager.h"
 #include "core/parser.h"
 #include "core/settings_control.h"
-#include "core/target_platform_feature.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
-#include "engine/platform/crypto.h"
 #include "model/models_control.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_fade.h"
@@ -27,35 +26,6 @@ using modules::generic::CanvasDialog;
 using modules::generic::CanvasFade;
 using modules::generic::DialogState;
 
-namespace {
-
-void RemoveQuietly(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-}
-
-// Free space of the storage that holds `folder` (or its nearest existing parent), decimal
-// megabytes truncated; nullopt when the system cannot tell.
-std::optional<int64_t> FreeMegabytesAt(std::filesystem::path folder) {
-  std::error_code ec;
-  while (!folder.empty() && !std::filesystem::exists(folder, ec)) {
-    if (folder == folder.parent_path()) break;
-    folder = folder.parent_path();
-  }
-  const auto space = std::filesystem::space(folder.empty() ? "." : folder, ec);
-  if (ec) return std::nullopt;
-  return static_cast<int64_t>(space.available / 1000000u);
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace
-
 // --- where things are ---
 
 const AssetBundlesGeneration* AssetBundlesManager::Current_asset_bundle_generation() const {
@@ -68,29 +38,36 @@ const AssetBundlesGeneration* AssetBundlesManager::Current_asset_bundle_generati
   return &asset_bundle_generations.back();
 }
 
+AssetBundlesManager::PasswordSource AssetBundlesManager::Password_source() {
+  return [manager = Weak<AssetBundlesManager>()] {
+    const AssetBundlesManager* self = manager.Get();
+    return self != nullptr ? self->asset_bundle_password.GetDecryptedString() : PlainText();
+  };
+}
+
+ElementPaths AssetBundlesManager::Element_paths() const {
+  if (const FoldersManager* folders = FoldersManager::Instance(World()))
+    return folders->Element_paths();
+  return ElementPaths({}, {}, {});
+}
+
 std::filesystem::path AssetBundlesManager::Asset_bundles_device_folder() const {
-  const AssetBundlesGeneration* generation = Current_asset_bundle_generation();
-  if (generation == nullptr) return {};
-  return AssetBundlesDeviceFolder(persistent_data_folder, *generation);
+  return Element_paths().Asset_bundles_folder();
 }
 
 std::string AssetBundlesManager::Platform_folder() const {
-  const RuntimePlatform platform = CurrentRuntimePlatform();
-  if (const SettingsControl* settings = SettingsControl::Instance(World()))
-    return settings->GetRuntimeFolder(platform);
-  return RuntimeFolderFor(DefaultTargetPlatformFeatures(), platform);
-}
-
-std::string AssetBundlesManager::Catalogue_file_name() const {
-  const RuntimePlatform platform = CurrentRuntimePlatform();
-  std::string name = SettingsControl::Instance(World()) != nullptr
-                         ? SettingsControl::Instance(World())->GetAssetBundlesJsonFilename(platform)
-                         : AssetBundlesJsonFilenameFor(DefaultTargetPlatformFeatures(), platform);
-  return name + ".json";
+  const FoldersManager* folders = FoldersManager::Instance(World());
+  return folders != nullptr ? folders->GetFolderForRunningPlatform() : std::string();
 }
 
 std::filesystem::path AssetBundlesManager::Catalogue_device_path() const {
-  return Asset_bundles_device_folder() / Catalogue_file_name();
+  const FoldersManager* folders = FoldersManager::Instance(World());
+  return folders != nullptr ? std::filesystem::path(folders->GetAssetBundlesListPathOnDevice())
+                            : std::filesystem::path();
+}
+
+std::string AssetBundlesManager::Catalogue_file_name() const {
+  return Catalogue_device_path().filename().string();
 }
 
 bool AssetBundlesManager::AvatarExistsOnDevice(AvatarType avatar_type) const {
@@ -98,11 +75,8 @@ bool AssetBundlesManager::AvatarExistsOnDevice(AvatarType avatar_type) const {
   if (generation == nullptr ||
       !generation->HasModelsThatShouldBeDownloadedAsAssetBundles(avatar_type))
     return false;
-  const std::string avatar(ElementNames::AvatarTypeName(avatar_type));
-  for (const DeviceArchiveFile& file : ListDeviceArchives(Asset_bundles_device_folder())) {
-    if (file.name == avatar + ".zip" || file.name.starts_with(avatar + " ")) return true;
-  }
-  return false;
+  const FilesManager* files = FilesManager::Instance(World());
+  return files != nullptr && files->AvatarExistsOnDevice(avatar_type);
 }
 
 // --- catalogue ---
@@ -127,30 +101,28 @@ engine::Task AssetBundlesManager::CatalogueTask(bool wait_for_checking_of_applic
   }
   const AssetBundlesGeneration* generation = Current_asset_bundle_generation();
   DownloadingManager* downloads = DownloadingManager::Instance(World());
-  if (generation != nullptr && downloads != nullptr) {
-    const std::filesystem::path device_path = Catalogue_device_path();
-    std::error_code ignored;
-    std::filesystem::create_directories(device_path.parent_path(), ignored);
+  const std::filesystem::path device_path = Catalogue_device_path();
+  if (device_path.empty()) {
+    engine::Log(Severity::Warning, "The device has no place for the catalogue of the content");
+  } else if (generation != nullptr && downloads != nullptr) {
+    FoldersManager::CreateFolder(device_path);
     // The device copy stays until a complete new one replaces it, so a start without the
     // server still knows the catalogue.
-    const std::string file_name = Catalogue_file_name();
-    const std::string platform_folder = Platform_folder();
+    const std::string remote_path =
+        AssetBundleRemotePath(*generation, Platform_folder(), Catalogue_file_name());
     for (const ProtectedRemoteLocationData& location : remote_content_locations) {
       if (!location.Is_usable()) continue;
-      std::string remote =
-          AssetBundleRemoteUrl(location.URL, *generation, platform_folder, file_name);
-      DownloadingProcess* process =
-          downloads->DownloadFile(remote, device_path, location.Login, location.Password);
-      platform::SecureWipe(remote);
+      DownloadingProcess* process = downloads->DownloadFile(location, remote_path, device_path);
       while (process->Is_downloading()) co_await engine::NextFrame();
       const WebRequestState state = process->Web_request_state();
       downloads->DestroyDownloadingProcess(process);
       if (state == WebRequestState::Success) break;
     }
+    std::error_code ignored;
     if (std::filesystem::exists(device_path, ignored)) {
       if (!all_asset_bundles_info_collector.DeserializeAssetBundlesFromJson(device_path))
         engine::Log(Severity::Warning, "The catalogue of the content could not be read");
-      if (delete_json_file_after_reading) RemoveQuietly(device_path);
+      if (delete_json_file_after_reading) FilesManager::DeleteFile(device_path);
     }
   }
   if (update_user_interface) on_asset_bundles_list_changed_.Invoke();
@@ -273,12 +245,18 @@ engine::Task AssetBundlesManager::WaitForDialog() {
   co_await std::move(answered);
 }
 
-bool AssetBundlesManager::CheckForAvailableStorageSpace(int64_t needed_bytes) {
-  const auto needed_megabytes = static_cast<int64_t>(static_cast<double>(needed_bytes) * 0.000001);
-  const std::optional<int64_t> free_megabytes = FreeMegabytesAt(persistent_data_folder);
-  if (free_megabytes && *free_megabytes > needed_megabytes) return true;
-  ShowMessage(KitByName("dialog_insufficient_space"), OrderAboveFadeAndProgress());
-  return false;
+bool AssetBundlesManager::CheckForAvailableStorageSpace(
+    const std::vector<AssetBundleDownloadingData>& entries) {
+  FilesManager* files = FilesManager::Instance(World());
+  if (files == nullptr) {
+    engine::Log(Severity::Warning, "No files manager: the free storage space is not checked");
+    return true;
+  }
+  // Each archive with the room to unpack it, as the files manager counts it.
+  int64_t needed_bytes = 0;
+  for (const AssetBundleDownloadingData& entry : entries)
+    needed_bytes += FilesManager::SpaceNeededForArchive(entry.File_size_in_bytes, 0);
+  return files->CheckForAvailableStorageSpace(needed_bytes);
 }
 
 // --- download flow ---
@@ -341,7 +319,7 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
   }
   const bool all_loopback = std::all_of(
       remote_content_locations.begin(), remote_content_locations.end(),
-      [](const ProtectedRemoteLocationData& l) { return !l.Is_usable() || IsLoopbackUrl(l.URL); });
+      [](const ProtectedRemoteLocationData& l) { return !l.Is_usable() || IsLoopbackLocation(l); });
   if (!all_loopback && !downloads->CheckForInternetConnection()) {
     ShowMessage(KitByName("dialog_no_internet_connection"), OrderAboveFadeAndProgress());
     co_await WaitForDialog();
@@ -349,7 +327,7 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
     end_cancelled();
     co_return;
   }
-  if (!CheckForAvailableStorageSpace(total_bytes)) {
+  if (!CheckForAvailableStorageSpace(working)) {
     HideProgress();
     co_await WaitForDialog();
     end_cancelled();
@@ -408,18 +386,24 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
 
   on_downloading_asset_bundle_started();
   const std::size_t count = working.size();
-  const std::filesystem::path folder = Asset_bundles_device_folder();
+  // The builder that names the unpacked bundle and the picture strip when they are made.
+  const ElementPaths paths = Element_paths();
   const std::string platform_folder = Platform_folder();
   WebRequestState state = WebRequestState::Success;
   platform::HttpError failure = platform::HttpError::None;
   while (!working.empty()) {
     const AssetBundleDownloadingData entry = working.back();
     // The names come from the element's identity, never from the catalogue's texts.
-    const std::string file_name = generation->GetAssetBundleZipFilename(
-        entry.Avatar_type, entry.Action, entry.Feature, entry.Option);
-    const std::filesystem::path device_path = folder / file_name;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    const std::optional<std::string> file_name =
+        paths.Archive_filename(entry.Avatar_type, entry.Action, entry.Feature, entry.Option);
+    const std::optional<std::filesystem::path> device_path = paths.ArchivePath(entry);
+    if (!file_name || !device_path) {
+      engine::Log(Severity::Error, "An element without downloadable content was asked for");
+      state = WebRequestState::Error;
+      last_downloading_state = FileDownloadingState::Canceled;
+      break;
+    }
+    FoldersManager::CreateFolder(*device_path);
 
     const auto location =
         std::find_if(remote_content_locations.begin(), remote_content_locations.end(),
@@ -429,11 +413,9 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
       last_downloading_state = FileDownloadingState::Canceled;
       break;
     }
-    std::string remote =
-        AssetBundleRemoteUrl(location->URL, *generation, platform_folder, file_name);
-    downloading_process = downloads->DownloadFile(remote, device_path, location->Login,
-                                                  location->Password, entry.Sha256);
-    platform::SecureWipe(remote);
+    downloading_process = downloads->DownloadFile(
+        *location, AssetBundleRemotePath(*generation, platform_folder, *file_name), *device_path,
+        entry.Sha256);
 
     const float done =
         (100.0f / static_cast<float>(count)) * static_cast<float>(count - working.size());
@@ -470,26 +452,10 @@ engine::Task AssetBundlesManager::DownloadFlow(std::vector<AssetBundleDownloadin
     if (state == WebRequestState::Success) {
       last_downloading_state = FileDownloadingState::Complete;
       // The new archive is in place: what was made from the old one is stale.
-      RemoveQuietly(folder / entry.Asset_name);
-      RemoveQuietly(folder / generation->GetAssetBundleName(entry.Avatar_type, entry.Action,
-                                                            entry.Feature, entry.Option));
-      std::string strip_extension = "jpg";
-      if (settings != nullptr) {
-        switch (settings->Slider_texture_encoding_file_type()) {
-          case FileEncodingType::PNG:
-            strip_extension = "png";
-            break;
-          case FileEncodingType::JPG:
-            strip_extension = "jpg";
-            break;
-          case FileEncodingType::EXR:
-            strip_extension = "exr";
-            break;
-        }
+      for (const std::optional<std::filesystem::path>& stale :
+           {paths.BundlePath(entry), paths.StripPath(entry)}) {
+        if (stale) FilesManager::DeleteFile(*stale);
       }
-      RemoveQuietly(
-          persistent_data_folder / sliders_folder /
-          (file_name.substr(0, file_name.size() - 4) + "." + LowerAscii(strip_extension)));
       RemoveDataFromLatestAssetBundlesListIfContains(entry);
       working.pop_back();
       continue;

@@ -12,6 +12,12 @@
 // and is renamed only when complete and, when the catalogue gives one, with the right
 // SHA-256. A failed or cancelled update keeps the old archive with its unpacked bundle and
 // picture strip.
+//
+// Device paths come from the World's FoldersManager (ElementPaths, the builder that also
+// names the unpacked bundle and the picture strip when they are made) and the storage check
+// from its FilesManager; ContentSetup (content_setup.h) configures the folders from the
+// same generation as this manager. Server locations and the archive password stay
+// protected texts; they are unscrambled only while a request is made or an archive opened.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,11 +28,15 @@
 
 #include "content/bundle_catalogue.h"
 #include "content/download_states.h"
+#include "content/element_paths.h"
 #include "core/localized_string.h"
 #include "engine/core/action_list.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/task.h"
 #include "presentation/localization_manager.h"
+#include "services/plain_text.h"
+#include "services/protected_remote_location_data.h"
+#include "services/protected_text.h"
 
 namespace orvant::velmora {
 
@@ -36,20 +46,19 @@ class AssetBundlesManager : public engine::InstanceComponent<AssetBundlesManager
  public:
   using Callback = std::function<void()>;
   using DialogKit = modules::generic::LocalizedDialogTexts;
+  // The archive password in the clear for one use; empty when none can be had.
+  using PasswordSource = std::function<PlainText()>;
 
   // --- configured in the scene ---
   std::vector<AssetBundlesGeneration> asset_bundle_generations;  // ascending
   // The running update's generation (its `generation` text); empty: the last one known.
   std::string current_generation_name;
-  std::string asset_bundle_password;
+  // The password of the archives (opening them is the instantiation's work).
+  ProtectedText asset_bundle_password;
+  // Tried in this order for the catalogue; archives come from the first usable one.
   std::vector<ProtectedRemoteLocationData> remote_content_locations;
   float dispose_downloading_file_timeout = 0.25f;
-  double decompressed_asset_bundle_size_ratio = 1.05;
   bool delete_json_file_after_reading = false;
-  // The platform's persistent data folder; the archives live in a folder under it.
-  std::filesystem::path persistent_data_folder;
-  // The picture strips' folder under the persistent data folder (of the running update).
-  std::string sliders_folder = "Sliders";
   // Start the catalogue task and the list to update before the first frame.
   bool check_on_start = true;
   // The application version check has finished; none: nothing to wait for.
@@ -98,9 +107,16 @@ class AssetBundlesManager : public engine::InstanceComponent<AssetBundlesManager
   const AssetBundlesGeneration* GetPreviousAssetBundleGeneration(
       const AssetBundlesGeneration& asset_bundle_generation) const;
 
-  // Where things are, from the current generation.
+  // The password for whoever opens the archives: unscrambles asset_bundle_password at each
+  // call; empty once this manager is gone.
+  PasswordSource Password_source();
+
+  // Where things are, from the World's FoldersManager (empty paths without one).
+  ElementPaths Element_paths() const;
   std::filesystem::path Asset_bundles_device_folder() const;
+  // The device copy of the catalogue (FoldersManager::GetAssetBundlesListPathOnDevice).
   std::filesystem::path Catalogue_device_path() const;
+  // The running platform's folder on the server (FoldersManager::GetFolderForRunningPlatform).
   std::string Platform_folder() const;
   std::string Catalogue_file_name() const;
   // An archive of that avatar type in the device folder.
@@ -124,7 +140,7 @@ class AssetBundlesManager : public engine::InstanceComponent<AssetBundlesManager
   engine::Task UpdateOutcome(bool succeeded);
   void ShowMessage(const DialogKit& kit, int sorting_order);
   bool ShowQuestion(const DialogKit& kit, const std::string& suffix, int sorting_order);
-  bool CheckForAvailableStorageSpace(int64_t needed_bytes);
+  bool CheckForAvailableStorageSpace(const std::vector<AssetBundleDownloadingData>& entries);
   int OrderAboveFade() const;
   int OrderAboveFadeAndProgress() const;
   void HideProgress();

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "content/file_downloader.h"
-#include "core/element_names.h"
 #include "engine/platform/atomic_file.h"
 
 namespace orvant::velmora {
@@ -93,25 +92,22 @@ std::string AssetBundlesGeneration::GetModelBaseName(AvatarType avatar_type,
                                                      FigureSkatingAction action,
                                                      FigureSkatingFeature feature,
                                                      FigureSkatingOption option) {
-  std::string name(ElementNames::AvatarTypeName(avatar_type));
-  name += ' ';
-  name += ElementNames::ActionText(action);
-  name += ' ';
-  name += ElementNames::FeatureText(feature);
-  if (option != FigureSkatingOption::None) {
-    name += ' ';
-    name += ElementNames::OptionText(option);
-  }
-  return name;
+  return ModelBaseName(avatar_type, action, feature, option).value_or(std::string());
 }
 
 std::string AssetBundlesGeneration::GetAssetBundleName(AvatarType avatar_type,
                                                        FigureSkatingAction action,
                                                        FigureSkatingFeature feature,
                                                        FigureSkatingOption option) const {
-  std::string name = generation == "0.90" ? std::string(ElementNames::AvatarTypeName(avatar_type))
-                                          : GetModelBaseName(avatar_type, action, feature, option);
-  if (!prefab_suffix.empty()) name += " " + prefab_suffix;
+  return BundleName(Naming(), avatar_type, action, feature, option).value_or(std::string());
+}
+
+std::string AssetBundlesGeneration::GetAssetBundleZipFilename(AvatarType avatar_type,
+                                                              FigureSkatingAction action,
+                                                              FigureSkatingFeature feature,
+                                                              FigureSkatingOption option) const {
+  std::string name = GetAssetBundleName(avatar_type, action, feature, option);
+  if (!name.empty()) name += kArchiveExtension;
   return name;
 }
 
@@ -129,26 +125,23 @@ std::string AssetBundlesGeneration::MakeGenerationSuffix() const {
   return generation_suffix.empty() ? std::string() : " " + generation_suffix;
 }
 
-std::filesystem::path AssetBundlesDeviceFolder(const std::filesystem::path& persistent_data_folder,
-                                               const AssetBundlesGeneration& generation) {
-  return persistent_data_folder / generation.asset_bundles_folder;
+std::string AssetBundleRemotePath(const AssetBundlesGeneration& generation,
+                                  std::string_view platform_folder, std::string_view file_name) {
+  std::string path;
+  for (const std::string_view part :
+       {std::string_view(generation.asset_bundles_folder), platform_folder,
+        std::string_view(generation.generation_remote_folder), file_name}) {
+    if (part.empty()) continue;
+    if (!path.empty()) path += '/';
+    path += PercentEncodePathSegment(part);
+  }
+  return path;
 }
 
 std::string AssetBundleRemoteUrl(std::string_view base_url,
                                  const AssetBundlesGeneration& generation,
                                  std::string_view platform_folder, std::string_view file_name) {
-  std::string url(base_url);
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  for (const std::string_view part :
-       {std::string_view(generation.asset_bundles_folder), platform_folder,
-        std::string_view(generation.generation_remote_folder)}) {
-    if (part.empty()) continue;
-    url += '/';
-    url += PercentEncodePathSegment(part);
-  }
-  url += '/';
-  url += PercentEncodePathSegment(file_name);
-  return url;
+  return JoinRemoteUrl(base_url, AssetBundleRemotePath(generation, platform_folder, file_name));
 }
 
 std::vector<DeviceArchiveFile> ListDeviceArchives(const std::filesystem::path& folder) {
@@ -177,7 +170,8 @@ AssetBundleDownloadingData MakeDownloadingData(const AssetBundleFileInfo& info,
   data.Spin = info.Spin;
   data.Asset_name =
       generation.GetAssetBundleName(info.Avatar_type, info.Action, info.Feature, info.Option);
-  data.Filename = data.Asset_name + ".zip";
+  data.Filename = generation.GetAssetBundleZipFilename(info.Avatar_type, info.Action, info.Feature,
+                                                       info.Option);
   data.File_size_in_bytes = info.Length;
   data.File_size_in_megabytes = static_cast<float>(static_cast<double>(info.Length) * 0.000001);
   data.Sha256 = info.Sha256;
@@ -199,8 +193,8 @@ std::vector<AssetBundleDownloadingData> PlanAssetBundlesToUpdate(
     }
     if (match == nullptr || match->Length == file.size) continue;
     AssetBundleDownloadingData data = MakeDownloadingData(*match, generation);
-    // An entry whose identity names another file is not trusted with this one.
-    if (data.Filename != file.name) continue;
+    // An entry whose identity names another file (or none) is not trusted with this one.
+    if (data.Filename.empty() || data.Filename != file.name) continue;
     plan.push_back(std::move(data));
   }
   return plan;

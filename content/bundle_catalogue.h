@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/element_paths.h"
 #include "core/enumerations.h"
 #include "core/model_element.h"
 
@@ -59,19 +60,6 @@ struct AssetBundleDownloadingData : ModelElement {
   std::string Sha256;                   // from the catalogue; empty: not checked
 };
 
-// A content server location. Usable when Use_right_now and not Debug_mode_only. The texts
-// are secrets of the configuration: never logged, wiped after each use of a copy.
-struct ProtectedRemoteLocationData {
-  bool Use_right_now = true;
-  bool Debug_mode_only = false;
-  bool Encrypt_data = false;  // changes no request
-  std::string URL;
-  std::string Login;
-  std::string Password;
-
-  bool Is_usable() const { return Use_right_now && !Debug_mode_only; }
-};
-
 // One published generation of content.
 struct AssetBundlesGeneration {
   std::string generation;  // version number as text, "1.00"
@@ -84,22 +72,25 @@ struct AssetBundlesGeneration {
 
   const std::string& Generation() const { return generation; }
   const std::string& Asset_bundles_folder() const { return asset_bundles_folder; }
-  // Avatar, action and feature texts, and " Study" for that option; no suffix.
+  // How this generation names its bundles, for ElementPaths and FoldersManager.
+  BundleNaming Naming() const { return BundleNaming{generation, prefab_suffix}; }
+  // Avatar, action and feature texts, and " Study" for that option; no suffix
+  // (ModelBaseName). Empty for an element without downloadable content.
   static std::string GetModelBaseName(AvatarType avatar_type, FigureSkatingAction action,
                                       FigureSkatingFeature feature, FigureSkatingOption option);
-  // The bundle (and prefab) name: the avatar alone in generation "0.90", else the base
-  // name; then " " + prefab_suffix when there is one.
+  // The bundle (and prefab) name, BundleName of Naming(): the avatar alone in generation
+  // "0.90", else the base name; then " " + prefab_suffix when there is one. Empty for an
+  // element without downloadable content.
   std::string GetAssetBundleName(AvatarType avatar_type, FigureSkatingAction action,
                                  FigureSkatingFeature feature, FigureSkatingOption option) const;
   std::string GetPrefabName(AvatarType avatar_type, FigureSkatingAction action,
                             FigureSkatingFeature feature, FigureSkatingOption option) const {
     return GetAssetBundleName(avatar_type, action, feature, option);
   }
+  // The bundle name + ".zip"; empty for an element without downloadable content.
   std::string GetAssetBundleZipFilename(AvatarType avatar_type, FigureSkatingAction action,
                                         FigureSkatingFeature feature,
-                                        FigureSkatingOption option) const {
-    return GetAssetBundleName(avatar_type, action, feature, option) + ".zip";
-  }
+                                        FigureSkatingOption option) const;
   // asset_bundles_folder / platform folder / generation_remote_folder.
   std::string GetAssetBundlesRemoteFolder(std::string_view platform_folder) const;
   const std::string& GetAssetBundleRootRemoteFolder() const { return asset_bundles_folder; }
@@ -112,13 +103,14 @@ struct AssetBundlesGeneration {
   std::string MakeGenerationSuffix() const;
 };
 
-// The device folder of a generation's archives: the persistent data folder joined with the
-// generation's folder name. (The storage layout's own path builder replaces this.)
-std::filesystem::path AssetBundlesDeviceFolder(const std::filesystem::path& persistent_data_folder,
-                                               const AssetBundlesGeneration& generation);
+// The path of a file of the generation below a location's address: the generation's
+// remote folder (asset_bundles_folder / platform folder / generation_remote_folder) and
+// `file_name`, every segment percent-encoded, joined with "/" ("AssetBundles/Linux/1.00/
+// Woman%20AXEL%202%20Turns.zip"). Empty segments are left out.
+std::string AssetBundleRemotePath(const AssetBundlesGeneration& generation,
+                                  std::string_view platform_folder, std::string_view file_name);
 
-// `base_url` / the generation's remote folder / `file_name` (percent-encoded), with exactly
-// one "/" between parts.
+// `base_url` joined with AssetBundleRemotePath, with exactly one "/" between them.
 std::string AssetBundleRemoteUrl(std::string_view base_url,
                                  const AssetBundlesGeneration& generation,
                                  std::string_view platform_folder, std::string_view file_name);

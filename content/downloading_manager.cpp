@@ -181,6 +181,29 @@ WebClientSettings DownloadingManager::Client_settings() const {
   return settings;
 }
 
+DownloadingProcess* DownloadingManager::DownloadFile(const ProtectedRemoteLocationData& location,
+                                                     std::string_view remote_path,
+                                                     const std::filesystem::path& destination_path,
+                                                     std::string expected_sha256) {
+  // Clear only from here to the hand-over; the holders wipe themselves on the way out.
+  const PlainText base_url = location.URL.GetDecryptedString();
+  std::string url = JoinRemoteUrl(base_url.View(), remote_path);
+  std::string login;
+  std::string password;
+  if (location.Has_credentials()) {
+    const PlainText clear_login = location.Login.GetDecryptedString();
+    const PlainText clear_password = location.Password.GetDecryptedString();
+    login.assign(clear_login.View());
+    password.assign(clear_password.View());
+  }
+  DownloadingProcess* process = DownloadFile(std::move(url), destination_path, std::move(login),
+                                             std::move(password), std::move(expected_sha256));
+  platform::SecureWipe(url);
+  platform::SecureWipe(login);
+  platform::SecureWipe(password);
+  return process;
+}
+
 DownloadingProcess* DownloadingManager::DownloadFile(std::string source_path,
                                                      const std::filesystem::path& destination_path,
                                                      std::string login, std::string password,
@@ -191,7 +214,16 @@ DownloadingProcess* DownloadingManager::DownloadFile(std::string source_path,
   downloading_processes.push_back(process);
   process->Begin(*this, std::move(source_path), destination_path, std::move(login),
                  std::move(password), std::move(expected_sha256));
+  // Moved from, but a short text stays in a string's own buffer.
+  platform::SecureWipe(source_path);
+  platform::SecureWipe(login);
+  platform::SecureWipe(password);
   return process;
+}
+
+bool IsLoopbackLocation(const ProtectedRemoteLocationData& location) {
+  const PlainText url = location.URL.GetDecryptedString();
+  return IsLoopbackUrl(url.View());
 }
 
 bool DownloadingManager::CheckForInternetConnection() const {

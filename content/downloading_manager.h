@@ -5,7 +5,11 @@
 // The manager polls the process's HTTP client once a frame (engine/platform/http_client.h),
 // so progress and completion arrive on the main thread.
 //
-//   DownloadingProcess* p = manager->DownloadFile(url, path, login, password);
+// A content server location keeps its address and credentials protected; they are
+// unscrambled only inside DownloadFile(location, …), into holders wiped before it returns,
+// and the copies handed on to the transfer engine are wiped by it.
+//
+//   DownloadingProcess* p = manager->DownloadFile(location, remote_path, path, sha256);
 //   while (p->Is_downloading()) co_await engine::NextFrame();
 //   ... p->Web_request_state() ...
 //   manager->DestroyDownloadingProcess(p);
@@ -21,8 +25,13 @@
 #include "engine/core/instance_component.h"
 #include "engine/core/task.h"
 #include "engine/platform/reachability.h"
+#include "services/protected_remote_location_data.h"
 
 namespace orvant::velmora {
+
+// True when the location's address is a loopback host (IsLoopbackUrl), unscrambled for the
+// test and wiped again.
+bool IsLoopbackLocation(const ProtectedRemoteLocationData& location);
 
 class DownloadingManager : public engine::InstanceComponent<DownloadingManager> {
  public:
@@ -47,9 +56,18 @@ class DownloadingManager : public engine::InstanceComponent<DownloadingManager> 
 
   std::vector<DownloadingProcess*> downloading_processes;
 
-  // Starts the download of `source_path` into `destination_path` and returns its process at
-  // once. `login` and `password` are wiped here. `expected_sha256` (hex, may be empty) is
-  // checked before the file replaces anything.
+  // Starts the download of `remote_path` below the address of `location` (its segments
+  // percent-encoded, AssetBundleRemotePath) into `destination_path` and returns its process
+  // at once, with HTTP authentication when the location has a login and a password. The
+  // address and credentials are unscrambled here and every clear copy is wiped; nothing of
+  // them is logged. `expected_sha256` (hex, may be empty) is checked before the file
+  // replaces anything.
+  DownloadingProcess* DownloadFile(const ProtectedRemoteLocationData& location,
+                                   std::string_view remote_path,
+                                   const std::filesystem::path& destination_path,
+                                   std::string expected_sha256 = {});
+  // The same for an address in the clear; `source_path`, `login` and `password` are wiped
+  // here.
   DownloadingProcess* DownloadFile(std::string source_path,
                                    const std::filesystem::path& destination_path, std::string login,
                                    std::string password, std::string expected_sha256 = {});

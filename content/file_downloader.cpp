@@ -28,6 +28,17 @@ std::string PercentEncodePathSegment(std::string_view text) {
   return out;
 }
 
+std::string JoinRemoteUrl(std::string_view base_url, std::string_view remote_path) {
+  while (!base_url.empty() && base_url.back() == '/') base_url.remove_suffix(1);
+  while (!remote_path.empty() && remote_path.front() == '/') remote_path.remove_prefix(1);
+  std::string url;
+  url.reserve(base_url.size() + 1 + remote_path.size());
+  url.append(base_url);
+  url.push_back('/');
+  url.append(remote_path);
+  return url;
+}
+
 bool IsLoopbackUrl(std::string_view url) {
   const std::size_t scheme_end = url.find("://");
   if (scheme_end == std::string_view::npos) return false;
@@ -49,11 +60,13 @@ bool IsLoopbackUrl(std::string_view url) {
 VelmoraWebClient::VelmoraWebClient(std::string uri, WebClientSettings settings,
                                    platform::HttpClient& http)
     : http_(http), uri_(std::move(uri)), settings_(settings) {
+  platform::SecureWipe(uri);  // moved from, but a short text stays in its own buffer
   http_.Max_connections(settings_.connections_limit);
 }
 
 VelmoraWebClient::~VelmoraWebClient() {
   if (request_ != 0) http_.Release(request_);
+  platform::SecureWipe(uri_);
   platform::SecureWipe(login_);
   platform::SecureWipe(password_);
 }

@@ -90,6 +90,11 @@ class VelmoraWebClient {
 // "Woman%20AXEL%202%20Turns.zip").
 std::string PercentEncodePathSegment(std::string_view text);
 
+// `base_url` without its trailing "/" and `remote_path` without its leading "/", joined with
+// one "/". The result is allocated once at its final size, so that no copy of an address
+// is left behind by a reallocation; the caller wipes it.
+std::string JoinRemoteUrl(std::string_view base_url, std::string_view remote_path);
+
 // True for an http(s) address whose host is 127.0.0.0/8, localhost or [::1].
 bool IsLoopbackUrl(std::string_view url);
 

@@ -204,6 +204,13 @@ void WipeAndFreeHeaderList(curl_slist* list) {
   curl_slist_free_all(list);
 }
 
+// A moved-from short string keeps its characters in its own small buffer.
+void WipeMovedFrom(HttpRequestOptions& options) {
+  SecureWipe(options.user);
+  SecureWipe(options.password);
+  for (auto& header : options.headers) SecureWipe(header.value);
+}
+
 }  // namespace
 
 void ReadResponseHeaderLine(std::string_view text, int& status_code,
@@ -302,6 +309,7 @@ struct HttpClient::Impl {
     // A request released while still queued never reached Start(), which wipes these.
     ~Request() {
       if (digest != nullptr) EVP_MD_CTX_free(digest);
+      SecureWipe(url);
       SecureWipe(options.user);
       SecureWipe(options.password);
       for (auto& header : options.headers) SecureWipe(header.value);
@@ -916,6 +924,7 @@ HttpRequestId HttpClient::GetToFile(std::string url, std::filesystem::path desti
   request->url = std::move(url);
   request->destination = std::move(destination);
   request->options = std::move(options);
+  WipeMovedFrom(options);
   return impl_->Enqueue(std::move(request));
 }
 
@@ -925,6 +934,7 @@ HttpRequestId HttpClient::GetToMemory(std::string url, std::size_t max_bytes,
   request->kind = RequestKind::Memory;
   request->url = std::move(url);
   request->options = std::move(options);
+  WipeMovedFrom(options);
   request->max_bytes = max_bytes;
   return impl_->Enqueue(std::move(request));
 }
@@ -935,6 +945,7 @@ HttpRequestId HttpClient::PostForm(std::string url, std::vector<HttpFormField> f
   request->kind = RequestKind::Form;
   request->url = std::move(url);
   request->options = std::move(options);
+  WipeMovedFrom(options);
   request->max_bytes = request->options.max_response_bytes;
   for (auto& field : fields) {
     if (!request->post_body.empty()) request->post_body.push_back('&');
@@ -952,6 +963,7 @@ HttpRequestId HttpClient::PostMultipart(std::string url, std::vector<HttpMultipa
   request->kind = RequestKind::Multipart;
   request->url = std::move(url);
   request->options = std::move(options);
+  WipeMovedFrom(options);
   request->max_bytes = request->options.max_response_bytes;
   request->parts = std::move(parts);
   return impl_->Enqueue(std::move(request));

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "content/content_setup.h"
 #include "content/downloading_manager.h"
+#include "content/files_manager.h"
+#include "content/folders_manager.h"
 #include "core/settings_control.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/crypto.h"
@@ -39,9 +42,10 @@ const Archive kArchives[] = {
     {AvatarType::Man, FigureSkatingAction::Flip, FigureSkatingFeature::Jump_3_Turns, 220 * 1024},
 };
 
-// The manager with the overlays, a content tree of three new archives with their catalogue
-// (sizes and SHA-256) on velmora-server, and the old archives of the same elements on the
-// device. A raw server in front of the same tree can serve one archive slowly.
+// The content managers as the application sets them up, with the overlays, a content tree
+// of three new archives with their catalogue (sizes and SHA-256) on velmora-server, and the
+// old archives of the same elements on the device. A raw server in front of the same tree
+// can serve one archive slowly.
 class AssetBundlesManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,16 +59,15 @@ class AssetBundlesManagerTest : public ::testing::Test {
     dialog = BuildDialogCanvas(world);
     progress = BuildProgressCanvas(world);
     progress->progress_complete_delay = 0.0f;
-    downloads = world.CreateObject("Downloading Manager")->AddComponent<DownloadingManager>();
+    ContentSetupOptions options;
+    options.check_on_start = false;
+    const ContentSetup content =
+        SetUpContent(world, ApplicationConfiguration{}, folder.Path() + "/device", options);
+    downloads = content.downloads;
     downloads->http_client = &client;
     downloads->reachability.Override(platform::NetworkReachability::Via_local_area_network);
-    manager = world.CreateObject("Asset Bundles Manager")->AddComponent<AssetBundlesManager>();
-    manager->check_on_start = false;
-    AssetBundlesGeneration generation;
-    generation.generation = "1.00";
-    generation.generation_remote_folder = "1.00";
-    manager->asset_bundle_generations = {generation};
-    manager->persistent_data_folder = folder.Path() + "/device";
+    manager = content.asset_bundles;
+    const AssetBundlesGeneration generation = *manager->Current_asset_bundle_generation();
 
     const fs::path remote = fs::path(folder.Path()) / "tree" /
                             generation.GetAssetBundlesRemoteFolder(manager->Platform_folder());
@@ -101,8 +104,8 @@ class AssetBundlesManagerTest : public ::testing::Test {
   }
   void UseLocation(const std::string& url) {
     ProtectedRemoteLocationData location;
-    location.URL = url;
-    manager->remote_content_locations.push_back(location);
+    location.URL = ProtectedText::Protect(url);
+    manager->remote_content_locations.push_back(std::move(location));
   }
   bool Frames(const std::function<bool()>& done, double seconds = 10.0) {
     return testing::RunFramesUntil(world, done, seconds);
@@ -169,8 +172,20 @@ TEST_F(AssetBundlesManagerTest, UpdateDownloadsEveryArchiveWithProgressInThirds)
   ASSERT_TRUE(LoadCatalogue());
   manager->MakeLatestAssetBundlesListToUpdate();
   ASSERT_EQ(manager->Asset_bundles_to_update().size(), 3u);
-  // Beside the old archives: what was unpacked from them.
-  testing::WriteFile(Device("Man LUTZ 2 Turns"), "unpacked");
+  // Beside the old archives: what was unpacked and recorded from them, named by the same
+  // builder as the archives.
+  const ElementPaths paths = manager->Element_paths();
+  const fs::path unpacked =
+      *paths.BundlePath(AvatarType::Man, FigureSkatingAction::Lutz,
+                        FigureSkatingFeature::Jump_2_Turns, FigureSkatingOption::None);
+  const fs::path strip =
+      *paths.StripPath(AvatarType::Man, FigureSkatingAction::Lutz,
+                       FigureSkatingFeature::Jump_2_Turns, FigureSkatingOption::None);
+  EXPECT_EQ(strip, fs::path(folder.Path()) / "device/Sliders/Man LUTZ 2 Turns.jpg");
+  testing::WriteFile(unpacked, "unpacked");
+  testing::WriteFile(strip, "strip");
+  const fs::path other_strip = fs::path(folder.Path()) / "device/Sliders/Woman LOOP 1 Turn.jpg";
+  testing::WriteFile(other_strip, "strip");
 
   manager->UpdateAssetBundlesToLatestGeneration();
   ASSERT_TRUE(WaitForDialog());
@@ -194,7 +209,9 @@ TEST_F(AssetBundlesManagerTest, UpdateDownloadsEveryArchiveWithProgressInThirds)
   EXPECT_TRUE(saw(100.0f));
   for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_TRUE(testing::ReadFile(Device(names[i])) == fresh[i]);
-  EXPECT_FALSE(fs::exists(Device("Man LUTZ 2 Turns")));
+  EXPECT_FALSE(fs::exists(unpacked));
+  EXPECT_FALSE(fs::exists(strip));
+  EXPECT_TRUE(fs::exists(other_strip));
   EXPECT_EQ(testing::ReadFile(Device("Woman LOOP 1 Turn.zip")), "not in the catalogue");
   EXPECT_TRUE(manager->Asset_bundles_to_update().empty());
   ASSERT_TRUE(WaitForDialog());

@@ -4,12 +4,17 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/crypto.h"
+#include "services/plain_text.h"
 #include "tests/content/download_test_support.h"
+#include "tests/support/self_signed_certificate.h"
 
 namespace orvant::velmora {
 namespace {
@@ -222,6 +227,79 @@ TEST_F(DownloadingManagerTest, CancelAndLostInternetWhileRunning) {
   // A process that is not listed is left alone.
   manager->DestroyDownloadingProcess(nullptr);
   EXPECT_TRUE(manager->downloading_processes.empty());
+}
+
+// Wipes of clear texts seen, and whether every one left only zeros.
+std::atomic<int> clear_texts_wiped{0};
+std::atomic<bool> wiped_to_zeros{true};
+void ObserveWipe(std::span<const char> bytes) {
+  ++clear_texts_wiped;
+  for (const char byte : bytes) {
+    if (byte != 0) wiped_to_zeros = false;
+  }
+}
+
+// A location's address and account are clear only while DownloadFile makes the request:
+// they reach velmora-server over TLS, and nothing of them is left or logged.
+TEST_F(DownloadingManagerTest, ProtectedLocationIsClearOnlyWhileTheRequestIsMade) {
+  if (testing::ServerProgram().empty())
+    VELMORA_REQUIREMENT_MISSING("the velmora-server program was not built");
+  testing::TempFolder keys;
+  const ::velmora::test::SelfSignedCertificate certificate;
+  ASSERT_TRUE(certificate.WriteCertificatePem(keys / "cert.pem"));
+  ASSERT_TRUE(certificate.WriteKeyPem(keys / "key.pem"));
+  keys.Write("users", "coach:ice-and-edges\n", 0600);
+  testing::ServerProcess secure(testing::ServerProgram(),
+                                {"--root", tree, "--port", "0", "--tls-cert", keys / "cert.pem",
+                                 "--tls-key", keys / "key.pem", "--auth-file", keys / "users"});
+  const std::string base = secure.Url("/");
+  ASSERT_EQ(base.rfind("https://127.0.0.1:", 0), 0u) << "velmora-server did not start over TLS";
+  platform::HttpClientOptions trusting;
+  trusting.ca_file = keys / "cert.pem";
+  platform::HttpClient trusted(trusting);
+  manager->http_client = &trusted;
+
+  const std::string remote_path = std::string(kArchivePath).substr(1);
+  ::velmora::engine::CaptureSink log;
+  struct Case {
+    const char* label;
+    const char* password;
+    WebRequestState state;
+  };
+  for (const Case& c :
+       {Case{"right account", "ice-and-edges", WebRequestState::Success},
+        Case{"wrong password", "ice-and-edgeS", WebRequestState::Server_access_error}}) {
+    SCOPED_TRACE(c.label);
+    testing::WriteFile(destination, "old archive");
+    ProtectedRemoteLocationData location;
+    location.URL = ProtectedText::Protect(base);
+    location.Login = ProtectedText::Protect("coach");
+    location.Password = ProtectedText::Protect(c.password);
+    clear_texts_wiped = 0;
+    wiped_to_zeros = true;
+    PlainText::SetWipeObserverForTesting(&ObserveWipe);
+    DownloadingProcess* process = manager->DownloadFile(location, remote_path, destination);
+    PlainText::SetWipeObserverForTesting(nullptr);
+    // The address, the login and the password, each wiped before DownloadFile returned.
+    EXPECT_EQ(clear_texts_wiped, 3);
+    EXPECT_TRUE(wiped_to_zeros);
+    ASSERT_TRUE(testing::RunFramesUntil(world, [&] { return !process->Is_downloading(); }));
+    EXPECT_EQ(process->Web_request_state(), c.state)
+        << WebRequestStateName(process->Web_request_state());
+    manager->DestroyDownloadingProcess(process);
+    ASSERT_TRUE(
+        testing::RunFramesUntil(world, [&] { return manager->downloading_processes.empty(); }));
+    if (c.state == WebRequestState::Success) {
+      EXPECT_TRUE(testing::ReadFile(destination) == payload);
+    } else {
+      ExpectOldArchiveIntact();
+    }
+  }
+  EXPECT_TRUE(log.Contains(::velmora::engine::Severity::Warning, "Web error: HTTP 401"));
+  for (const auto& record : log.Records()) {
+    for (const std::string& secret : {base, std::string("coach"), std::string("ice-and-edge")})
+      EXPECT_EQ(record.text.find(secret), std::string::npos) << record.text;
+  }
 }
 
 // The frame check: no progress while one frame lasts longer than ping_timeout.

@@ -1,8 +1,9 @@
 // Choosing an element whose archive is not on the device, end to end: the
 // content server program serves a studio archive and its catalogue on
-// loopback; the instantiation asks the real bundles manager through its
-// fetcher link, the user accepts the single-element question, the archive is
-// downloaded (size and SHA-256 checked), unpacked and made a skater.
+// loopback; the content side is set up as the application sets it up; the
+// instantiation asks the real bundles manager through its fetcher link, the
+// user accepts the single-element question, the archive is downloaded (size and
+// SHA-256 checked), unpacked with the configured password and made a skater.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "content/assets_manager.h"
 #include "content/assets_properties.h"
 #include "content/bundle_catalogue.h"
+#include "content/content_setup.h"
 #include "content/downloading_manager.h"
 #include "core/model_figure_skater_details.h"
 #include "core/settings_control.h"
@@ -61,29 +63,25 @@ TEST(ElementDownloadEndToEnd, MissingArchiveComesFromTheServerAndOpens) {
   BuildProgressCanvas(world)->progress_complete_delay = 0.0f;
   BuildLockScreenCanvas(world);
 
-  auto* downloads = world.CreateObject("Downloading Manager")->AddComponent<DownloadingManager>();
-  downloads->http_client = &client;
-  downloads->reachability.Override(platform::NetworkReachability::Via_local_area_network);
-  auto* bundles = world.CreateObject("Asset Bundles Manager")->AddComponent<AssetBundlesManager>();
-  bundles->check_on_start = false;
-  AssetBundlesGeneration generation;
-  generation.generation = "1.00";
-  generation.generation_remote_folder = "1.00";
-  bundles->asset_bundle_generations = {generation};
-  const fs::path device = fs::path(folder.Path()) / "device";
-  bundles->persistent_data_folder = device;
-
   world.CreateObject("Render System")
       ->AddComponent<::velmora::engine::render::RenderSystem>(renderer);
   world.CreateObject("Settings")->AddComponent<SettingsControl>();
   world.CreateObject("Assets Properties")->AddComponent<AssetsProperties>();
   auto* assets = world.CreateObject("Assets Manager")->AddComponent<AssetsManager>();
   auto* models = world.CreateObject("Models Control")->AddComponent<ModelsControl>();
-  auto* loader = world.CreateObject("Bundle Loader")->AddComponent<AssetBundlePrefabLoader>();
-  loader->data_folder = device;
-  loader->asset_bundle_password = [] { return PlainText::Copy(testing::kArchivePassword); };
+
+  ApplicationConfiguration configuration;
+  configuration.asset_bundle_password = ProtectedText::Protect(testing::kArchivePassword);
+  ContentSetupOptions options;
+  options.check_on_start = false;
+  const fs::path device = fs::path(folder.Path()) / "device";
+  const ContentSetup content = SetUpContent(world, configuration, device, options);
+  content.downloads->http_client = &client;
+  content.downloads->reachability.Override(platform::NetworkReachability::Via_local_area_network);
+  AssetBundlesManager* bundles = content.asset_bundles;
+  AssetBundlePrefabLoader* loader = content.loader;
+  const AssetBundlesGeneration generation = *bundles->Current_asset_bundle_generation();
   auto* control = world.CreateObject("Instantiate")->AddComponent<AssetsInstantiateControl>();
-  world.CreateObject("Archive Fetcher")->AddComponent<AssetBundlesArchiveFetcher>();
 
   // The server's tree: the element's archive and the catalogue that lists it.
   ModelElement* element =
@@ -111,8 +109,8 @@ TEST(ElementDownloadEndToEnd, MissingArchiveComesFromTheServerAndOpens) {
     ::chmod(it->path().c_str(), it->is_directory() ? 0755 : 0644);
   VELMORA_START_CONTENT_SERVER(server, folder.Path() + "/tree");
   ProtectedRemoteLocationData location;
-  location.URL = server.Url("");
-  bundles->remote_content_locations.push_back(location);
+  location.URL = ProtectedText::Protect(server.Url(""));
+  bundles->remote_content_locations.push_back(std::move(location));
 
   ModelFigureSkaterDetails* details = models->Current_model_details();
   ASSERT_NE(details, nullptr);
@@ -141,6 +139,8 @@ TEST(ElementDownloadEndToEnd, MissingArchiveComesFromTheServerAndOpens) {
   ASSERT_EQ(questions.size(), 1u);  // the single-element question, nothing else
   EXPECT_NE(questions[0].find("MB"), std::string::npos) << questions[0];
   EXPECT_EQ(testing::ReadBytes(loader->ArchivePath(*element)), archive);
+  // The loader and the downloads name the archive alike.
+  EXPECT_EQ(loader->ArchivePath(*element), *bundles->Element_paths().ArchivePath(*element));
   auto* skater = dynamic_cast<ModelFigureSkater*>(models->Current_model());
   ASSERT_NE(skater, nullptr);
   EXPECT_EQ(skater->Action(), FigureSkatingAction::Loop);
