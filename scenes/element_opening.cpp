@@ -6,6 +6,9 @@
 #include "app/environment_manager.h"
 #include "app/level_manager_main.h"
 #include "camera/animation_camera_control.h"
+#include "content/assets_instantiate_control.h"
+#include "content/assets_manager.h"
+#include "content/element_key_choice.h"
 #include "core/settings_control.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
@@ -137,6 +140,37 @@ void BundleOpening::OnStart() {
   engine::Log(engine::Severity::Message, "Opened " + name_);
   StartAnimationScene(world);
   opened_ = true;
+}
+
+void ElementChoiceOpening::OnStart() {
+  engine::World& world = World();
+  AssetsManager* assets = AssetsManager::Instance(world);
+  ModelsControl* models = ModelsControl::Instance(world);
+  AssetsInstantiateControl* instantiation = AssetsInstantiateControl::Instance(world);
+  if (assets == nullptr || models == nullptr || models->Current_model_details() == nullptr ||
+      instantiation == nullptr) {
+    engine::Log(engine::Severity::Error,
+                "The element " + key_ + " cannot be opened: no content is configured (--config)");
+    return;
+  }
+  const ElementKeyChoice choice = FindElementByKey(*assets, key_);
+  if (!choice.Found()) {
+    engine::Log(engine::Severity::Error, choice.error);
+    return;
+  }
+  ChooseElement(*models->Current_model_details(), *choice.element);
+  engine::World* w = &world;
+  const std::string key = key_;
+  instantiation->CheckAssetBundleAndInstantiate(
+      choice.element, nullptr, nullptr, true, true, nullptr, nullptr,
+      [w, key] {
+        engine::Log(engine::Severity::Message, "Opened " + key);
+        StartAnimationScene(*w);
+      },
+      nullptr,
+      [key] {
+        engine::Log(engine::Severity::Error, "The element " + key + " could not be opened");
+      });
 }
 
 }  // namespace orvant::velmora::scenes

@@ -42,6 +42,19 @@ class BundleOpening : public engine::Component {
   bool opened_ = false;
 };
 
+// Added to the main level when an element was named on the command line
+// (`--element Man-Lutz-3`): before the level's first frame it chooses the element
+// in the catalogue as the main menu does and opens it (downloading its archive
+// with progress when it is not on the device); the player starts on its model.
+class ElementChoiceOpening : public engine::Component {
+ public:
+  explicit ElementChoiceOpening(std::string key) : key_(std::move(key)) {}
+  void OnStart() override;
+
+ private:
+  std::string key_;
+};
+
 // Shows `message` in the level's information dialog (one button that closes it).
 void ShowOpeningFailure(engine::World& world, const std::string& message);
 

@@ -18,8 +18,10 @@
 #include "camera/animation_camera_builder.h"
 #include "camera/animation_camera_control.h"
 #include "camera/main_level_camera_sources.h"
+#include "content/assets_instantiate_control.h"
 #include "content/assets_manager.h"
 #include "content/assets_properties.h"
+#include "content/content_setup.h"
 #include "core/element_names.h"
 #include "core/graphics_quality.h"
 #include "core/parser.h"
@@ -410,6 +412,13 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   NameColorKeys(*properties, *assets);
   world.CreateObject("Models Control")->AddComponent<ModelsControl>();
   LoadReferenceModels(world, configuration, *assets);
+  // The content side: folders, downloads, the catalogue and the instantiation from
+  // archives, when the configuration names where the content comes from.
+  if (configuration.application != nullptr) {
+    const engine::platform::Folders folders(configuration.data_dir);
+    SetUpContent(world, *configuration.application, folders.Data_folder());
+    world.CreateObject("Assets Instantiate Control")->AddComponent<AssetsInstantiateControl>();
+  }
 
   EnvironmentManager* environment = BuildEnvironment(world, configuration.renderer);
   // The animation camera reads the world box and the teleport layer of the
@@ -485,6 +494,9 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
     world.CreateObject("Bundle Opening")
         ->AddComponent<BundleOpening>(configuration.opening_bundle,
                                       configuration.opening_bundle_name);
+  } else if (!configuration.opening_element.empty()) {
+    world.CreateObject("Element Opening")
+        ->AddComponent<ElementChoiceOpening>(configuration.opening_element);
   } else if (!configuration.opening_error.empty()) {
     world.CreateObject("Bundle Opening")->AddComponent<BundleOpening>(configuration.opening_error);
   }

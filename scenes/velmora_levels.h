@@ -47,6 +47,8 @@ struct LevelsConfiguration {
   std::shared_ptr<engine::bundle::BundleFile> opening_bundle;
   std::string opening_bundle_name;
   std::string opening_error;
+  // An element of the catalogue the main level opens (Man-Lutz-3), when no bundle is.
+  std::string opening_element;
   // Frames per second the levels ask for (the code default of the manager is 30).
   int target_frame_rate = 60;
   // Seconds each logo is on screen.

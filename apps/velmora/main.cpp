@@ -11,6 +11,9 @@
 
 #include "apps/velmora/velmora_setup.h"
 #include "content/application_configuration.h"
+#include "content/assets_manager.h"
+#include "content/avatar_group.h"
+#include "content/element_key_choice.h"
 #include "core/quality_records_file.h"
 #include "engine/bundle/bundle_loader.h"
 #include "engine/host/host_options.h"
@@ -175,6 +178,24 @@ int main(int argc, char** argv) {
       configuration.app_content_dir = read.configuration->app_content_dir;
       configuration.application = std::make_shared<const orvant::velmora::ApplicationConfiguration>(
           std::move(*read.configuration));
+    }
+    if (!program.element.empty()) {
+      // The name is checked against the catalogue the application carries before
+      // anything opens, so a mistyped name costs no start.
+      std::vector<orvant::velmora::AvatarGroup> groups =
+          orvant::velmora::AssetsManager::DefaultAvatarGroups();
+      const orvant::velmora::ElementKeyChoice choice =
+          orvant::velmora::FindElementByKey(groups, program.element);
+      if (!choice.Found()) {
+        std::fprintf(stderr, "velmora: %s\n", choice.error.c_str());
+        return orvant::velmora::kUnknownElementExitCode;
+      }
+      if (configuration.application == nullptr) {
+        std::fprintf(stderr,
+                     "velmora: --element needs the content server's configuration (--config)\n");
+        return host::kBadArgumentsExitCode;
+      }
+      configuration.opening_element = program.element;
     }
     if (!program.bundle_file.empty()) {
       // Headless there is no one to read a dialog: a bundle that cannot be opened ends
