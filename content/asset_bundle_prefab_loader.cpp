@@ -143,7 +143,8 @@ UnpackedElementBundle UnpackElementArchive(const fs::path& archive_path,
   }
   const uint64_t declared = found->size;
   const std::string name = found->name;
-  std::optional<std::vector<uint8_t>> bytes = reader->ReadEntry(name, password, &status);
+  // The declared size caps what is inflated: an entry that lies about its size stops there.
+  std::optional<std::vector<uint8_t>> bytes = reader->ReadEntry(name, password, &status, declared);
   if (!bytes) {
     switch (status.error) {
       case platform::ZipError::Wrong_password:

@@ -326,7 +326,7 @@ ZipStatus ZipReader::ExtractAll(const fs::path& destination_folder, std::string_
 
 std::optional<std::vector<uint8_t>> ZipReader::ReadEntry(std::string_view name,
                                                          std::string_view password,
-                                                         ZipStatus* status) {
+                                                         ZipStatus* status, uint64_t max_bytes) {
   const ZipEntry* entry = Find(name);
   if (entry == nullptr) {
     if (status != nullptr) *status = Fail(ZipError::No_such_entry);
@@ -335,12 +335,18 @@ std::optional<std::vector<uint8_t>> ZipReader::ReadEntry(std::string_view name,
   std::vector<uint8_t> bytes;
   // The declared size is only a hint: a damaged header must not cause a huge allocation.
   bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(entry->size, 64u << 20)));
-  const ZipStatus result =
-      impl_->ReadEntryInto(*entry, password, [&bytes](const char* data, std::size_t size) {
+  bool over_cap = false;
+  ZipStatus result = impl_->ReadEntryInto(
+      *entry, password, [&bytes, &over_cap, max_bytes](const char* data, std::size_t size) {
+        if (size > max_bytes - std::min<uint64_t>(max_bytes, bytes.size())) {
+          over_cap = true;
+          return false;
+        }
         bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(data),
                      reinterpret_cast<const uint8_t*>(data) + size);
         return true;
       });
+  if (over_cap) result = Fail(ZipError::Corrupt);
   if (status != nullptr) *status = result;
   if (!result) return std::nullopt;
   return bytes;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,10 +77,11 @@ class ZipReader {
   ZipStatus ExtractAll(const std::filesystem::path& destination_folder,
                        std::string_view password = {});
 
-  // The entry's bytes; nullopt on failure (`status` says why).
-  std::optional<std::vector<uint8_t>> ReadEntry(std::string_view name,
-                                                std::string_view password = {},
-                                                ZipStatus* status = nullptr);
+  // The entry's bytes; nullopt on failure (`status` says why). An entry that inflates to
+  // more than `max_bytes` stops there, whatever its header declares, and is Corrupt.
+  std::optional<std::vector<uint8_t>> ReadEntry(
+      std::string_view name, std::string_view password = {}, ZipStatus* status = nullptr,
+      uint64_t max_bytes = std::numeric_limits<uint64_t>::max());
 
  private:
   struct Impl;

@@ -137,6 +137,28 @@ bool MakeTraditionalArchive(const fs::path& archive, const fs::path& scratch, st
   return std::system(command.c_str()) == 0;
 }
 
+// A reader that must not take more than it expects stops inflating at its cap,
+// whatever the entry's header says.
+TEST(ZipArchive, ReadingStopsAtTheCap) {
+  TestFolder folder;
+  const fs::path archive = folder / "element.zip";
+  const std::string bundle(300000, 'c');
+  {
+    auto writer = ZipWriter::Create(archive);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->AddBytes("lutz.bundle", Bytes(bundle), ZipEncryption::Aes_256, "pa55"));
+    ASSERT_TRUE(writer->Close());
+  }
+  auto reader = ZipReader::Open(archive);
+  ASSERT_TRUE(reader);
+  ZipStatus status;
+  EXPECT_FALSE(reader->ReadEntry("lutz.bundle", "pa55", &status, 100000).has_value());
+  EXPECT_EQ(status.error, ZipError::Corrupt);
+  const auto exact = reader->ReadEntry("lutz.bundle", "pa55", &status, bundle.size());
+  ASSERT_TRUE(exact.has_value()) << status.text;
+  EXPECT_EQ(exact->size(), bundle.size());
+}
+
 TEST(ZipArchive, ReadsTraditionalEncryption) {
   TestFolder folder;
   const fs::path archive = folder / "old.zip";
