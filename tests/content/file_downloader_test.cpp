@@ -237,7 +237,8 @@ TEST(FileDownloader, KilledMidWriteNeverLeavesAHalfArchive) {
   int kills = 0;
   for (const std::string& host : hosts) {
     SCOPED_TRACE(host);
-    for (int round = 0; round < 25; ++round) {
+    // Fifty rounds a host: a hundred kills at random points over the two servers.
+    for (int round = 0; round < 50; ++round) {
       testing::WriteFile(target, "old archive");
       std::error_code ignored;
       fs::remove(part, ignored);
