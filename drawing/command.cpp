@@ -19,7 +19,11 @@ Command::Command(std::string name, ChangingElement& element,
 void Command::ModifyToState(const ChangingState& state) {
   const ChangingProcess was = controlled_element_->State().process;
   controlled_element_->InitializeElement(state, ChangingProcess::Default);
-  if (was == ChangingProcess::Deleted && state.process != ChangingProcess::Deleted) {
+  if (state.process == ChangingProcess::Deleted) {
+    // A deleted state leaves the element deleted, not at rest, so that the next
+    // step back restores it.
+    controlled_element_->Delete();
+  } else if (was == ChangingProcess::Deleted) {
     controlled_element_->Restore();
   }
   controlled_element_->UpdateElement();

@@ -63,7 +63,6 @@ void DrawingElementText::Restore() {
 }
 
 void DrawingElementText::UpdateElement() {
-  if (!Object_active()) return;
   DrawingElementRectangle::UpdateElement();
   if (!Object_active()) return;
   if (!text_area_.editing) text_area_.main_text = text_state_->Text_value;
@@ -78,7 +77,12 @@ void DrawingElementText::InitializeElement(const ChangingState& new_state,
                                            ChangingProcess final_process) {
   DrawingElementRectangle::InitializeElement(new_state, final_process);
   text_area_.main_text = text_state_->Text_value;
-  AdaptTextAreaToBorders();
+  // The area is what the state makes of it, as a finished edit leaves it.
+  if (Tuning().adapt_borders_to_text_area) {
+    AdaptBordersToTextArea();
+  } else {
+    AdaptTextAreaToBorders();
+  }
 }
 
 void DrawingElementText::OnValueChanged(std::string text) {
@@ -133,12 +137,6 @@ void DrawingElementText::AdaptBordersToTextArea() {
     rest.remove_prefix(end + 1);
   }
   text_area_.size = {widest * 1.5f, height * 2.0f};
-  // The frame follows, so outline, colliders and area agree.
-  RectangleState& s = Rectangle_state_mutable();
-  const float pixels_per_unit = Board().Camera().Pixels_per_unit();
-  s.Width = std::max(text_area_.size.x / pixels_per_unit, Tuning().min_rect_size);
-  s.Height = std::max(text_area_.size.y / pixels_per_unit, Tuning().min_rect_size);
-  UpdateEditingPoints();
 }
 
 void DrawingElementText::OnFinalizeEditing() {

@@ -53,9 +53,9 @@ class DrawingElementText : public DrawingElementRectangle {
 
   // The area takes the frame's size on the screen.
   void AdaptTextAreaToBorders();
-  // The area (and the frame with it) fits the typed text: each line 10 pixels
-  // plus its glyphs wide, 10 pixels plus a glyph height per line high, then
-  // half as wide again and twice as high.
+  // The area fits the typed text: each line 10 pixels plus its glyphs wide,
+  // 10 pixels plus a glyph height per line high, then half as wide again and
+  // twice as high. The frame keeps the size it was dragged to.
   void AdaptBordersToTextArea();
 
   std::vector<OverlayText> OverlayTexts(const DrawingCamera& camera) const override;
