@@ -27,6 +27,14 @@ float MakeNormalizedAngleFromLocalRay(Vec3 ray) {
   return std::atan2(ray.y, ray.x) * ::velmora::engine::kRadToDeg;
 }
 
+float SignedSweep(Vec3 from_ray, Vec3 to_ray) {
+  float sweep = std::fmod(
+      MakeNormalizedAngleFromLocalRay(to_ray) - MakeNormalizedAngleFromLocalRay(from_ray), 360.0f);
+  if (sweep > 180.0f) sweep -= 360.0f;
+  if (sweep <= -180.0f) sweep += 360.0f;
+  return sweep;
+}
+
 Vec3 NormalizedOr(Vec3 ray, Vec3 fallback) {
   const float length = glm::length(Vec2(ray.x, ray.y));
   if (!(length > 1e-6f)) return fallback;

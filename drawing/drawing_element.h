@@ -187,6 +187,9 @@ class DrawingElement : public commands::ChangingElement {
 // The signed angle in degrees (-180 to 180) from the right axis to `ray`
 // around the viewing axis; 0 for a zero ray.
 float MakeNormalizedAngleFromLocalRay(Vec3 ray);
+// The signed smaller turn in degrees (-180 to 180] from the direction of one
+// ray to that of another, as MakeNormalizedAngleFromLocalRay reads them.
+float SignedSweep(Vec3 from_ray, Vec3 to_ray);
 // The ray turned to unit length, or `fallback` when it has none.
 Vec3 NormalizedOr(Vec3 ray, Vec3 fallback);
 

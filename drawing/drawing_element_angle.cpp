@@ -102,10 +102,9 @@ void DrawingElementAngle::UpdateEditingPoints() {
 }
 
 float DrawingElementAngle::Signed_angle() const {
-  const Vec3 u1 = NormalizedOr(angle_state_->Local_end_first_position, kRight);
-  const Vec3 u2 = NormalizedOr(angle_state_->Local_end_second_position, kRight);
-  const float cross = u1.x * u2.y - u1.y * u2.x;
-  return std::atan2(cross, glm::dot(u1, u2)) * ::velmora::engine::kRadToDeg;
+  // The arc's own reading, so label and arc always agree.
+  return SignedSweep(angle_state_->Local_end_first_position,
+                     angle_state_->Local_end_second_position);
 }
 
 Vec3 DrawingElementAngle::Bisector() const {

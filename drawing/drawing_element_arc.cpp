@@ -7,16 +7,6 @@
 
 namespace orvant::velmora::modules::drawing {
 
-namespace {
-// Into (-180, 180].
-float WrapSigned(float degrees) {
-  float wrapped = std::fmod(degrees, 360.0f);
-  if (wrapped > 180.0f) wrapped -= 360.0f;
-  if (wrapped <= -180.0f) wrapped += 360.0f;
-  return wrapped;
-}
-}  // namespace
-
 DrawingElementArc::DrawingElementArc(DrawingBoard& board, std::string name)
     : DrawingElement(board, DrawingElementType::Arc, std::move(name)),
       arc_state_(std::make_unique<ArcState>()) {
@@ -28,15 +18,16 @@ float DrawingElementArc::Start_angle() const {
 }
 
 float DrawingElementArc::Sweep() const {
-  const float end = MakeNormalizedAngleFromLocalRay(arc_state_->Local_vector_end);
-  return WrapSigned(end - Start_angle());
+  return SignedSweep(arc_state_->Local_vector_start, arc_state_->Local_vector_end);
 }
 
 std::vector<Vec3> DrawingElementArc::ArcPoints() const {
   const float a = Start_angle();
   const float sweep = Sweep();
-  const int n = static_cast<int>(std::abs(sweep) * static_cast<float>(Tuning().circle_segmets) /
-                                 360.0f);
+  // A thousandth of a point of slack: rays at whole degrees come back from the
+  // trigonometry a few millionths short.
+  const int n = static_cast<int>(
+      std::abs(sweep) * static_cast<float>(Tuning().circle_segmets) / 360.0f + 1e-3f);
   std::vector<Vec3> points;
   points.reserve(static_cast<std::size_t>(n) + 1);
   for (int k = 0; k <= n; ++k) {
