@@ -41,6 +41,12 @@ DrawingElementEraser::DrawingElementEraser(DrawingBoard& board, std::string name
       state_(std::make_unique<commands::ChangingState>()) {}
 
 void DrawingElementEraser::ActivateElement(Vec3 position) {
+  // The eraser stays unshaped while the finger is down, so every step lands here.
+  if (activated_) {
+    ChangePosition(position);
+    return;
+  }
+  activated_ = true;
   state_->position = AdaptAccessoryPoint(position);
   DrawingElement::ActivateElement(position);
   EraseAlong(state_->position, state_->position);

@@ -45,6 +45,7 @@ class DrawingElementEraser : public DrawingElement {
 
   std::unique_ptr<commands::ChangingState> state_;
   std::vector<ErasingElementState> touched_;
+  bool activated_ = false;
 };
 
 }  // namespace orvant::velmora::modules::drawing
