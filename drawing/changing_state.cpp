@@ -4,15 +4,24 @@ namespace orvant::velmora::modules::commands {
 
 std::string_view ChangingProcessName(ChangingProcess process) {
   switch (process) {
-    case ChangingProcess::Default: return "Default";
-    case ChangingProcess::Created: return "Created";
-    case ChangingProcess::Selected: return "Selected";
-    case ChangingProcess::Position: return "Position";
-    case ChangingProcess::Geometry: return "Geometry";
-    case ChangingProcess::Content: return "Content";
-    case ChangingProcess::Color: return "Color";
-    case ChangingProcess::Outline: return "Outline";
-    case ChangingProcess::Deleted: return "Deleted";
+    case ChangingProcess::Default:
+      return "Default";
+    case ChangingProcess::Created:
+      return "Created";
+    case ChangingProcess::Selected:
+      return "Selected";
+    case ChangingProcess::Position:
+      return "Position";
+    case ChangingProcess::Geometry:
+      return "Geometry";
+    case ChangingProcess::Content:
+      return "Content";
+    case ChangingProcess::Color:
+      return "Color";
+    case ChangingProcess::Outline:
+      return "Outline";
+    case ChangingProcess::Deleted:
+      return "Deleted";
   }
   return "Default";
 }

@@ -47,7 +47,7 @@ class ChangingState {
 
   bool activity = true;  // present on the plane
   ChangingProcess process = ChangingProcess::Default;
-  Vec3 position{0.0f};  // world position of the element
+  Vec3 position{0.0f};         // world position of the element
   float virtual_scale = 1.0f;  // line-width factor
 
   ChangingState(const ChangingState&) = delete;

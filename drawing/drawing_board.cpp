@@ -44,20 +44,28 @@ void DrawingBoard::StopDrawingMode() {
 std::unique_ptr<DrawingElement> DrawingBoard::MakeElement(DrawingElementType type,
                                                           std::string name) {
   switch (type) {
-    case DrawingElementType::Arc: return std::make_unique<DrawingElementArc>(*this, name);
-    case DrawingElementType::Text: return std::make_unique<DrawingElementText>(*this, name);
+    case DrawingElementType::Arc:
+      return std::make_unique<DrawingElementArc>(*this, name);
+    case DrawingElementType::Text:
+      return std::make_unique<DrawingElementText>(*this, name);
     case DrawingElementType::Curve:
       return std::make_unique<DrawingElementCurveMultiRendered>(*this, name);
-    case DrawingElementType::Line: return std::make_unique<DrawingElementLine>(*this, name);
+    case DrawingElementType::Line:
+      return std::make_unique<DrawingElementLine>(*this, name);
     case DrawingElementType::Rectangle:
       return std::make_unique<DrawingElementRectangle>(*this, name);
-    case DrawingElementType::Eraser: return std::make_unique<DrawingElementEraser>(*this, name);
-    case DrawingElementType::Ellipse: return std::make_unique<DrawingElementEllipse>(*this, name);
-    case DrawingElementType::Arrow: return std::make_unique<DrawingElementArrow>(*this, name);
-    case DrawingElementType::Angle: return std::make_unique<DrawingElementAngle>(*this, name);
+    case DrawingElementType::Eraser:
+      return std::make_unique<DrawingElementEraser>(*this, name);
+    case DrawingElementType::Ellipse:
+      return std::make_unique<DrawingElementEllipse>(*this, name);
+    case DrawingElementType::Arrow:
+      return std::make_unique<DrawingElementArrow>(*this, name);
+    case DrawingElementType::Angle:
+      return std::make_unique<DrawingElementAngle>(*this, name);
     case DrawingElementType::Angle_measured:
       return std::make_unique<DrawingElementAngleMeasured>(*this, name);
-    case DrawingElementType::None: break;
+    case DrawingElementType::None:
+      break;
   }
   return nullptr;
 }

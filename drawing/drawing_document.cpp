@@ -60,12 +60,23 @@ class Writer {
     out_ += " \"";
     for (const char c : text) {
       switch (c) {
-        case '\\': out_ += "\\\\"; break;
-        case '"': out_ += "\\\""; break;
-        case '\n': out_ += "\\n"; break;
-        case '\r': out_ += "\\r"; break;
-        case '\t': out_ += "\\t"; break;
-        default: out_ += c;
+        case '\\':
+          out_ += "\\\\";
+          break;
+        case '"':
+          out_ += "\\\"";
+          break;
+        case '\n':
+          out_ += "\\n";
+          break;
+        case '\r':
+          out_ += "\\r";
+          break;
+        case '\t':
+          out_ += "\\t";
+          break;
+        default:
+          out_ += c;
       }
     }
     out_ += "\"\n";
@@ -96,8 +107,8 @@ void WriteElement(Writer& w, const DrawingDocumentElement& element) {
     case DrawingElementType::Arrow: {
       const auto& s = static_cast<const LineState&>(*element.state);
       w.Color("color", s.Line_color);
-      w.Vector("start", s.Local_start_position);
-      w.Vector("end", s.Local_end_position);
+      w.Vector("start_point", s.Local_start_position);
+      w.Vector("end_point", s.Local_end_position);
       if (const auto* arrow = dynamic_cast<const ArrowState*>(&s)) {
         w.Field("arrowhead_angle", {arrow->Arrowhead_angle});
       }
@@ -144,7 +155,8 @@ void WriteElement(Writer& w, const DrawingDocumentElement& element) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   w.Line("end");
 }
@@ -189,12 +201,23 @@ std::optional<std::string> Unquote(std::string_view text) {
     }
     if (++i == text.size()) return std::nullopt;
     switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      default: return std::nullopt;
+      case '\\':
+        out += '\\';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return out;
@@ -258,8 +281,8 @@ std::optional<std::string> BuildElement(DrawingElementType type, const ElementFi
       auto s = type == DrawingElementType::Arrow ? std::make_unique<ArrowState>()
                                                  : std::make_unique<LineState>();
       s->Line_color = r.Color("color");
-      s->Local_start_position = r.Vector("start");
-      s->Local_end_position = r.Vector("end");
+      s->Local_start_position = r.Vector("start_point");
+      s->Local_end_position = r.Vector("end_point");
       if (auto* arrow = dynamic_cast<ArrowState*>(s.get())) {
         arrow->Arrowhead_angle = r.Scalar("arrowhead_angle");
       }
@@ -313,7 +336,8 @@ std::optional<std::string> BuildElement(DrawingElementType type, const ElementFi
       state = std::move(s);
       break;
     }
-    default: return "element of an unknown kind";
+    default:
+      return "element of an unknown kind";
   }
   state->activity = r.Scalar("activity") != 0.0f;
   state->position = r.Vector("position");
@@ -348,8 +372,10 @@ DrawingDocument CaptureDrawing(const DrawingBoard& board, std::string element_ke
     saved.state = element->MakeCopyOfState();
     if (const auto* curve = dynamic_cast<const DrawingElementCurveMultiRendered*>(element.get())) {
       const std::span<const CurveSection> sections = curve->Curve_sections();
-      const std::size_t live = std::min(sections.size(), curve->Curve_state().Section_activity.size());
-      saved.curve_sections.assign(sections.begin(), sections.begin() + static_cast<std::ptrdiff_t>(live));
+      const std::size_t live =
+          std::min(sections.size(), curve->Curve_state().Section_activity.size());
+      saved.curve_sections.assign(sections.begin(),
+                                  sections.begin() + static_cast<std::ptrdiff_t>(live));
     }
     document.elements.push_back(std::move(saved));
   }
@@ -459,8 +485,8 @@ std::string DrawingDocumentFileName(std::string_view element_key, float time_sec
   return name + "@" + std::to_string(milliseconds) + ".vdrawing";
 }
 
-::velmora::engine::platform::FileWriteResult WriteDrawingDocument(
-    const std::filesystem::path& path, const DrawingDocument& document) {
+::velmora::engine::platform::FileWriteResult WriteDrawingDocument(const std::filesystem::path& path,
+                                                                  const DrawingDocument& document) {
   const std::string text = SerializeDrawingDocument(document);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   ::velmora::engine::platform::FileWriteResult result =
@@ -473,10 +499,11 @@ std::string DrawingDocumentFileName(std::string_view element_key, float time_sec
 }
 
 DrawingDocumentReadResult ReadDrawingDocument(const std::filesystem::path& path) {
-  const std::optional<std::vector<uint8_t>> bytes = ::velmora::engine::platform::ReadWholeFile(path);
+  const std::optional<std::vector<uint8_t>> bytes =
+      ::velmora::engine::platform::ReadWholeFile(path);
   DrawingDocumentReadResult result =
-      bytes ? ParseDrawingDocument(std::string_view(reinterpret_cast<const char*>(bytes->data()),
-                                                    bytes->size()))
+      bytes ? ParseDrawingDocument(
+                  std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
             : Refuse("drawing document not readable: " + path.string());
   if (!result.ok) ::velmora::engine::Log(::velmora::engine::Severity::Warning, result.error);
   return result;
@@ -489,8 +516,9 @@ void OpenDrawingDocument(const DrawingDocument& document, DrawingBoard& board) {
         board.CreateDrawingElement(saved.type, true, ChangingProcess::Default);
     if (!element) continue;
     if (auto* curve = dynamic_cast<DrawingElementCurveMultiRendered*>(element)) {
-      curve->RestoreSections(saved.curve_sections,
-                             static_cast<const MultiRenderedCurveState&>(*saved.state).Section_activity);
+      curve->RestoreSections(
+          saved.curve_sections,
+          static_cast<const MultiRenderedCurveState&>(*saved.state).Section_activity);
     }
     element->ActivateElement(saved.state->position);
   }

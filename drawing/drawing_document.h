@@ -33,8 +33,8 @@ struct DrawingDocumentElement {
 
 struct DrawingDocument {
   int version = kDrawingDocumentVersion;
-  std::string element_key;    // the skater element the picture shows
-  float time_seconds = 0.0f;  // where its animation stood
+  std::string element_key;                       // the skater element the picture shows
+  float time_seconds = 0.0f;                     // where its animation stood
   std::vector<DrawingDocumentElement> elements;  // in drawing order
 };
 
@@ -53,8 +53,8 @@ DrawingDocumentReadResult ParseDrawingDocument(std::string_view text);
 
 // "<key with every character outside letters, digits, '-' and '_' as '_'>@<milliseconds>.vdrawing".
 std::string DrawingDocumentFileName(std::string_view element_key, float time_seconds);
-::velmora::engine::platform::FileWriteResult WriteDrawingDocument(
-    const std::filesystem::path& path, const DrawingDocument& document);
+::velmora::engine::platform::FileWriteResult WriteDrawingDocument(const std::filesystem::path& path,
+                                                                  const DrawingDocument& document);
 DrawingDocumentReadResult ReadDrawingDocument(const std::filesystem::path& path);
 
 // Starts a new drawing mode on the board holding the document's elements, at

@@ -66,9 +66,9 @@ struct SelectionCollider {
   SelectionMode selection_mode = SelectionMode::Editing;
   Vec3 start{0.0f};  // world
   Vec3 end{0.0f};
-  float width = 0.0f;           // across the segment, world units
-  float length_scale = 1.0f;    // the box's length is |start-end| times this
-  int section = -1;             // a curve's section, -1 otherwise
+  float width = 0.0f;         // across the segment, world units
+  float length_scale = 1.0f;  // the box's length is |start-end| times this
+  int section = -1;           // a curve's section, -1 otherwise
 };
 
 class DrawingElement : public commands::ChangingElement {

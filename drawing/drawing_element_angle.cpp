@@ -15,9 +15,12 @@ constexpr Vec3 kRight{1.0f, 0.0f, 0.0f};
 DrawingElementAngle::DrawingElementAngle(DrawingBoard& board, std::string name)
     : DrawingElement(board, DrawingElementType::Angle, std::move(name)),
       angle_state_(std::make_unique<AngleState>()) {
-  editing_point_center_ = AddEditingPoint(EditingMarkerType::Movement, static_cast<int>(AnglePoint::Center));
-  editing_point_end_first_ = AddEditingPoint(EditingMarkerType::Editing, static_cast<int>(AnglePoint::End_first));
-  editing_point_end_second_ = AddEditingPoint(EditingMarkerType::Editing, static_cast<int>(AnglePoint::End_second));
+  editing_point_center_ =
+      AddEditingPoint(EditingMarkerType::Movement, static_cast<int>(AnglePoint::Center));
+  editing_point_end_first_ =
+      AddEditingPoint(EditingMarkerType::Editing, static_cast<int>(AnglePoint::End_first));
+  editing_point_end_second_ =
+      AddEditingPoint(EditingMarkerType::Editing, static_cast<int>(AnglePoint::End_second));
   angle_state_->virtual_scale = board.Current_virtual_scale_element();
   angle_state_->Line_color = board.Current_element_color();
   // Before the start no handle hook turns this into a shape change: a tap

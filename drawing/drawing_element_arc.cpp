@@ -31,9 +31,8 @@ std::vector<Vec3> DrawingElementArc::ArcPoints() const {
   std::vector<Vec3> points;
   points.reserve(static_cast<std::size_t>(n) + 1);
   for (int k = 0; k <= n; ++k) {
-    const float theta =
-        (n == 0 ? a : a + static_cast<float>(k) * sweep / static_cast<float>(n)) *
-        ::velmora::engine::kDegToRad;
+    const float theta = (n == 0 ? a : a + static_cast<float>(k) * sweep / static_cast<float>(n)) *
+                        ::velmora::engine::kDegToRad;
     points.emplace_back(arc_state_->Radius * std::cos(theta), arc_state_->Radius * std::sin(theta),
                         0.0f);
   }

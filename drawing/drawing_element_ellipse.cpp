@@ -95,8 +95,8 @@ std::vector<Vec3> DrawingElementEllipse::EllipsePoints() const {
   std::vector<Vec3> points;
   points.reserve(static_cast<std::size_t>(n) + 1);
   for (int k = 0; k <= n; ++k) {
-    const float theta = static_cast<float>(k % n) * 360.0f / static_cast<float>(n) *
-                        ::velmora::engine::kDegToRad;
+    const float theta =
+        static_cast<float>(k % n) * 360.0f / static_cast<float>(n) * ::velmora::engine::kDegToRad;
     points.push_back(Turned(Vec3(a * std::cos(theta), b * std::sin(theta), 0.0f), turn));
   }
   return points;

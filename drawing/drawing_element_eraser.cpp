@@ -64,7 +64,8 @@ void DrawingElementEraser::EraseAlong(Vec3 from, Vec3 to) {
     for (const SelectionCollider& collider : element->Selection_colliders()) {
       if (collider.selection_mode != SelectionMode::Erasing) continue;
       const float reach = Radius() + 0.5f * collider.width;
-      if (SegmentToSegment(Flat(from), Flat(to), Flat(collider.start), Flat(collider.end)) > reach) {
+      if (SegmentToSegment(Flat(from), Flat(to), Flat(collider.start), Flat(collider.end)) >
+          reach) {
         continue;
       }
       const bool known = std::any_of(touched_.begin(), touched_.end(), [&](const auto& touched) {

@@ -14,8 +14,10 @@ DrawingElementLine::DrawingElementLine(DrawingBoard& board, std::string name)
 DrawingElementLine::DrawingElementLine(DrawingBoard& board, DrawingElementType type,
                                        std::string name, std::unique_ptr<LineState> state)
     : DrawingElement(board, type, std::move(name)), line_state_(std::move(state)) {
-  editing_point_start_ = AddEditingPoint(EditingMarkerType::Movement, static_cast<int>(LinePoint::Start));
-  editing_point_end_ = AddEditingPoint(EditingMarkerType::Editing, static_cast<int>(LinePoint::End));
+  editing_point_start_ =
+      AddEditingPoint(EditingMarkerType::Movement, static_cast<int>(LinePoint::Start));
+  editing_point_end_ =
+      AddEditingPoint(EditingMarkerType::Editing, static_cast<int>(LinePoint::End));
   line_state_->virtual_scale = board.Current_virtual_scale_element();
   line_state_->Line_color = board.Current_element_color();
 }
@@ -94,12 +96,12 @@ std::array<Vec3, 3> DrawingElementArrow::ArrowheadPoints() const {
   const Vec3 tip = arrow_state_->Local_end_position;
   // Back along the shaft towards the start; a shaft of no length points right,
   // as a fresh arrow does.
-  const Vec3 back =
-      NormalizedOr(arrow_state_->Local_start_position - tip, Vec3(-1.0f, 0.0f, 0.0f));
+  const Vec3 back = NormalizedOr(arrow_state_->Local_start_position - tip, Vec3(-1.0f, 0.0f, 0.0f));
   const float half_angle = 0.5f * arrow_state_->Arrowhead_angle;
   const float length = Tuning().min_arrowhead_size * arrow_state_->virtual_scale;
   const auto barb = [&](float degrees) {
-    const Vec3 turned = ::velmora::engine::AngleAxis(degrees, ::velmora::engine::axis::kForward) * back;
+    const Vec3 turned =
+        ::velmora::engine::AngleAxis(degrees, ::velmora::engine::axis::kForward) * back;
     return tip + length * turned;
   };
   return {barb(half_angle), tip, barb(-half_angle)};

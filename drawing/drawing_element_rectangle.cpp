@@ -144,8 +144,8 @@ std::vector<StrokePath> DrawingElementRectangle::BuildStrokePaths(
 void DrawingElementRectangle::CollectSelectionColliders(std::vector<SelectionCollider>& out) const {
   const std::array<Vec3, 4> corners = Corners();
   for (std::size_t i = 0; i < corners.size(); ++i) {
-    out.push_back(SegmentCollider(corners[i], corners[(i + 1) % corners.size()],
-                                  SelectionMode::Editing));
+    out.push_back(
+        SegmentCollider(corners[i], corners[(i + 1) % corners.size()], SelectionMode::Editing));
   }
 }
 

@@ -28,7 +28,9 @@ class DrawingElementRectangle : public DrawingElement {
   void ChangePosition(Vec3 position) override;
   void ChangeShape(Vec3 position) override;
   void SetColor(Vec4 color) override { rectangle_state_->Line_color = color; }
-  void SetLineWidth(float virtual_scale) override { rectangle_state_->virtual_scale = virtual_scale; }
+  void SetLineWidth(float virtual_scale) override {
+    rectangle_state_->virtual_scale = virtual_scale;
+  }
   void UpdateElement() override;
   void InitializeElement(const ChangingState& new_state, ChangingProcess final_process) override;
 
@@ -39,7 +41,9 @@ class DrawingElementRectangle : public DrawingElement {
   bool Square_mark_shown() const { return Editing_points()[editing_point_center_].features_shown; }
 
   int Editing_point_center() const { return editing_point_center_; }
-  int Editing_point_corner(RectanglePointType corner) const { return editing_point_corners_[corner]; }
+  int Editing_point_corner(RectanglePointType corner) const {
+    return editing_point_corners_[corner];
+  }
   // The four corners, local: left-top, right-top, right-bottom, left-bottom.
   std::array<Vec3, 4> Corners() const;
 

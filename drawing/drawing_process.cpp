@@ -32,7 +32,7 @@ void DrawingProcess::ChangePositionStep(Vec3 world, ChangingProcess final_proces
   }
   element->UpdateElement();
   element->Process(element->Element_type() == DrawingElementType::Eraser ? ChangingProcess::Created
-                                                                        : final_process);
+                                                                         : final_process);
 }
 
 void DrawingProcess::ChangeShapeStep(Vec3 world, ChangingProcess final_process) {
@@ -103,9 +103,14 @@ void DrawingProcess::Drag(Vec2 screen) {
   }
   switch (active->Process()) {
     case ChangingProcess::Created:
-    case ChangingProcess::Geometry: ChangeShapeStep(world, ChangingProcess::Geometry); break;
-    case ChangingProcess::Position: ChangePositionStep(world, ChangingProcess::Position); break;
-    default: break;
+    case ChangingProcess::Geometry:
+      ChangeShapeStep(world, ChangingProcess::Geometry);
+      break;
+    case ChangingProcess::Position:
+      ChangePositionStep(world, ChangingProcess::Position);
+      break;
+    default:
+      break;
   }
 }
 
@@ -239,8 +244,9 @@ void DrawingProcess::ChooseLineWidth(float virtual_scale) {
 
 void DrawingProcess::ChooseFontSize(float virtual_scale) {
   auto* text = dynamic_cast<DrawingElementText*>(board_->Active_element());
-  if (text && text->Font_size() == static_cast<int>(virtual_scale * static_cast<float>(
-                                                                        board_->Tuning().min_font_size))) {
+  if (text &&
+      text->Font_size() ==
+          static_cast<int>(virtual_scale * static_cast<float>(board_->Tuning().min_font_size))) {
     return;
   }
   board_->Current_virtual_scale_font(virtual_scale);

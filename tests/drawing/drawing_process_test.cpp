@@ -24,7 +24,8 @@ struct ProcessFixture : BoardFixture, ::testing::Test {
   DrawingElementCurveMultiRendered& DrawCurve(float y, int sections) {
     process.ChooseTool(DrawingElementType::Curve);
     process.PointerDown(Pixel(-0.3f, y));
-    for (int i = 1; i <= sections; ++i) process.Drag(Pixel(-0.3f + 0.05f * static_cast<float>(i), y));
+    for (int i = 1; i <= sections; ++i)
+      process.Drag(Pixel(-0.3f + 0.05f * static_cast<float>(i), y));
     process.PointerUp(Pixel(-0.3f + 0.05f * static_cast<float>(sections), y));
     return dynamic_cast<DrawingElementCurveMultiRendered&>(*board.Drawing_elements().back());
   }
@@ -112,6 +113,8 @@ TEST_F(ProcessFixture, UndoingAnErasedCurveThenDrawingLeavesNoGhost) {
   EXPECT_FALSE(process.Buttons().redo_interactable);
   process.Undo();
   EXPECT_TRUE(board.StrokePaths().empty()) << Describe(Visible(board));
+  process.Undo();  // nothing left to undo: the erased curve stays gone
+  EXPECT_TRUE(board.StrokePaths().empty()) << Describe(Visible(board));
   process.Redo();
   EXPECT_EQ(board.StrokePaths().size(), 1u);
 }
@@ -124,7 +127,7 @@ TEST_F(ProcessFixture, ATapOfTheEraserErasesAndOneCommandPerTouchedCurve) {
   Tap(process, Pixel(-0.125f, 0.0f));
   EXPECT_LT(upper.Visible_section_count(), 6u);
   EXPECT_LT(lower.Visible_section_count(), 6u);
-  EXPECT_EQ(Commands(), 4u);  // two curves, two erasures
+  EXPECT_EQ(Commands(), 4u);                       // two curves, two erasures
   EXPECT_EQ(board.Drawing_elements().size(), 2u);  // the eraser is gone
   process.Undo();
   process.Undo();

@@ -73,16 +73,13 @@ TEST_P(AngleAcross180, ArcTakesTheSmallerWayAndTheLabelItsCeiling) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, AngleAcross180,
-                         ::testing::Values(AngleCase{170.0f, -170.0f, 20.0f, 20},
-                                           AngleCase{-170.0f, 170.0f, -20.0f, 20},
-                                           AngleCase{179.0f, -179.0f, 2.0f, 2},
-                                           AngleCase{10.0f, 80.0f, 70.0f, 70},
-                                           AngleCase{80.0f, 10.0f, -70.0f, 70},
-                                           AngleCase{0.0f, 44.2f, 44.2f, 45},
-                                           AngleCase{0.0f, -44.2f, -44.2f, 45},
-                                           AngleCase{-90.0f, 90.0f, 180.0f, 180},
-                                           AngleCase{30.0f, 30.0f, 0.0f, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Angles, AngleAcross180,
+    ::testing::Values(AngleCase{170.0f, -170.0f, 20.0f, 20}, AngleCase{-170.0f, 170.0f, -20.0f, 20},
+                      AngleCase{179.0f, -179.0f, 2.0f, 2}, AngleCase{10.0f, 80.0f, 70.0f, 70},
+                      AngleCase{80.0f, 10.0f, -70.0f, 70}, AngleCase{0.0f, 44.2f, 44.2f, 45},
+                      AngleCase{0.0f, -44.2f, -44.2f, 45}, AngleCase{-90.0f, 90.0f, 180.0f, 180},
+                      AngleCase{30.0f, 30.0f, 0.0f, 0}));
 
 TEST(AngleGeometry, OppositeOrUnshapedRaysStillPlaceTheLabel) {
   BoardFixture fixture;
@@ -91,7 +88,8 @@ TEST(AngleGeometry, OppositeOrUnshapedRaysStillPlaceTheLabel) {
   const Vec3 b = opposite.Bisector();
   EXPECT_NEAR(std::abs(b.y), 1.0f, 1e-4f);
   // A fresh angle's first ray has no length.
-  auto& fresh = Make<DrawingElementAngleMeasured>(fixture.board, DrawingElementType::Angle_measured);
+  auto& fresh =
+      Make<DrawingElementAngleMeasured>(fixture.board, DrawingElementType::Angle_measured);
   const std::vector<OverlayText> label = fresh.OverlayTexts(fixture.board.Camera());
   ASSERT_EQ(label.size(), 1u);
   EXPECT_TRUE(std::isfinite(label[0].anchored_position.x) &&
@@ -176,7 +174,7 @@ TEST(EllipseGeometry, StretchesFromItsCircleAndCollapsesOntoItsCentre) {
   EXPECT_NEAR(points[0].x, 0.2f, 1e-5f);
   EXPECT_NEAR(points[90].y, 0.01f, 1e-5f);
 
-  ellipse.ChangeShape(Ray(-45.0f, 0.15f));  // onto the diagonal: a circle
+  ellipse.ChangeShape(Ray(-45.0f, 0.15f));      // onto the diagonal: a circle
   ellipse.ChangeShape(Vec3(0.3f, 0.0f, 0.0f));  // then stretched: keeps that circle's radius
   EXPECT_NEAR(glm::length(s.Local_additional_semi_axle_vector), 0.15f, 1e-5f);
 
@@ -199,8 +197,8 @@ TEST(ArrowGeometry, BarbsFollowTheWidthAndAShaftOfNoLengthStillHasAHead) {
   std::array<Vec3, 3> head = arrow.ArrowheadPoints();
   EXPECT_NEAR(glm::distance(head[0], head[1]), 0.06f, 1e-6f);
   EXPECT_NEAR(glm::distance(head[2], head[1]), 0.06f, 1e-6f);
-  const float opening = std::acos(glm::dot(glm::normalize(head[0] - head[1]),
-                                           glm::normalize(head[2] - head[1])));
+  const float opening =
+      std::acos(glm::dot(glm::normalize(head[0] - head[1]), glm::normalize(head[2] - head[1])));
   EXPECT_NEAR(opening * ::velmora::engine::kRadToDeg, 60.0f, 1e-3f);
   EXPECT_LT(head[0].y, head[1].y);  // the barbs point back down the shaft
 

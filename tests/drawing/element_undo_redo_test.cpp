@@ -63,7 +63,8 @@ TEST_P(ElementUndoRedo, EveryStepUndoesAndRedoesToWhatWasSeen) {
 
   std::vector<VisibleState> seen{Visible(board)};
   process.ChooseTool(kind.type);
-  Gesture(process, Pixel(-0.2f, 0.1f), {Pixel(-0.15f, 0.05f), Pixel(-0.1f, 0.0f), Pixel(0.0f, -0.05f)});
+  Gesture(process, Pixel(-0.2f, 0.1f),
+          {Pixel(-0.15f, 0.05f), Pixel(-0.1f, 0.0f), Pixel(0.0f, -0.05f)});
   ASSERT_EQ(board.Drawing_elements().size(), 1u);
   DrawingElement& element = *board.Drawing_elements()[0];
   seen.push_back(settle());
