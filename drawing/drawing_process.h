@@ -28,8 +28,9 @@ struct DrawingButtons {
 
 class DrawingProcess {
  public:
-  // The board's drawing mode must be running; its queue's notifications drive
-  // the undo and redo buttons.
+  // The board's drawing mode must be running and the board must outlive the
+  // process: one process serves one drawing mode, whose queue's notifications
+  // drive the undo and redo buttons.
   explicit DrawingProcess(DrawingBoard& board, float selection_holding_timeout = 0.0f);
   ~DrawingProcess();
   DrawingProcess(const DrawingProcess&) = delete;

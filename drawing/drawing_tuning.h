@@ -5,6 +5,7 @@
 // drawing plane onto the frozen picture. Lengths are world units of the drawing
 // plane; the camera turns them into pixels.
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -67,12 +68,16 @@ struct DrawingTuning {
 
 // The drawing camera: orthographic, at the world origin looking along +Z, so a
 // world point (x, y, z) shows at the same pixel for every z. Pixels have their
-// origin at the bottom left of the picture, y up.
+// origin at the bottom left of the picture, y up. The orthographic size spans
+// the picture's shorter side, so strokes keep their thickness and shapes their
+// size when the phone turns between landscape and portrait.
 struct DrawingCamera {
   Vec2 viewport{1280.0f, 720.0f};  // pixels
-  float orthographic_size = 0.5f;  // half the view height, world units
+  float orthographic_size = 0.5f;  // half the shorter side of the view, world units
 
-  float Pixels_per_unit() const { return viewport.y / (2.0f * orthographic_size); }
+  float Pixels_per_unit() const {
+    return std::min(viewport.x, viewport.y) / (2.0f * orthographic_size);
+  }
   // The world point at depth 0 under the pixel.
   Vec3 ScreenToWorldPoint(Vec2 pixel) const {
     const Vec2 world = (pixel - 0.5f * viewport) / Pixels_per_unit();
