@@ -1,15 +1,21 @@
 #include "drawing/drawing_presenter.h"
-
-#include "engine/render/stroke_layer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/utf8.h"
 
 namespace orvant::velmora::modules::drawing {
 
-void PresentElementStrokes(const DrawingElement& element, const DrawingCamera& camera,
-                           ::velmora::engine::render::StrokeRenderer& renderer) {
-  renderer.Order_key(element.Render_order());
-  renderer.Paths(element.StrokePaths(camera));
+GlyphMeasure UiGlyphMeasure(::velmora::engine::ui::UiSystem& system) {
+  ::velmora::engine::WeakRef<::velmora::engine::ui::UiSystem> weak =
+      system.Weak<::velmora::engine::ui::UiSystem>();
+  return [weak](char32_t code_point, int font_size) {
+    ::velmora::engine::ui::UiSystem* ui = weak.Get();
+    if (!ui) return EstimatedGlyphSize(code_point, font_size);
+    std::string text;
+    ::velmora::engine::ui::AppendUtf8(text, code_point);
+    return ui->MeasureText(text, ::velmora::engine::ui::Font{}, font_size);
+  };
 }
 
 void PresentOverlayText(const OverlayText& overlay, ::velmora::engine::ui::Text& text,
