@@ -1,5 +1,7 @@
 #include "drawing/changing_state.h"
 
+#include <typeinfo>
+
 namespace orvant::velmora::modules::commands {
 
 std::string_view ChangingProcessName(ChangingProcess process) {
@@ -31,6 +33,11 @@ void ChangingState::GetValuesFrom(const ChangingState& source) {
   process = source.process;
   position = source.position;
   virtual_scale = source.virtual_scale;
+}
+
+bool ChangingState::SameValues(const ChangingState& other) const {
+  return typeid(*this) == typeid(other) && activity == other.activity &&
+         position == other.position && virtual_scale == other.virtual_scale;
 }
 
 std::unique_ptr<ChangingState> ChangingState::CreateEmpty() const {

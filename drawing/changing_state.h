@@ -38,6 +38,9 @@ class ChangingState {
   // Copies the common fields, then every field of this record's class that the
   // source also has. Never shares a list or a string with the source.
   virtual void GetValuesFrom(const ChangingState& source);
+  // Whether `other` holds the same values, the process aside (what the element
+  // shows and where it is); records of different classes never do.
+  virtual bool SameValues(const ChangingState& other) const;
   // A new record of this record's class with its defaults.
   virtual std::unique_ptr<ChangingState> CreateEmpty() const;
   // A new record of this record's class holding its values.

@@ -166,7 +166,14 @@ void DrawingProcess::Advance(float seconds) {
 void DrawingProcess::RegisterElementToCommandQueue(Vec3 world) {
   DrawingElement* active = board_->Active_element();
   if (active->Process() != ChangingProcess::Default && element_initial_state_) {
-    board_->AddCommandToQueue(active, std::move(element_initial_state_), active->MakeCopyOfState());
+    std::unique_ptr<ChangingState> final_state = active->MakeCopyOfState();
+    // A press and release that changed nothing (a tap on the selected element)
+    // is no step of the history: undoing it would show nothing happening. A
+    // creation is one even at its activation shape.
+    if (element_initial_state_->process == ChangingProcess::Created ||
+        !final_state->SameValues(*element_initial_state_)) {
+      board_->AddCommandToQueue(active, std::move(element_initial_state_), std::move(final_state));
+    }
     active->FinalizeEditing(active->Process());
   }
   element_initial_state_.reset();

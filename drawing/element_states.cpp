@@ -98,4 +98,60 @@ std::unique_ptr<ChangingState> TextState::CreateEmpty() const {
   return std::make_unique<TextState>();
 }
 
+bool LineState::SameValues(const ChangingState& other) const {
+  if (!ChangingState::SameValues(other)) return false;
+  const auto& o = static_cast<const LineState&>(other);
+  return Line_color == o.Line_color && Local_start_position == o.Local_start_position &&
+         Local_end_position == o.Local_end_position;
+}
+
+bool ArrowState::SameValues(const ChangingState& other) const {
+  if (!LineState::SameValues(other)) return false;
+  const auto& o = static_cast<const ArrowState&>(other);
+  return Arrowhead_angle == o.Arrowhead_angle;
+}
+
+bool AngleState::SameValues(const ChangingState& other) const {
+  if (!ChangingState::SameValues(other)) return false;
+  const auto& o = static_cast<const AngleState&>(other);
+  return Line_color == o.Line_color && Local_center_position == o.Local_center_position &&
+         Local_end_first_position == o.Local_end_first_position &&
+         Local_end_second_position == o.Local_end_second_position;
+}
+
+bool ArcState::SameValues(const ChangingState& other) const {
+  if (!ChangingState::SameValues(other)) return false;
+  const auto& o = static_cast<const ArcState&>(other);
+  return Radius == o.Radius && Local_vector_start == o.Local_vector_start &&
+         Local_vector_end == o.Local_vector_end && Line_color == o.Line_color;
+}
+
+bool RectangleState::SameValues(const ChangingState& other) const {
+  if (!ChangingState::SameValues(other)) return false;
+  const auto& o = static_cast<const RectangleState&>(other);
+  return Line_color == o.Line_color && Width == o.Width && Height == o.Height;
+}
+
+bool EllipseState::SameValues(const ChangingState& other) const {
+  if (!ChangingState::SameValues(other)) return false;
+  const auto& o = static_cast<const EllipseState&>(other);
+  return Line_color == o.Line_color &&
+         Local_main_semi_axle_vector == o.Local_main_semi_axle_vector &&
+         Local_additional_semi_axle_vector == o.Local_additional_semi_axle_vector &&
+         Local_euler_angles == o.Local_euler_angles;
+}
+
+bool MultiRenderedCurveState::SameValues(const ChangingState& other) const {
+  if (!ChangingState::SameValues(other)) return false;
+  const auto& o = static_cast<const MultiRenderedCurveState&>(other);
+  return Line_color == o.Line_color && Section_activity == o.Section_activity;
+}
+
+bool TextState::SameValues(const ChangingState& other) const {
+  if (!RectangleState::SameValues(other)) return false;
+  const auto& o = static_cast<const TextState&>(other);
+  return Font_virtual_scale == o.Font_virtual_scale && Text_value == o.Text_value &&
+         Text_color == o.Text_color;
+}
+
 }  // namespace orvant::velmora::modules::drawing

@@ -20,6 +20,7 @@ inline constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 struct LineState : ChangingState {
   void GetValuesFrom(const ChangingState& source) override;
+  bool SameValues(const ChangingState& other) const override;
   std::unique_ptr<ChangingState> CreateEmpty() const override;
   Vec4 Line_color = kWhite;
   Vec3 Local_start_position{0.0f};
@@ -28,12 +29,14 @@ struct LineState : ChangingState {
 
 struct ArrowState : LineState {
   void GetValuesFrom(const ChangingState& source) override;
+  bool SameValues(const ChangingState& other) const override;
   std::unique_ptr<ChangingState> CreateEmpty() const override;
   float Arrowhead_angle = 60.0f;  // degrees between the barbs
 };
 
 struct AngleState : ChangingState {
   void GetValuesFrom(const ChangingState& source) override;
+  bool SameValues(const ChangingState& other) const override;
   std::unique_ptr<ChangingState> CreateEmpty() const override;
   Vec4 Line_color = kWhite;
   Vec3 Local_center_position{0.0f};
@@ -43,6 +46,7 @@ struct AngleState : ChangingState {
 
 struct ArcState : ChangingState {
   void GetValuesFrom(const ChangingState& source) override;
+  bool SameValues(const ChangingState& other) const override;
   std::unique_ptr<ChangingState> CreateEmpty() const override;
   float Radius = 0.0f;
   Vec3 Local_vector_start{0.0f};
@@ -52,6 +56,7 @@ struct ArcState : ChangingState {
 
 struct RectangleState : ChangingState {
   void GetValuesFrom(const ChangingState& source) override;
+  bool SameValues(const ChangingState& other) const override;
   std::unique_ptr<ChangingState> CreateEmpty() const override;
   Vec4 Line_color = kWhite;
   float Width = 0.0f;
@@ -60,6 +65,7 @@ struct RectangleState : ChangingState {
 
 struct EllipseState : ChangingState {
   void GetValuesFrom(const ChangingState& source) override;
+  bool SameValues(const ChangingState& other) const override;
   std::unique_ptr<ChangingState> CreateEmpty() const override;
   Vec4 Line_color = kWhite;
   Vec3 Local_main_semi_axle_vector{0.0f};
@@ -69,6 +75,7 @@ struct EllipseState : ChangingState {
 
 struct MultiRenderedCurveState : ChangingState {
   void GetValuesFrom(const ChangingState& source) override;
+  bool SameValues(const ChangingState& other) const override;
   std::unique_ptr<ChangingState> CreateEmpty() const override;
   Vec4 Line_color = kWhite;
   std::vector<bool> Section_activity;  // one visibility flag per section, in drawing order
@@ -76,6 +83,7 @@ struct MultiRenderedCurveState : ChangingState {
 
 struct TextState : RectangleState {
   void GetValuesFrom(const ChangingState& source) override;
+  bool SameValues(const ChangingState& other) const override;
   std::unique_ptr<ChangingState> CreateEmpty() const override;
   float Font_virtual_scale = 1.0f;
   std::string Text_value;

@@ -88,6 +88,10 @@ TEST_F(ProcessFixture, ReleaseOnTheElementKeepsItSelectedAwayDeselects) {
   Gesture(process, Pixel(0.0f, 0.0f), {Pixel(0.2f, 0.0f)});
   EXPECT_EQ(board.Active_element(), &Element(0));
   EXPECT_TRUE(process.Buttons().options_interactable && process.Buttons().delete_interactable);
+  // A tap on the selected line changes nothing and records nothing.
+  Tap(process, Pixel(0.1f, 0.0f));
+  EXPECT_EQ(Commands(), 1u);
+  EXPECT_EQ(board.Active_element(), &Element(0));
 
   Gesture(process, Pixel(0.2f, 0.0f), {Pixel(0.25f, 0.0f), Pixel(0.4f, 0.3f)});  // finger ends away
   // The release point is the handle's new place, so it ends on the element.
