@@ -29,6 +29,7 @@ void DrawingBoard::StartDrawingMode() {
   active_element_ = nullptr;
   render_queue_ = kFirstRenderQueue;
   command_queue_ = &commands_module_.CreateCommandsQueue("Command Queue Drawing", 0);
+  ++drawing_mode_serial_;
 }
 
 void DrawingBoard::StopDrawingMode() {

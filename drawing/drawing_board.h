@@ -60,6 +60,8 @@ class DrawingBoard {
   void StartDrawingMode();
   void StopDrawingMode();
   bool Drawing_mode_running() const { return command_queue_ != nullptr; }
+  // Counts the drawing modes started: tells a queue's users whether it is still theirs.
+  int Drawing_mode_serial() const { return drawing_mode_serial_; }
   commands::CommandQueue* Command_queue() const { return command_queue_; }
 
   // "Element " + the number of listed elements + the type's suffix; listed.
@@ -110,6 +112,7 @@ class DrawingBoard {
   float current_scale_element_ = 1.0f;
   float current_scale_font_ = 1.0f;
   int render_queue_ = kFirstRenderQueue;
+  int drawing_mode_serial_ = 0;
 
   commands::VelmoraModuleCommands commands_module_;
   commands::CommandQueue* command_queue_ = nullptr;

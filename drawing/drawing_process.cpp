@@ -10,7 +10,9 @@
 namespace orvant::velmora::modules::drawing {
 
 DrawingProcess::DrawingProcess(DrawingBoard& board, float selection_holding_timeout)
-    : board_(&board), selection_holding_timeout_(selection_holding_timeout) {
+    : board_(&board),
+      drawing_mode_serial_(board.Drawing_mode_serial()),
+      selection_holding_timeout_(selection_holding_timeout) {
   commands::CommandQueue* queue = board.Command_queue();
   VELMORA_CHECK(queue != nullptr);
   queue->Can_undo = [this] { buttons_.undo_interactable = true; };
@@ -20,6 +22,8 @@ DrawingProcess::DrawingProcess(DrawingBoard& board, float selection_holding_time
 }
 
 DrawingProcess::~DrawingProcess() {
+  // A later drawing mode's queue belongs to the process listening to it.
+  if (board_->Drawing_mode_serial() != drawing_mode_serial_) return;
   if (commands::CommandQueue* queue = board_->Command_queue()) queue->ClearNotifications();
 }
 

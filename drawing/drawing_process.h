@@ -71,6 +71,7 @@ class DrawingProcess {
   Vec3 World(Vec2 screen) const { return board_->Camera().ScreenToWorldPoint(screen); }
 
   DrawingBoard* board_;
+  int drawing_mode_serial_;  // of the mode whose queue this process listens to
   float selection_holding_timeout_;
   DrawingElementType active_drawing_tool_ = DrawingElementType::None;
   DrawingButtons buttons_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "drawing/drawing_element_curve.h"
 #include "drawing/drawing_element_ellipse.h"
 #include "drawing/drawing_element_line.h"
@@ -256,6 +258,20 @@ TEST_F(ProcessFixture, DeletingAndChoosingTheSameColourRecordOnlyRealChanges) {
   EXPECT_EQ(board.Drawing_elements().size(), 1u);  // kept, hidden, for undo
   process.Undo();
   EXPECT_EQ(board.StrokePaths().size(), 1u);
+}
+
+TEST(DrawingProcessModes, AnEarlierModesProcessLeavesTheNextModesButtonsWired) {
+  BoardFixture fixture;
+  auto first = std::make_unique<DrawingProcess>(fixture.board);
+  fixture.board.StartDrawingMode();
+  DrawingProcess second(fixture.board);
+  first.reset();
+  second.ChooseTool(DrawingElementType::Line);
+  Tap(second, Pixel(0.0f, 0.0f));
+  EXPECT_TRUE(second.Buttons().undo_interactable);
+  second.Undo();
+  EXPECT_FALSE(second.Buttons().undo_interactable);
+  EXPECT_TRUE(second.Buttons().redo_interactable);
 }
 
 TEST(DrawingProcessHold, APressHeldForTheTimeoutSelectsATapDoesNot) {
