@@ -48,7 +48,10 @@ void DrawingProcess::ChangeShapeStep(Vec3 world, ChangingProcess final_process) 
 
 void DrawingProcess::PointerDown(Vec2 screen) {
   StopHoldTimer();
-  if (selection_holding_timeout_ > 0.0f) {
+  // Holding selects what is already there; a press that draws with an armed
+  // tool never turns into a selection (that would leave the new element
+  // unrecorded and deaf to the drag).
+  if (selection_holding_timeout_ > 0.0f && active_drawing_tool_ == DrawingElementType::None) {
     hold_running_ = true;
     hold_pointer_time_ = 0.0f;
     hold_screen_ = screen;

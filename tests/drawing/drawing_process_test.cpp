@@ -290,6 +290,19 @@ TEST(DrawingProcessHold, APressHeldForTheTimeoutSelectsATapDoesNot) {
   EXPECT_EQ(fixture.board.Active_element(), nullptr);
   process.Advance(0.3f);
   EXPECT_EQ(fixture.board.Active_element(), fixture.board.Drawing_elements()[0].get());
+  process.PointerUp(Pixel(0.1f, 0.0f));
+
+  // Drawing with a pause before the drag still draws and records.
+  Tap(process, Pixel(-0.4f, -0.4f));
+  process.ChooseTool(DrawingElementType::Line);
+  process.PointerDown(Pixel(0.0f, 0.3f));
+  process.Advance(1.0f);
+  process.Drag(Pixel(0.2f, 0.3f));
+  process.PointerUp(Pixel(0.2f, 0.3f));
+  ASSERT_EQ(fixture.board.Drawing_elements().size(), 2u);
+  const auto& line = dynamic_cast<const DrawingElementLine&>(*fixture.board.Drawing_elements()[1]);
+  EXPECT_NEAR(line.Line_state().Local_end_position.x, 0.2f, 1e-5f);
+  EXPECT_EQ(fixture.board.Command_queue()->Commands().size(), 2u);
 }
 
 }  // namespace
