@@ -12,6 +12,7 @@
 #include "ui/canvas_lock_screen.h"
 #include "ui/canvas_progress.h"
 #include "ui/debug_manager.h"
+#include "ui/device_input_manager.h"
 
 namespace orvant::velmora {
 
@@ -94,7 +95,13 @@ void ApplicationManager::ClearAllSavedSettingKeys() {
 void ApplicationManager::Quit() { World().Input().quit_requested = true; }
 
 void ApplicationManager::OnLateUpdate() {
-  HandleBackKey(World().Input().Pressed(engine::Key::Escape));
+  // The device input manager reads the back key for the level that has one;
+  // elsewhere (the start level) the same rule is read here.
+  if (const auto* input = modules::generic::DeviceInputManager::Instance(World())) {
+    HandleBackKey(input->Escape_is_pressed());
+    return;
+  }
+  HandleBackKey(back_key_.Read(World()).back_pressed);
 }
 
 BackKeyAction ApplicationManager::HandleBackKey(bool pressed) {

@@ -19,6 +19,7 @@
 #include "core/settings_links.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/math.h"
+#include "ui/back_key.h"
 
 namespace orvant::velmora {
 
@@ -119,6 +120,7 @@ class ApplicationManager : public engine::InstanceComponent<ApplicationManager>,
   void TakeScreenResolution();
   bool input_filed_is_active_ = false;
   bool duplicate_ = false;
+  modules::generic::BackKeyReader back_key_;  // without a device input manager
 };
 
 }  // namespace orvant::velmora

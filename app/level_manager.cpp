@@ -14,6 +14,7 @@ void LevelManager::OnCreated() {
   }
   previous_device_orientation = CurrentDeviceOrientation(World());
   previous_screen_orientation = CurrentScreenOrientation(World());
+  previous_window_size = World().Input().window_size;
 }
 
 void LevelManager::OnStart() {
@@ -80,11 +81,24 @@ engine::Task LevelManager::OrientationPolling() {
       CheckDeviceOrientation(device);
     }
     const ScreenOrientation screen = CurrentScreenOrientation(World());
-    if (screen != previous_screen_orientation) {
+    const bool resized = CheckWindowSize();
+    if (screen != previous_screen_orientation || resized) {
       previous_screen_orientation = screen;
       CheckScreenOrientation(screen);
     }
   }
+}
+
+bool LevelManager::CheckWindowSize() {
+  const engine::IVec2 size = World().Input().window_size;
+  if (size == previous_window_size) return false;
+  previous_window_size = size;
+  // Every canvas, listed for layouts or not: the ratios of the inactive ones are
+  // stale too when they show again.
+  for (CanvasBase* canvas : World().FindObjectsOfType<CanvasBase>(true)) {
+    canvas->ResetScreenRatios();
+  }
+  return true;
 }
 
 void LevelManager::OnFocus(bool focused) {

@@ -3,7 +3,9 @@
 // LevelManager: what every level's manager does — runs the level's creation and
 // start event lists, polls the device and screen orientation and applies the
 // vertical or horizontal layout to the level's canvases, and tells whether the
-// pointer is over a menu (cameras and drags ignore the pointer then).
+// pointer is over a menu (cameras and drags ignore the pointer then). A change
+// of the window's drawable size (a desktop window resized, a phone turned)
+// resets every canvas's cached screen ratios and lays the canvases out again.
 
 #include <vector>
 
@@ -31,6 +33,7 @@ class LevelManager : public engine::Component {
   ScreenOrientation screen_target_orientation = ScreenOrientation::Landscape_left;
   DeviceOrientation previous_device_orientation = DeviceOrientation::Landscape_left;
   ScreenOrientation previous_screen_orientation = ScreenOrientation::Landscape_left;
+  engine::IVec2 previous_window_size{0, 0};  // drawable pixels
 
   bool Pointer_is_over_menu() const { return pointer_is_over_menu_; }
 
@@ -44,6 +47,9 @@ class LevelManager : public engine::Component {
   void CheckDeviceOrientation(DeviceOrientation device);
   // Applies the layout of the screen orientation.
   void CheckScreenOrientation(ScreenOrientation screen);
+  // When the drawable size differs from previous_window_size: takes it, resets
+  // the cached screen ratios of every canvas of the level and returns true.
+  bool CheckWindowSize();
 
   void OnCreated() override;
   void OnStart() override;

@@ -162,6 +162,12 @@ float CanvasBase::Screen_width_to_height_ratio() {
   return screen_width_to_height_ratio;
 }
 
+void CanvasBase::ResetScreenRatios() {
+  canvas_to_screen_ratio = Vec2(0.0f);
+  reference_resolution_to_screen_ratio = Vec2(0.0f);
+  screen_width_to_height_ratio = 0.0f;
+}
+
 void CanvasBase::FreePointerAfterOneFrame() { StartTask(FreePointerTask()); }
 
 engine::Task CanvasBase::FreePointerTask() {

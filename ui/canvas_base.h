@@ -92,14 +92,17 @@ class CanvasBase : public engine::Component {
   // Between enable and disable; overlays answer by their panel instead.
   virtual bool Is_active() const { return is_active; }
 
-  // Cached on first read (a zero value is computed again); nothing resets them
-  // on rotation. Canvas units per screen pixel, reference units per screen
-  // pixel, and the screen's width over its height.
+  // Cached on first read (a zero value is computed again) until
+  // ResetScreenRatios, which the level manager calls when the window's size
+  // changes. Canvas units per screen pixel, reference units per screen pixel,
+  // and the screen's width over its height.
   engine::Vec2 Canvas_to_screen_ratio();
   engine::Vec2 Reference_resolution_to_screen_ratio();
   float Screen_width_to_height_ratio();
   engine::Vec2 CheckForCanvasToScreenRatio();
   engine::Vec2 CheckForReferenceResolutionToScreenRatio();
+  // Forgets the three cached ratios: the next reads compute them again.
+  void ResetScreenRatios();
   // Pixel width and height of main_camera (the window when it has none).
   engine::Vec2 Screen_pixel_size() const;
 

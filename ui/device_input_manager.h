@@ -13,8 +13,13 @@
 // back button are the back key, except while a text field has the focus.
 // Screen positions are drawable pixels with the origin at the bottom left.
 
+#include <cstdint>
+#include <optional>
+
+#include "engine/core/input.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/math.h"
+#include "ui/back_key.h"
 
 namespace orvant::velmora::modules::generic {
 
@@ -38,7 +43,7 @@ class DeviceInputManager : public engine::InstanceComponent<DeviceInputManager> 
   float wheel_zoom_step = 2.0f;  // field-of-view degrees one wheel step asks for
   float key_zoom_step = 2.0f;    // the same for one press of + or -
   float mouse_tap_max_time = 0.25f;
-  float mouse_tap_max_distance = 5.0f;  // pixels
+  float mouse_tap_max_distance = 5.0f;  // pixels at density 1, scaled like the UI drag threshold
 
   // --- this frame's outputs ---
   engine::Vec2 Rotation_drag() const { return rotation_drag_; }
@@ -77,7 +82,62 @@ class DeviceInputManager : public engine::InstanceComponent<DeviceInputManager> 
   engine::Vec2 single_touch_current_position_{0.0f};
   engine::Vec2 first_touch_current_position_{0.0f};
   engine::Vec2 second_touch_current_position_{0.0f};
-  // The implementation adds its internal state here.
+
+  // A touch as last read, in output coordinates.
+  struct TouchCopy {
+    std::int64_t id = -1;
+    engine::Vec2 position{0.0f};
+    engine::TouchPhase phase = engine::TouchPhase::Ended;
+  };
+
+  void ResetFrameOutputs();
+  void ReadTouches(const engine::Input& input, float dt);
+  void SingleTouch(const engine::Touch& touch);
+  void TwoTouches(const engine::Touch& first, const engine::Touch& second);
+  void PanStep();
+  void ZoomStep();
+  void ReadMouse(const engine::Input& input);
+  void ReadZoomKeys(const engine::Input& input, bool text_field_has_focus);
+  // The debug console's touch markers follow the fingers (or the left button)
+  // while the debug manager asks for them.
+  void UpdateTouchMarkers(const engine::Input& input);
+  // Drawable pixels from the bottom left, from the input's top-left positions.
+  engine::Vec2 ToOutput(engine::Vec2 top_left) const;
+  engine::Vec2 DeltaToOutput(engine::Vec2 top_left_delta) const;
+  bool IsOverUi(engine::Vec2 position);
+
+  // --- touch state ---
+  float tap_timer_ = 0.0f;
+  engine::Vec2 distance_of_touches_{0.0f};  // per axis, at the previous step
+  engine::Vec2 distance_of_drag_{0.0f};     // per axis, now
+  engine::Vec2 single_touch_previous_position_{0.0f};
+  engine::Vec2 first_touch_previous_position_{0.0f};
+  engine::Vec2 second_touch_previous_position_{0.0f};
+  engine::Vec2 first_drag_direction_{0.0f};
+  engine::Vec2 second_drag_direction_{0.0f};
+  TouchCopy last_first_touch_;
+  TouchCopy last_second_touch_;
+  // Ids the previous positions belong to, while the count of touches stays: a
+  // touch that was not the one tracked (the other finger of a pair lifted)
+  // starts from where it is, not from a position of another finger.
+  std::optional<std::int64_t> single_touch_id_;
+  std::optional<std::int64_t> first_touch_id_;
+  std::optional<std::int64_t> second_touch_id_;
+
+  // --- mouse state ---
+  engine::IVec2 window_size_{0};
+  float pixel_density_ = 1.0f;
+  bool rotation_button_down_ = false;  // left, pressed with no touches
+  bool movement_button_down_ = false;  // right or middle
+  engine::Vec2 mouse_previous_rotation_position_{0.0f};
+  engine::Vec2 mouse_previous_movement_position_{0.0f};
+  engine::Vec2 mouse_press_position_{0.0f};
+  double mouse_press_time_ = 0.0;
+  float mouse_press_travel_ = 0.0f;  // farthest from the press position, pixels
+  bool mouse_press_may_tap_ = false;
+
+  BackKeyReader back_key_;
+  bool space_was_held_ = false;
 };
 
 }  // namespace orvant::velmora::modules::generic

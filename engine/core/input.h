@@ -68,6 +68,10 @@ enum class Key : std::uint8_t {
   Page_up,
   Page_down,
   Insert,
+  Minus,   // main row "-"
+  Equals,  // main row "=" (shift gives "+"), or a layout's own "+" key
+  Keypad_plus,
+  Keypad_minus,
   Left_shift,
   Right_shift,
   Left_ctrl,
@@ -91,8 +95,9 @@ enum class Key : std::uint8_t {
 
 inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 
-enum class MouseButton : std::uint8_t { Left, Right, Middle };
-inline constexpr std::size_t kMouseButtonCount = 3;
+// Back and Forward are the side buttons of many mice (browser back and forward).
+enum class MouseButton : std::uint8_t { Left, Right, Middle, Back, Forward };
+inline constexpr std::size_t kMouseButtonCount = 5;
 
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Cancelled };
 

@@ -28,6 +28,11 @@ constexpr NamedKey kNamedKeys[] = {
     {"page_up", Key::Page_up},
     {"page_down", Key::Page_down},
     {"insert", Key::Insert},
+    {"minus", Key::Minus},
+    {"equals", Key::Equals},
+    {"plus", Key::Equals},
+    {"keypad_plus", Key::Keypad_plus},
+    {"keypad_minus", Key::Keypad_minus},
     {"shift", Key::Left_shift},
     {"ctrl", Key::Left_ctrl},
     {"alt", Key::Left_alt},
@@ -73,8 +78,11 @@ std::string_view KeyName(Key key) {
   }
   if (key >= Key::F1 && key <= Key::F12) return kFunctionKeys[k - static_cast<size_t>(Key::F1)];
   for (const NamedKey& n : kNamedKeys) {
-    // "shift" and "left_shift" name the same key; the specific name reads back.
-    if (n.key == key && n.name != "shift" && n.name != "ctrl" && n.name != "alt") return n.name;
+    // "shift" and "left_shift" name the same key; the specific name reads back
+    // (and "equals" for the key that "plus" also names).
+    if (n.key == key && n.name != "shift" && n.name != "ctrl" && n.name != "alt" &&
+        n.name != "plus")
+      return n.name;
   }
   return "unknown";
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Key names used by scripted input ("a", "7", "left", "escape", "f5", ...),
-// matched without regard to case. "shift", "ctrl" and "alt" are the left keys.
+// matched without regard to case. "shift", "ctrl" and "alt" are the left keys;
+// "plus" is the main row's "=" key, the one that types "+" with shift.
 
 #include <optional>
 #include <string_view>

@@ -169,9 +169,13 @@ std::string ParseLine(std::string_view line, ScriptEvent& event) {
         event.button = MouseButton::Right;
       } else if (button == "middle") {
         event.button = MouseButton::Middle;
+      } else if (button == "back") {
+        event.button = MouseButton::Back;
+      } else if (button == "forward") {
+        event.button = MouseButton::Forward;
       } else {
-        return std::string(name) + " expects left, right or middle, got '" + std::string(button) +
-               "'";
+        return std::string(name) + " expects left, right, middle, back or forward, got '" +
+               std::string(button) + "'";
       }
       error = numbers(2, v);
       event.position = Vec2(v[0], v[1]);

@@ -51,6 +51,16 @@ Key KeyFromSdl(SDL_Keycode code) {
       return Key::Page_down;
     case SDLK_INSERT:
       return Key::Insert;
+    case SDLK_MINUS:
+      return Key::Minus;
+    case SDLK_EQUALS:
+      return Key::Equals;
+    case SDLK_PLUS:
+      return Key::Equals;  // layouts with a "+" key of its own on the main row
+    case SDLK_KP_PLUS:
+      return Key::Keypad_plus;
+    case SDLK_KP_MINUS:
+      return Key::Keypad_minus;
     case SDLK_LSHIFT:
       return Key::Left_shift;
     case SDLK_RSHIFT:
@@ -80,6 +90,12 @@ bool ToButton(Uint8 sdl_button, MouseButton& out) {
       return true;
     case SDL_BUTTON_MIDDLE:
       out = MouseButton::Middle;
+      return true;
+    case SDL_BUTTON_X1:
+      out = MouseButton::Back;
+      return true;
+    case SDL_BUTTON_X2:
+      out = MouseButton::Forward;
       return true;
     default:
       return false;

@@ -9,9 +9,12 @@
 #include "core/settings_store.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 #include "presentation/localization_manager.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_progress.h"
+#include "ui/device_input_manager.h"
 #include "ui/overlay_builder.h"
 
 namespace orvant::velmora {
@@ -155,6 +158,40 @@ TEST(ApplicationManager, EscapeIsTheBackKeyAfterAnimation) {
   f.world.Frame(kDt);
   EXPECT_FALSE(f.model_loading);
   EXPECT_TRUE(f.downloading);
+}
+
+// The same rule with or without the level's device input manager: the mouse's
+// back button counts, an Escape that ends a text field's edit does not.
+TEST(ApplicationManager, BackKeyIsNotTakenFromAFocusedTextField) {
+  for (const bool with_input_manager : {false, true}) {
+    BackKeyFixture f;
+    engine::SceneObject* systems = f.world.CreateObject("UI Systems");
+    auto* events = systems->AddComponent<engine::ui::EventSystem>();
+    if (with_input_manager) {
+      f.world.CreateObject("Input")->AddComponent<modules::generic::DeviceInputManager>();
+    }
+    engine::SceneObject* field_object = f.world.CreateObject("Field");
+    auto* field = field_object->AddComponent<engine::ui::InputField>();
+    auto frame = [&f] {
+      f.world.Frame(kDt);
+      f.world.Input().BeginFrame();
+    };
+    frame();
+    events->SetSelected(field_object);
+    frame();
+    f.world.Input().SetKey(engine::Key::Escape, true);
+    frame();
+    EXPECT_FALSE(field->Is_focused()) << with_input_manager;
+    EXPECT_TRUE(f.model_loading) << with_input_manager;  // untouched: no back key
+    f.world.Input().SetKey(engine::Key::Escape, false);
+    frame();
+
+    f.world.Input().mouse_present = true;
+    f.world.Input().SetMouseButton(engine::MouseButton::Back, true);
+    frame();
+    EXPECT_FALSE(f.model_loading) << with_input_manager;
+    EXPECT_EQ(f.calls, 1) << with_input_manager;
+  }
 }
 
 class QuitKeys : public ::testing::Test {

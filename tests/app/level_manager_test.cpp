@@ -8,6 +8,7 @@
 #include "core/settings_store.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas_scaler.h"
 #include "ui/display_screen.h"
 
 namespace orvant::velmora {
@@ -116,6 +117,47 @@ TEST(LevelManager, PointerIsOverMenuOnlyForActiveListedCanvases) {
   f.canvas->Pointer_is_over_menu(true);
   f.world.Frame(kDt);
   EXPECT_TRUE(f.manager->Pointer_is_over_menu());
+}
+
+// A resized window (same shape or turned) resets every canvas's cached ratios
+// and lays the active canvases out for its new shape.
+TEST(LevelManager, WindowResizeResetsRatiosAndReflowsTheLayout) {
+  engine::World world;
+  world.Input().window_size = {1280, 720};
+  auto add_canvas = [&world](const char* name, bool active) {
+    engine::SceneObject* object = world.CreateObject(name);
+    object->SetActive(active);
+    auto* scaler = object->AddComponent<engine::ui::CanvasScaler>();
+    scaler->reference_resolution = engine::Vec2(2400.0f, 1080.0f);
+    auto* canvas = object->AddComponent<CountingCanvas>();
+    canvas->canvas_scaler = scaler;  // an inactive canvas takes it only when created
+    return canvas;
+  };
+  CountingCanvas* shown = add_canvas("Shown", true);
+  CountingCanvas* hidden = add_canvas("Hidden", false);
+  world.CreateObject("Level Manager")->AddComponent<LevelManager>();
+  world.Frame(kDt);
+  EXPECT_EQ(shown->Reference_resolution_to_screen_ratio(), engine::Vec2(2400.0f / 1280.0f, 1.5f));
+  EXPECT_EQ(hidden->Reference_resolution_to_screen_ratio(), engine::Vec2(2400.0f / 1280.0f, 1.5f));
+  EXPECT_FLOAT_EQ(shown->Screen_width_to_height_ratio(), 1280.0f / 720.0f);
+  world.Frame(kDt);
+  const int horizontal = shown->horizontal;
+  EXPECT_EQ(shown->vertical, 0);
+
+  world.Input().window_size = {1600, 900};  // wider, same shape
+  world.Frame(kDt);
+  EXPECT_EQ(shown->horizontal, horizontal + 1);
+  EXPECT_EQ(shown->Reference_resolution_to_screen_ratio(), engine::Vec2(1.5f, 1.2f));
+  EXPECT_EQ(hidden->Reference_resolution_to_screen_ratio(), engine::Vec2(1.5f, 1.2f));
+  world.Frame(kDt);
+  EXPECT_EQ(shown->horizontal, horizontal + 1);  // once per change
+
+  world.Input().window_size = {720, 1280};  // turned to portrait
+  world.Frame(kDt);
+  EXPECT_EQ(shown->vertical, 1);
+  EXPECT_EQ(shown->horizontal, horizontal + 1);
+  EXPECT_FLOAT_EQ(shown->Screen_width_to_height_ratio(), 720.0f / 1280.0f);
+  EXPECT_EQ(hidden->horizontal + hidden->vertical, 0);  // inactive: laid out when shown
 }
 
 struct IntroCase {

@@ -69,7 +69,7 @@ TEST(ScriptParser, BadLineIsNamed) {
       {"1 click 1", "line 1: click expects 2 numbers"},
       {"1 click 1 y", "line 1: click: 'y' is not a number"},
       {"1 click 1 2 3", "line 1: unexpected '3' after click"},
-      {"1 mouse_down up 1 2", "line 1: mouse_down expects left, right or middle"},
+      {"1 mouse_down up 1 2", "line 1: mouse_down expects left, right, middle, back or forward"},
       {"1 drag 0 0 1 1 -2", "line 1: drag duration must not be negative"},
       {"1 key hyper", "line 1: unknown key 'hyper'"},
       {"1 key_down", "line 1: key_down expects a key name"},
@@ -86,6 +86,26 @@ TEST(ScriptParser, BadLineIsNamed) {
     EXPECT_TRUE(r.events.empty());
     EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << "got '" << r.error << "' for: " << c.text;
   }
+}
+
+TEST(ScriptParser, SideButtonsAndZoomKeys) {
+  const ScriptParseResult r = ParseInputScript(
+      "0 mouse_down back 1 2\n"
+      "0 mouse_up forward 1 2\n"
+      "1 key minus\n"
+      "1 key plus\n"
+      "1 key equals\n"
+      "1 key keypad_plus\n"
+      "1 key KEYPAD_MINUS\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.events.size(), 7u);
+  EXPECT_EQ(r.events[0].button, MouseButton::Back);
+  EXPECT_EQ(r.events[1].button, MouseButton::Forward);
+  EXPECT_EQ(r.events[2].key, Key::Minus);
+  EXPECT_EQ(r.events[3].key, Key::Equals);  // "+" is shift and the "=" key
+  EXPECT_EQ(r.events[4].key, Key::Equals);
+  EXPECT_EQ(r.events[5].key, Key::Keypad_plus);
+  EXPECT_EQ(r.events[6].key, Key::Keypad_minus);
 }
 
 TEST(ScriptParser, MissingFileNamesThePath) {

@@ -46,6 +46,24 @@ TEST_F(SdlTranslation, MouseIsScaledToPixelsAndTouchCopiesAreDropped) {
   EXPECT_EQ(input.wheel, Vec2(0, -1.5f));
 }
 
+TEST_F(SdlTranslation, SideButtonsAndZoomKeys) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_X1;
+  Send(e);
+  EXPECT_TRUE(input.Pressed(MouseButton::Back));
+  e.button.button = SDL_BUTTON_X2;
+  Send(e);
+  EXPECT_TRUE(input.Pressed(MouseButton::Forward));
+
+  const std::pair<SDL_Keycode, Key> keys[] = {
+      {SDLK_MINUS, Key::Minus},           {SDLK_EQUALS, Key::Equals},
+      {SDLK_PLUS, Key::Equals},           {SDLK_KP_PLUS, Key::Keypad_plus},
+      {SDLK_KP_MINUS, Key::Keypad_minus},
+  };
+  for (const auto& [code, key] : keys) EXPECT_EQ(KeyFromSdl(code), key) << code;
+}
+
 TEST_F(SdlTranslation, FingersKeysAndText) {
   SDL_Event e{};
   e.type = SDL_FINGERDOWN;
