@@ -233,6 +233,8 @@ void DrawingProcess::RecordChange(DrawingElement& element, std::unique_ptr<Chang
   element.UpdateElement();
   std::unique_ptr<ChangingState> after = element.MakeCopyOfState();
   after->process = process;
+  // A text's frame keeps its width whatever the width option: no step then.
+  if (after->SameValues(*before)) return;
   board_->AddCommandToQueue(&element, std::move(before), std::move(after));
 }
 

@@ -133,6 +133,10 @@ TEST(ElementUndoRedo, FontSizeUndoReturnsToThePreviousSizeNotTheDefault) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->Font_size(), 66);
   ASSERT_EQ(fixture.board.Active_element(), text);
+  const std::size_t recorded = fixture.board.Command_queue()->Commands().size();
+  process.ChooseLineWidth(3.0f);  // a text's frame keeps its width: nothing to undo
+  EXPECT_EQ(fixture.board.Command_queue()->Commands().size(), recorded);
+  EXPECT_FLOAT_EQ(text->State().virtual_scale, 1.0f);
   process.ChooseFontSize(2.0f);
   EXPECT_EQ(text->Font_size(), 88);
   process.Undo();
