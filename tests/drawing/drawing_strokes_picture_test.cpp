@@ -32,14 +32,18 @@ bool Near(render::Rgba8 pixel, Vec4 color, int tolerance = 40) {
          std::abs(pixel.b - static_cast<int>(color.b * 255.0f)) <= tolerance;
 }
 
-class DrawingStrokesPicture : public ::velmora::test::HeadlessGlTest {
+// Both window shapes: the plane's unit spans the shorter side, so the same
+// drawing fits either way.
+class DrawingStrokesPicture : public ::velmora::test::HeadlessGlTest,
+                              public ::testing::WithParamInterface<Vec2> {
  protected:
   void SetUp() override {
     HeadlessGlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    camera_.viewport = GetParam();
     world_ = std::make_unique<engine::World>();
     system_ = world_->CreateObject("Render System")->AddComponent<render::RenderSystem>(*renderer_);
-    system_->Framebuffer_size({1280, 720});
+    system_->Framebuffer_size(::velmora::engine::IVec2(GetParam()));
     auto* camera = world_->CreateObject("Camera")->AddComponent<render::Camera>();
     camera->Clear_mode(render::ClearMode::Solid_color);
     camera->Background_color(Vec4(0.2f, 0.2f, 0.2f, 1.0f));
@@ -61,20 +65,23 @@ class DrawingStrokesPicture : public ::velmora::test::HeadlessGlTest {
     system_->RenderFrame();
     return renderer_->ReadPixels();
   }
+  // The pixel of a plane point, the drawing narrowed to fit the portrait window too.
+  Vec2 P(float x, float y) const { return camera_.WorldToScreenPoint(Vec3(0.75f * x, y, 0.0f)); }
   // The picture's pixel at a plane point.
-  static render::Rgba8 At(const render::Image& image, float x, float y) {
-    const Vec2 pixel = Pixel(x, y);
+  render::Rgba8 At(const render::Image& image, float x, float y) const {
+    const Vec2 pixel = P(x, y);
     return image.Pixel(static_cast<int>(pixel.x), image.height - 1 - static_cast<int>(pixel.y));
   }
 
+  DrawingCamera camera_;
   std::unique_ptr<engine::World> world_;
   render::RenderSystem* system_ = nullptr;
   std::vector<render::StrokeRenderer*> renderers_;
 };
 
-TEST_F(DrawingStrokesPicture, EveryKindShowsAnErasedGapStaysBareAndUndoClearsThePicture) {
-  BoardFixture fixture;
-  DrawingBoard& board = fixture.board;
+TEST_P(DrawingStrokesPicture, EveryKindShowsAnErasedGapStaysBareAndUndoClearsThePicture) {
+  DrawingBoard board(DrawingTuning{}, camera_);
+  board.StartDrawingMode();
   DrawingProcess process(board);
   const auto draw = [&](DrawingElementType type, Vec4 color, Vec2 from,
                         std::initializer_list<Vec2> drag) {
@@ -86,19 +93,18 @@ TEST_F(DrawingStrokesPicture, EveryKindShowsAnErasedGapStaysBareAndUndoClearsThe
   const Vec4 cyan{0.2f, 0.9f, 1.0f, 1.0f};
   const Vec4 red{1.0f, 0.3f, 0.3f, 1.0f};
   board.Current_virtual_scale_element(2.0f);
-  draw(DrawingElementType::Line, yellow, Pixel(-0.6f, 0.35f), {Pixel(-0.3f, 0.35f)});
-  draw(DrawingElementType::Arrow, yellow, Pixel(-0.6f, 0.1f), {Pixel(-0.3f, 0.1f)});
-  draw(DrawingElementType::Angle_measured, cyan, Pixel(-0.1f, 0.1f), {Pixel(-0.1f, 0.35f)});
-  draw(DrawingElementType::Rectangle, red, Pixel(0.3f, 0.4f), {Pixel(0.55f, 0.25f)});
-  draw(DrawingElementType::Ellipse, red, Pixel(0.45f, -0.1f), {Pixel(0.6f, -0.1f)});
-  draw(DrawingElementType::Curve, cyan, Pixel(-0.6f, -0.3f),
-       {Pixel(-0.5f, -0.3f), Pixel(-0.4f, -0.3f), Pixel(-0.3f, -0.3f), Pixel(-0.2f, -0.3f),
-        Pixel(-0.1f, -0.3f)});
-  draw(DrawingElementType::Eraser, cyan, Pixel(-0.35f, -0.2f), {Pixel(-0.35f, -0.4f)});
+  draw(DrawingElementType::Line, yellow, P(-0.6f, 0.35f), {P(-0.3f, 0.35f)});
+  draw(DrawingElementType::Arrow, yellow, P(-0.6f, 0.1f), {P(-0.3f, 0.1f)});
+  draw(DrawingElementType::Angle_measured, cyan, P(-0.1f, 0.1f), {P(-0.1f, 0.35f)});
+  draw(DrawingElementType::Rectangle, red, P(0.3f, 0.4f), {P(0.55f, 0.25f)});
+  draw(DrawingElementType::Ellipse, red, P(0.45f, -0.1f), {P(0.6f, -0.1f)});
+  draw(DrawingElementType::Curve, cyan, P(-0.6f, -0.3f),
+       {P(-0.5f, -0.3f), P(-0.4f, -0.3f), P(-0.3f, -0.3f), P(-0.2f, -0.3f), P(-0.1f, -0.3f)});
+  draw(DrawingElementType::Eraser, cyan, P(-0.35f, -0.2f), {P(-0.35f, -0.4f)});
   board.DeselectAllDrawingElements();
 
   const render::Image drawn = Picture(board);
-  ASSERT_EQ(drawn.width, 1280);
+  ASSERT_EQ(drawn.width, static_cast<int>(GetParam().x));
   EXPECT_TRUE(Near(At(drawn, -0.45f, 0.35f), yellow));      // the line
   EXPECT_TRUE(Near(At(drawn, -0.45f, 0.1f), yellow));       // the arrow's shaft
   EXPECT_TRUE(Near(At(drawn, -0.1f, 0.25f), cyan));         // the angle's first ray
@@ -114,7 +120,9 @@ TEST_F(DrawingStrokesPicture, EveryKindShowsAnErasedGapStaysBareAndUndoClearsThe
   png.height = drawn.height;
   png.pixels = drawn.pixels;
   EXPECT_TRUE(::velmora::engine::platform::EncodePngFile(
-      png, std::filesystem::path(::testing::TempDir()) / "velmora_drawing_strokes.png"));
+      png, std::filesystem::path(::testing::TempDir()) /
+               ("velmora_drawing_strokes_" + std::to_string(drawn.width) + "x" +
+                std::to_string(drawn.height) + ".png")));
 
   while (board.Command_queue()->Is_undo_possible()) process.Undo();
   const render::Image bare = Picture(board);
@@ -127,6 +135,9 @@ TEST_F(DrawingStrokesPicture, EveryKindShowsAnErasedGapStaysBareAndUndoClearsThe
   const render::Image redone = Picture(board);
   EXPECT_EQ(redone.pixels, drawn.pixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, DrawingStrokesPicture,
+                         ::testing::Values(Vec2(1280.0f, 720.0f), Vec2(720.0f, 1280.0f)));
 
 }  // namespace
 }  // namespace orvant::velmora::modules::drawing
