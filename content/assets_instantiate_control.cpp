@@ -88,6 +88,18 @@ bool AssetsInstantiateControl::CheckAssetBundleAndInstantiate(
   request.on_error = std::move(on_error);
   opening = request.chosen;
   opening_element = model_element;
+  // An element of the content manager's catalogue goes with the manager: when the
+  // level is torn down the manager may go first, and its elements with it.
+  opening_element_owner = {};
+  opening_element_owned = false;
+  if (AssetsManager* assets = AssetsManager::Instance(World())) {
+    for (const AvatarGroup& group : assets->avatar_groups) {
+      for (const ModelElement& element : group.Model_elements) {
+        if (&element == model_element) opening_element_owned = true;
+      }
+    }
+    if (opening_element_owned) opening_element_owner = assets->Weak<AssetsManager>();
+  }
   instantiating = true;
   StartTask(CheckAndInstantiateModel(std::move(request)));
   return true;
@@ -123,7 +135,8 @@ void AssetsInstantiateControl::Finish(Request& request) {
 
 void AssetsInstantiateControl::OnDisabled() {
   if (!instantiating) return;
-  if (opening_element != nullptr) opening_element->Is_instantiating = false;
+  const bool element_alive = !opening_element_owned || opening_element_owner.Get() != nullptr;
+  if (opening_element != nullptr && element_alive) opening_element->Is_instantiating = false;
   opening_element = nullptr;
   instantiating = false;
   LockScreen(false);

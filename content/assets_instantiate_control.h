@@ -34,6 +34,8 @@ namespace engine = ::velmora::engine;
 
 class Model;
 
+class AssetsManager;
+
 class AssetsInstantiateControl : public engine::InstanceComponent<AssetsInstantiateControl> {
  public:
   using Callback = std::function<void()>;
@@ -117,6 +119,9 @@ class AssetsInstantiateControl : public engine::InstanceComponent<AssetsInstanti
   bool instantiating = false;
   ChosenElement opening;
   ModelElement* opening_element = nullptr;
+  // The content manager whose catalogue holds opening_element, when one does.
+  engine::WeakRef<AssetsManager> opening_element_owner;
+  bool opening_element_owned = false;
 };
 
 }  // namespace orvant::velmora
