@@ -252,6 +252,8 @@ EnvironmentManager* BuildEnvironment(engine::World& world, render::Renderer* ren
   if (auto* system = world.Instances().Get<render::RenderSystem>()) {
     // Low enough that the key light shapes the skater; the fill light lifts the rest.
     system->Settings().ambient_color = Vec3(0.42f, 0.45f, 0.50f);
+    // The sky's horizon a little below the far ice's brightness, so the two meet softly.
+    system->Settings().sky_horizon_color = Vec4(0.70f, 0.77f, 0.87f, 1.0f);
   }
   SceneObject* root = world.CreateObject("Environment");
   EnvironmentResources* resources =
@@ -333,7 +335,7 @@ EnvironmentManager* BuildEnvironment(engine::World& world, render::Renderer* ren
   auto* light = light_object->AddComponent<render::Light>();
   light->Type(render::LightType::Spot);
   light->Color(Vec3(1.0f, 0.97f, 0.92f));
-  light->Intensity(0.6f);
+  light->Intensity(0.5f);
   light->Range(45.0f);
   light->Spot_angle(140.0f);
   light->Shadows(true);
@@ -344,7 +346,7 @@ EnvironmentManager* BuildEnvironment(engine::World& world, render::Renderer* ren
   auto* fill = fill_object->AddComponent<render::Light>();
   fill->Type(render::LightType::Directional);
   fill->Color(Vec3(0.86f, 0.9f, 1.0f));
-  fill->Intensity(0.4f);
+  fill->Intensity(0.5f);
 
   auto* manager = root->AddComponent<EnvironmentManager>();
   manager->ice = ice->Weak();
