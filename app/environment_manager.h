@@ -121,7 +121,8 @@ class EnvironmentManager : public engine::InstanceComponent<EnvironmentManager>,
 // with a faint one-metre grid, its box collider, the drawing surface just above
 // it, the teleport collider on its own layer, the grid overlay (hidden), the six
 // edge objects of the world box (±kWorldHalfWidth horizontally, kWorldMinHeight to
-// kWorldMaxHeight), the spot light with shadows and the scene's ambient light.
+// kWorldMaxHeight), the key spot light with shadows that follows the skater, the
+// directional fill light and the scene's ambient light and sky horizon.
 // Without a renderer nothing is drawn but every object and collider is made.
 inline constexpr float kWorldHalfWidth = 30.0f;
 inline constexpr float kWorldMinHeight = 0.2f;
