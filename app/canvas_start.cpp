@@ -1,9 +1,13 @@
 #include "app/canvas_start.h"
 
+#include <algorithm>
+
 #include "app/level_manager_start.h"
 #include "core/settings_store.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/canvas_fade.h"
 #include "ui/canvas_progress.h"
 
@@ -29,6 +33,22 @@ void CanvasStart::OnCreated() {
 void CanvasStart::OnEnabled() { CanvasBase::OnEnabled(); }
 
 void CanvasStart::OnDisabled() { CanvasBase::OnDisabled(); }
+
+void CanvasStart::OnLateUpdate() { FitToShortSide(); }
+
+void CanvasStart::FitToShortSide() {
+  engine::SceneObject* panel = panel_images.Get();
+  if (panel == nullptr || design_short_side <= 0.0f) return;
+  engine::ui::RectTransform& rect = engine::ui::RequireRectTransform(*panel);
+  const engine::Vec2 size = rect.Rect().Size();
+  const float short_side = std::min(size.x, size.y);
+  if (short_side <= 0.0f) return;
+  const float scale = std::min(1.0f, short_side / design_short_side);
+  for (const auto* logo : {&image_logo_company, &image_logo_application}) {
+    if (engine::SceneObject* object = logo->Get())
+      object->Transform().Local_scale(engine::Vec3(scale, scale, 1.0f));
+  }
+}
 
 void CanvasStart::Show() {
   if (!Object().Active_self()) Object().SetActive(true);

@@ -28,6 +28,9 @@ class CanvasStart : public modules::generic::CanvasBase {
   // Seconds of each logo on screen: half fading in, half fading out.
   float logo_company_showing_time = 5.0f;
   float logo_application_showing_time = 5.0f;
+  // The logos are drawn for a screen whose short side is this many UI units; on a
+  // shorter one (a portrait screen, whose short side is its width) they shrink to fit.
+  float design_short_side = 1080.0f;
 
   // Called as each logo starts to show.
   engine::ActionList<> on_company_logo_shown;
@@ -43,6 +46,10 @@ class CanvasStart : public modules::generic::CanvasBase {
   void OnCreated() override;
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnLateUpdate() override;
+
+  // Scales both logos by the panel's short side (see design_short_side).
+  void FitToShortSide();
 
  private:
   engine::Task Introduction();

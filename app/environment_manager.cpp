@@ -18,6 +18,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/resource_handle.h"
+#include "model/model.h"
+#include "model/models_control.h"
 #include "model/quality_standard.h"
 
 namespace orvant::velmora {
@@ -33,7 +35,7 @@ constexpr float kIceSize = 160.0f;
 constexpr int kGridCellPixels = 64;
 constexpr float kDrawingSurfaceHeight = 0.005f;
 constexpr float kGridOverlayHeight = 0.002f;
-constexpr Vec4 kIceColor{0.80f, 0.87f, 0.95f, 1.0f};
+constexpr Vec4 kIceColor{0.72f, 0.79f, 0.88f, 1.0f};
 constexpr Vec4 kGridOverlayColor{0.25f, 0.42f, 0.70f, 0.55f};
 
 // The meshes and textures made for the surroundings, given back with the level.
@@ -144,6 +146,49 @@ void EnvironmentManager::OnStart() {
   }
 }
 
+bool EnvironmentManager::Environment_in_use() const {
+  const ModelsControl* models = ModelsControl::Instance(World());
+  const Model* model = models != nullptr ? models->Current_model() : nullptr;
+  return model != nullptr && model->Object().Active_in_hierarchy();
+}
+
+void EnvironmentManager::SetQuality(GraphicsQualityLevel quality) {
+  const SettingsControl* settings = SettingsControl::Instance(World());
+  const GraphicsQuality* record =
+      settings != nullptr ? settings->GetGraphicsLevel(quality) : nullptr;
+  render::Light* light = spot_light.Get();
+  if (record == nullptr || light == nullptr) return;
+  light->SetEnabled(record->Use_spotlight);
+  light->Shadows(record->Shadow_type != LightShadowType::None);
+}
+
+void EnvironmentManager::OnLateUpdate() { PlaceKeyLight(); }
+
+void EnvironmentManager::PlaceKeyLight() {
+  render::Light* light = spot_light.Get();
+  const ModelsControl* models = ModelsControl::Instance(World());
+  const Model* model = models != nullptr ? models->Current_model() : nullptr;
+  if (light == nullptr || model == nullptr) return;
+  const engine::Transform* center = model->Model_center_transform();
+  if (center == nullptr) center = model->Model_base_transform();
+  if (center == nullptr) return;
+  const Vec3 at = center->Position();
+  const Vec3 feet(at.x, 0.0f, at.z);
+  // Towards the camera over the ice; from the front when there is no camera.
+  Vec3 towards_camera(0.0f, 0.0f, 1.0f);
+  if (const render::Camera* view = camera.Get()) {
+    const Vec3 eye = view->Transform().Position();
+    const Vec3 flat(eye.x - feet.x, 0.0f, eye.z - feet.z);
+    if (glm::length(flat) > 1e-3f) towards_camera = glm::normalize(flat);
+  }
+  const Vec3 side = engine::AngleAxis(key_light_turn_degrees, engine::axis::kUp) * towards_camera;
+  const Vec3 position = feet + side * key_light_distance + Vec3(0.0f, key_light_height, 0.0f);
+  engine::Transform& transform = light->Transform();
+  transform.Position(position);
+  transform.Rotation(
+      engine::LookRotation(feet + Vec3(0.0f, key_light_aim_height, 0.0f) - position));
+}
+
 void EnvironmentManager::ApplyEnvironmentLevel(EnvironmentLevel environment_level) {
   const SettingsControl* settings = SettingsControl::Instance(World());
   const GraphicsQualityLevel quality =
@@ -205,7 +250,10 @@ void EnvironmentManager::SetMaterials(const QualityStandard& quality_standard) {
 
 EnvironmentManager* BuildEnvironment(engine::World& world, render::Renderer* renderer) {
   if (auto* system = world.Instances().Get<render::RenderSystem>()) {
-    system->Settings().ambient_color = Vec3(0.62f, 0.66f, 0.72f);
+    // Low enough that the key light shapes the skater; the fill light lifts the rest.
+    system->Settings().ambient_color = Vec3(0.42f, 0.45f, 0.50f);
+    // The sky's horizon a little below the far ice's brightness, so the two meet softly.
+    system->Settings().sky_horizon_color = Vec4(0.70f, 0.77f, 0.87f, 1.0f);
   }
   SceneObject* root = world.CreateObject("Environment");
   EnvironmentResources* resources =
@@ -223,7 +271,7 @@ EnvironmentManager* BuildEnvironment(engine::World& world, render::Renderer* ren
     if (resources != nullptr) {
       ice_material->Main_texture(resources->AddTexture(
           kGridCellPixels,
-          GridCell(render::Rgba8{255, 255, 255, 255}, render::Rgba8{222, 230, 255, 255}, 1)));
+          GridCell(render::Rgba8{255, 255, 255, 255}, render::Rgba8{205, 216, 245, 255}, 1)));
     }
     ice_material->Main_texture_scale_offset(Vec4(kIceSize, kIceSize, 0.0f, 0.0f));
   }
@@ -278,18 +326,27 @@ EnvironmentManager* BuildEnvironment(engine::World& world, render::Renderer* ren
   SceneObject* max_z =
       Edge(world, "Edge Max Z", edges, Vec3(0.0f, mid, w), Vec3(2 * w, height, 0.1f));
 
-  // The spot light over the ice, with shadows.
+  // The key light over the skater, with shadows; it is placed at the skater each
+  // frame (PlaceKeyLight), here over the middle of the ice.
   SceneObject* light_object = world.CreateObject("Spot Light Realtime", root);
-  const Vec3 light_position(0.0f, 9.0f, -6.0f);
+  const Vec3 light_position(0.0f, 8.0f, 5.0f);
   light_object->Transform().Position(light_position);
-  light_object->Transform().Rotation(engine::LookRotation(Vec3(0.0f, 0.8f, 0.0f) - light_position));
+  light_object->Transform().Rotation(engine::LookRotation(Vec3(0.0f, 0.9f, 0.0f) - light_position));
   auto* light = light_object->AddComponent<render::Light>();
   light->Type(render::LightType::Spot);
   light->Color(Vec3(1.0f, 0.97f, 0.92f));
-  light->Intensity(0.55f);
-  light->Range(120.0f);
-  light->Spot_angle(110.0f);
+  light->Intensity(0.5f);
+  light->Range(45.0f);
+  light->Spot_angle(140.0f);
   light->Shadows(true);
+
+  // The fill light: the whole ice and the skater's far side evenly, no shadows.
+  SceneObject* fill_object = world.CreateObject("Directional Light Fill", root);
+  fill_object->Transform().Rotation(engine::LookRotation(Vec3(0.35f, -1.0f, -0.45f)));
+  auto* fill = fill_object->AddComponent<render::Light>();
+  fill->Type(render::LightType::Directional);
+  fill->Color(Vec3(0.86f, 0.9f, 1.0f));
+  fill->Intensity(0.5f);
 
   auto* manager = root->AddComponent<EnvironmentManager>();
   manager->ice = ice->Weak();

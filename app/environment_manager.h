@@ -42,7 +42,8 @@ class QualityStandard;
 class EnvironmentManager : public engine::InstanceComponent<EnvironmentManager>,
                            public TrailEnvironmentLink,
                            public ModelsEnvironmentLink,
-                           public SettingsEnvironmentLink {
+                           public SettingsEnvironmentLink,
+                           public SettingsLightingLink {
  public:
   // The layer of the teleport collider (a layer of its own, so that a teleport
   // ray meets nothing else) and of the ice.
@@ -76,7 +77,16 @@ class EnvironmentManager : public engine::InstanceComponent<EnvironmentManager>,
   engine::WeakRef<engine::SceneObject> drawing_surface;
   engine::WeakRef<engine::physics::BoxCollider> teleport_area_collider;
   std::uint32_t ice_layer_mask = 1u << kIceLayer;
+  // The key light with the shadows; it follows the current skater, from above
+  // and beside the camera, so that the side the camera sees is lit.
   engine::WeakRef<engine::render::Light> spot_light;
+  // Where the key light stands from the skater's feet: `key_light_distance` metres
+  // towards the camera turned `key_light_turn_degrees` to its side, and
+  // `key_light_height` metres up; it aims `key_light_aim_height` metres up the skater.
+  float key_light_distance = 5.0f;
+  float key_light_height = 8.0f;
+  float key_light_turn_degrees = 40.0f;
+  float key_light_aim_height = 0.9f;
   // The camera whose background follows the environment level.
   engine::WeakRef<engine::render::Camera> camera;
 
@@ -94,16 +104,25 @@ class EnvironmentManager : public engine::InstanceComponent<EnvironmentManager>,
   void SetQualityStandard(const std::vector<QualityStandard*>& quality_standards,
                           GraphicsQualityLevel graphics_quality);
   void SetMaterials(const QualityStandard& quality_standard);
+  // A skater model is current: the surroundings show it.
+  bool Environment_in_use() const override;
+  // SettingsLightingLink: the graphics record of `quality` switches the key light
+  // (Use_spotlight) and its shadows (Shadow_type) on or off.
+  void SetQuality(GraphicsQualityLevel quality) override;
+  // Places the key light at the current skater.
+  void PlaceKeyLight();
 
   // Hides the grid and disables the edge objects' colliders.
   void OnStart() override;
+  void OnLateUpdate() override;
 };
 
 // The main level's surroundings under one "Environment" object: the lit ice plane
 // with a faint one-metre grid, its box collider, the drawing surface just above
 // it, the teleport collider on its own layer, the grid overlay (hidden), the six
 // edge objects of the world box (±kWorldHalfWidth horizontally, kWorldMinHeight to
-// kWorldMaxHeight), the spot light with shadows and the scene's ambient light.
+// kWorldMaxHeight), the key spot light with shadows that follows the skater, the
+// directional fill light and the scene's ambient light and sky horizon.
 // Without a renderer nothing is drawn but every object and collider is made.
 inline constexpr float kWorldHalfWidth = 30.0f;
 inline constexpr float kWorldMinHeight = 0.2f;

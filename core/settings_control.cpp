@@ -467,7 +467,8 @@ void SettingsControl::SetBurden(bool is_active) {
     if (auto* component = dynamic_cast<engine::Component*>(environment)) {
       engine::SceneObject& object = component->Object();
       if (is_active && !object.Active_self()) object.SetActive(true);
-      if (!is_active) object.SetActive(false);
+      // A skater opened while the detection measured keeps its surroundings.
+      if (!is_active && !environment->Environment_in_use()) object.SetActive(false);
     }
   }
   if (auto* camera = FindLink<SettingsCheckingCameraLink>(World())) {

@@ -238,7 +238,8 @@ class SettingsControl : public engine::InstanceComponent<SettingsControl> {
   // both are stored, starts the detection allowed to change both. Returns the
   // detection task (not running when none was needed).
   engine::TaskHandle ApplyStartingVisualization();
-  // Shows (true) or hides the environment manager's object and the checking camera.
+  // Shows (true) or hides the environment manager's object and the checking camera;
+  // the environment stays shown while it is in use.
   void SetBurden(bool is_active);
   // Frames per second of the last measurement; nullopt before one or when its frames
   // took no time.

@@ -77,6 +77,9 @@ class SettingsEnvironmentLink {
  public:
   virtual ~SettingsEnvironmentLink() = default;
   virtual void ApplyEnvironmentLevel(EnvironmentLevel level) = 0;
+  // Something is shown in the surroundings (a skater model): they stay when the
+  // detection's load ends.
+  virtual bool Environment_in_use() const { return false; }
 };
 
 // The lighting manager.

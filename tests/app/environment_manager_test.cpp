@@ -123,5 +123,22 @@ TEST(EnvironmentManager, LevelsSwitchTheSceneryMaterialsAndBackground) {
   EXPECT_FALSE(rink.object->Active_self());
 }
 
+// The shipped graphics records switch the key light's shadows: Low has none.
+TEST(EnvironmentManager, GraphicsRecordsSwitchTheKeyLightsShadows) {
+  engine::render::NullRenderer renderer;
+  engine::World world;
+  auto* settings = world.CreateObject("Settings")
+                       ->AddComponent<SettingsControl>(SettingsConfiguration::WithQualityRecords());
+  EnvironmentManager* environment = BuildEnvironment(world, &renderer);
+  engine::render::Light* light = environment->Spot_light();
+  ASSERT_NE(light, nullptr);
+  for (const auto& [quality, shadows] : {std::pair{Q::Low, false}, std::pair{Q::Medium, true},
+                                         std::pair{Q::High, true}, std::pair{Q::Low, false}}) {
+    settings->Graphics_quality(quality);
+    EXPECT_EQ(light->Shadows(), shadows) << static_cast<int>(quality);
+    EXPECT_TRUE(light->Enabled());
+  }
+}
+
 }  // namespace
 }  // namespace orvant::velmora

@@ -246,6 +246,18 @@ TEST_F(SettingsQualityTest, BurdenShowsTheSceneWhileMeasuringAndHidesItAfter) {
   EXPECT_FALSE(store_->Has_key("VELMORA_Graphics"));
 }
 
+// A skater opened while the detection measured keeps the surroundings it stands in.
+TEST_F(SettingsQualityTest, BurdenLeavesTheSceneShownWhenItIsInUse) {
+  scenery_object_->SetActive(false);
+  MakeSettings();
+  settings_->CheckForSuitableVisualization(false, true);
+  Frames(2);
+  scenery_->in_use = true;
+  Frames(3 + 4);
+  EXPECT_TRUE(scenery_object_->Active_self());
+  EXPECT_FALSE(scenery_->camera_enabled);
+}
+
 }  // namespace
 }  // namespace orvant::velmora
 

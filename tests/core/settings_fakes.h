@@ -82,11 +82,13 @@ class FakeScenery : public ::velmora::engine::Component,
  public:
   explicit FakeScenery(CallLog log) : log_(std::move(log)) {}
   bool camera_enabled = false;
+  bool in_use = false;
 
   void ApplyPostProcessing() override { log_->push_back("PostProcessing"); }
   void ApplyEnvironmentLevel(EnvironmentLevel level) override {
     log_->push_back("Environment " + std::to_string(static_cast<int>(level)));
   }
+  bool Environment_in_use() const override { return in_use; }
   void SetQuality(GraphicsQualityLevel quality) override {
     log_->push_back("Lighting " + std::to_string(static_cast<int>(quality)));
   }
