@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "camera/animation_camera_control.h"
 #include "model/anatomy_joint.h"
 #include "tests/camera/camera_test_level.h"
+#include "tests/support/build_kind.h"
 #include "tools/studio/element.h"
 #include "tools/studio/jump_kind.h"
 #include "tools/studio/jump_synthesis.h"
@@ -63,11 +65,17 @@ struct Moment {
 
 TEST(AnimationCameraFraming, EveryElementAndAvatarFillsTheViewAtTakeOffInTheAirAndAtLanding) {
   const engine::IVec2 screens[] = {{1280, 720}, {720, 1280}};
+  // The sanitizer pass takes every fifth element of the catalogue.
+  const int stride = velmora::test::kSanitizedBuild ? 5 : 1;
   int checked = 0;
+  int expected = 0;
+  int index = 0;
   float least = 1.0f;
   float most = 0.0f;
   for (const studio::AvatarType avatar : studio::DefaultAvatars()) {
     for (const studio::ElementId& element : studio::DefaultCatalogue(avatar)) {
+      if (index++ % stride != 0) continue;
+      expected += 3;
       const std::string key = studio::ElementKey(element);
       const studio::JumpTiming timing =
           studio::PlannedTiming(studio::JumpKindFor(element.action, element.feature));
@@ -108,7 +116,8 @@ TEST(AnimationCameraFraming, EveryElementAndAvatarFillsTheViewAtTakeOffInTheAirA
       }
     }
   }
-  EXPECT_EQ(checked, 3 * 75);
+  EXPECT_EQ(checked, expected);
+  if (stride == 1) EXPECT_EQ(checked, 3 * 75);
   std::printf("skater height in the view: %.2f to %.2f\n", least, most);
 }
 
@@ -117,7 +126,11 @@ TEST(AnimationCameraFraming, EveryElementAndAvatarFillsTheViewAtTakeOffInTheAirA
 TEST(AnimationCameraFraming, EveryPresetKeepsTheSkaterInTheAirInTheView) {
   const char* keys[] = {"Dummy-Axel-4", "Man-Lutz-4", "Woman-Salchow-3"};
   const engine::IVec2 screens[] = {{1280, 720}, {720, 1280}};
-  for (const char* key : keys) {
+  // The sanitizer pass takes the one long jump of the man.
+  const std::span<const char* const> chosen = velmora::test::kSanitizedBuild
+                                                  ? std::span<const char* const>(keys + 1, 1)
+                                                  : std::span<const char* const>(keys);
+  for (const char* key : chosen) {
     const auto element = studio::ParseElementKey(key);
     ASSERT_TRUE(element) << key;
     const studio::JumpTiming timing =

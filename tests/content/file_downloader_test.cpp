@@ -10,6 +10,7 @@
 
 #include "engine/platform/crypto.h"
 #include "tests/content/download_test_support.h"
+#include "tests/support/build_kind.h"
 
 namespace orvant::velmora {
 namespace {
@@ -237,8 +238,10 @@ TEST(FileDownloader, KilledMidWriteNeverLeavesAHalfArchive) {
   int kills = 0;
   for (const std::string& host : hosts) {
     SCOPED_TRACE(host);
-    // Fifty rounds a host: a hundred kills at random points over the two servers.
-    for (int round = 0; round < 50; ++round) {
+    // Fifty rounds a host: a hundred kills at random points over the two servers (ten a
+    // host in the sanitizer pass, where each transfer is several times slower).
+    const int rounds = velmora::test::kSanitizedBuild ? 10 : 50;
+    for (int round = 0; round < rounds; ++round) {
       testing::WriteFile(target, "old archive");
       std::error_code ignored;
       fs::remove(part, ignored);
