@@ -78,7 +78,7 @@ class TexturesManager : public engine::InstanceComponent<TexturesManager> {
   // centre on the side of its starting outlook, looking at its vertical axle.
   std::function<bool(Model& model, engine::Vec3& position, engine::Quat& rotation)>
       place_recording_camera;
-  float recording_distance = 7.5f;
+  float recording_distance = 4.5f;
   // The recording's progress on the progress overlay, when there is one.
   bool show_recording_progress = true;
   // Asked while recording and saving; unbound: the memory control's low-memory state.
