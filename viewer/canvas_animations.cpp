@@ -145,7 +145,9 @@ int OutlookStateIndex(OutlookMode mode) {
 
 int FramesSliderIndex(float real_time, float frames_ratio, int frame_count) {
   if (frame_count <= 0) return 0;
-  const float raw = real_time * frames_ratio;
+  // A picture's own time selects that picture whatever the rounding of the
+  // product (1.2 s × 10 is 11.99999 in floats).
+  const float raw = real_time * frames_ratio + 1e-3f;
   int index = std::isfinite(raw) ? static_cast<int>(raw) : 0;
   if (index < 0) index = 0;
   if (index >= frame_count) index = frame_count - 1;
@@ -826,11 +828,9 @@ void CanvasAnimations::StepFramesSlider(int delta) {
   }
   const int count = static_cast<int>(image_frames.size());
   const float total = model->Total_animation_time();
-  // The picture the model stands at (a picture's own time counts as its own,
-  // whatever the rounding of the product).
-  const float raw = total > 0.0f ? model->Real_animation_time() * static_cast<float>(count) / total
-                                 : 0.0f;
-  const int current = std::clamp(static_cast<int>(std::floor(raw + 1e-3f)), 0, count - 1);
+  if (slider_frames_ratio == 0.0f && total > 0.0f)
+    slider_frames_ratio = static_cast<float>(count) / total;
+  const int current = FramesSliderIndex(model->Real_animation_time(), slider_frames_ratio, count);
   const int next = std::clamp(current + delta, 0, count - 1);
   CanvasAnimationButtonFrame* frame = image_frames[static_cast<std::size_t>(next)].Get();
   if (frame == nullptr) return;
