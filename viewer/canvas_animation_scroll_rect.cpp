@@ -167,8 +167,8 @@ engine::Task CanvasAnimationScrollRect::Aim() {
     const Vec2 velocity = Velocity();
     if (std::abs(velocity.x) < aim_velocity && std::abs(velocity.y) < aim_velocity) {
       player = Player();
-      target_position = player ? player->GetNearestSliderNormalizedPosition()
-                               : ContentPosition(axis.Position());
+      target_position =
+          player ? player->GetNearestSliderNormalizedPosition() : ContentPosition(axis.Position());
       eui::RectTransform* rect = content.Get();
       current_position = rect ? rect->Anchored_position() : ContentPosition(axis.Position());
       axis.Velocity(0.0f);

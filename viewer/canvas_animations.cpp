@@ -753,8 +753,8 @@ void CanvasAnimations::StepAnimation(float seconds) {
 // --- frames strip ---
 
 int CanvasAnimations::FramesCountFor(const Model& model) const {
-  const FramesStripLayout layout =
-      FramesStripLayout::FromSettings(SettingsControl::Instance(const_cast<engine::World&>(World())));
+  const FramesStripLayout layout = FramesStripLayout::FromSettings(
+      SettingsControl::Instance(const_cast<engine::World&>(World())));
   return FramesSliderFrameCount(model.Total_animation_time(), slider_frames_rate,
                                 layout.Max_frames());
 }
@@ -796,10 +796,9 @@ void CanvasAnimations::UpdateUIFrameSlider() {
     return;
   }
   const float step = arranged_step;
-  current_content_position =
-      FramesContentPosition(Is_landscape() ? ScreenOrientation::Landscape_left
-                                           : ScreenOrientation::Portrait,
-                            Vec2(step), index, current_content_position);
+  current_content_position = FramesContentPosition(
+      Is_landscape() ? ScreenOrientation::Landscape_left : ScreenOrientation::Portrait, Vec2(step),
+      index, current_content_position);
   if (eui::RectTransform* content = frames_content_transform.Get())
     content->Anchored_position(current_content_position);
 }
@@ -807,14 +806,14 @@ void CanvasAnimations::UpdateUIFrameSlider() {
 Vec2 CanvasAnimations::GetNearestSliderNormalizedPosition() {
   const CanvasAnimationMarkerCollider* marker = animation_marker_collider.Get();
   const int count = static_cast<int>(image_frames.size());
-  const int index = marker ? std::clamp(marker->Slider_frame_index(), 0, std::max(count - 1, 0)) : 0;
+  const int index =
+      marker ? std::clamp(marker->Slider_frame_index(), 0, std::max(count - 1, 0)) : 0;
   if (const CanvasAnimationScrollRect* strip = frames_scroll_rect.Get()) {
     current_content_position = strip->ContentPosition(strip->Step() * static_cast<float>(index));
   } else {
-    current_content_position =
-        FramesContentPosition(Is_landscape() ? ScreenOrientation::Landscape_left
-                                             : ScreenOrientation::Portrait,
-                              Vec2(arranged_step), index, current_content_position);
+    current_content_position = FramesContentPosition(
+        Is_landscape() ? ScreenOrientation::Landscape_left : ScreenOrientation::Portrait,
+        Vec2(arranged_step), index, current_content_position);
   }
   return current_content_position;
 }
@@ -919,14 +918,15 @@ void CanvasAnimations::InitializeFramesSliderSpecifiedImage(engine::render::Text
     text->Content(std::to_string(slider_frame_index + 1));
   eui::RawImage* image = frame->Frame_raw_image.Get();
   if (image == nullptr) return;
-  const FramesStripLayout layout = FramesStripLayout::FromSettings(SettingsControl::Instance(World()));
+  const FramesStripLayout layout =
+      FramesStripLayout::FromSettings(SettingsControl::Instance(World()));
   const engine::IVec2 cell = layout.CellPosition(texture_size, slider_frame_index);
   const auto w = static_cast<float>(texture_size.x);
   const auto h = static_cast<float>(texture_size.y);
   image->texture = main_texture;
-  image->uv_rect = engine::Vec4(static_cast<float>(cell.x) / w, static_cast<float>(cell.y) / h,
-                                static_cast<float>(layout.cell.x) / w,
-                                static_cast<float>(layout.cell.y) / h);
+  image->uv_rect =
+      engine::Vec4(static_cast<float>(cell.x) / w, static_cast<float>(cell.y) / h,
+                   static_cast<float>(layout.cell.x) / w, static_cast<float>(layout.cell.y) / h);
 }
 
 void CanvasAnimations::DestroyFramesSlider(bool rebuild_layout) {

@@ -155,8 +155,8 @@ CanvasAnimationMarkerCollider* MakeMarker(engine::World& world, SceneObject* fra
   SceneObject* marker = Box(world, "Animation Marker", frames, Vec2(0.5f), Vec2(100.0f));
   const Vec2 mins[] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}};
   const Vec2 maxs[] = {{1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
-  const Vec2 sizes[] = {{0.0f, kMarkerEdge}, {0.0f, kMarkerEdge}, {kMarkerEdge, 0.0f},
-                        {kMarkerEdge, 0.0f}};
+  const Vec2 sizes[] = {
+      {0.0f, kMarkerEdge}, {0.0f, kMarkerEdge}, {kMarkerEdge, 0.0f}, {kMarkerEdge, 0.0f}};
   const char* names[] = {"Edge Bottom", "Edge Top", "Edge Left", "Edge Right"};
   for (int i = 0; i < 4; ++i) {
     SceneObject* edge = Stretch(world, names[i], marker);

@@ -213,8 +213,8 @@ void TexturesManager::RecordFrameImageToTextureInMemory(RecordingCameraControl& 
     return;
   }
   const FramesStripLayout layout = Layout();
-  current_render_texture =
-      render::RenderTargetHandle(*renderer, renderer->CreateRenderTarget(layout.cell.x, layout.cell.y));
+  current_render_texture = render::RenderTargetHandle(
+      *renderer, renderer->CreateRenderTarget(layout.cell.x, layout.cell.y));
   if (!current_render_texture) {
     DestroyUnusedTexturesInMemory(true);
     return;
@@ -239,11 +239,10 @@ void TexturesManager::RecordFrameImageToTextureInMemory(RecordingCameraControl& 
       at.y + layout.cell.y <= main_frames_pixels.height) {
     const std::size_t row = static_cast<std::size_t>(layout.cell.x) * 4;
     for (int y = 0; y < layout.cell.y; ++y) {
-      std::memcpy(&main_frames_pixels.pixels[(static_cast<std::size_t>(at.y + y) *
-                                                  main_frames_pixels.width +
-                                              at.x) *
-                                             4],
-                  &current_memory_texture.pixels[y * row], row);
+      std::memcpy(
+          &main_frames_pixels
+               .pixels[(static_cast<std::size_t>(at.y + y) * main_frames_pixels.width + at.x) * 4],
+          &current_memory_texture.pixels[y * row], row);
     }
   }
   DestroyUnusedTexturesInMemory(false);
@@ -464,8 +463,8 @@ void TexturesManager::PlaceRecordingCamera(Model& model, RecordingCameraControl&
   if (axle == nullptr) axle = model.Model_center_transform();
   if (axle == nullptr) axle = &model.Transform();
   const Vec3 target = axle->Position();
-  position = target + glm::normalize(OutlookDirection(model.starting_outlook_mode)) *
-                          recording_distance;
+  position =
+      target + glm::normalize(OutlookDirection(model.starting_outlook_mode)) * recording_distance;
   engine::Transform& rig = camera.Transform();
   rig.Position(position);
   rig.LookAt(target, Vec3(0.0f, 1.0f, 0.0f));

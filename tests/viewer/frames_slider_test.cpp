@@ -78,8 +78,8 @@ class FramesSlider : public ::testing::Test {
     player_->ApplyScreenLayout(layout);
     player_->CreateFramesSlider(model_);
     texture_ = engine::render::TextureHandle(
-        renderer_, renderer_.CreateTexture(1024, 1024, engine::render::TextureFormat::Rgba8,
-                                           nullptr));
+        renderer_,
+        renderer_.CreateTexture(1024, 1024, engine::render::TextureFormat::Rgba8, nullptr));
     const int n = player_->Frames_count();
     const float total = model_->Total_animation_time();
     for (int i = 0; i < n; ++i) {
@@ -110,8 +110,8 @@ class FramesSlider : public ::testing::Test {
   float StepPixels() {
     eui::RectTransform* bar = player_->panel_bar_slider_frames_rect_transform.Get();
     const auto corners = bar->GetWorldCorners();
-    const float pixels = strip_->Vertical() ? corners[2].x - corners[0].x
-                                            : corners[2].y - corners[0].y;
+    const float pixels =
+        strip_->Vertical() ? corners[2].x - corners[0].x : corners[2].y - corners[0].y;
     const float units = strip_->Vertical() ? bar->Size_delta().x : bar->Size_delta().y;
     return strip_->Step() * pixels / units;
   }

@@ -6,7 +6,6 @@
 #include "viewer/textures_manager.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -58,8 +57,8 @@ TEST(FramesStripLayout, CellsAndStripSizes) {
     IVec2 size;
   };
   for (const Case& c : {Case{1, {1024, 1024}}, Case{40, {1024, 1024}}, Case{64, {1024, 1024}},
-                        Case{65, {2048, 1024}}, Case{128, {2048, 1024}},
-                        Case{129, {2048, 2048}}, Case{256, {2048, 2048}}}) {
+                        Case{65, {2048, 1024}}, Case{128, {2048, 1024}}, Case{129, {2048, 2048}},
+                        Case{256, {2048, 2048}}}) {
     SCOPED_TRACE(c.frames);
     EXPECT_EQ(layout.StripSize(c.frames), c.size);
   }
@@ -168,8 +167,7 @@ class StripRecording : public ::velmora::test::HeadlessGlTest {
         [&opening](int r) { opening.storage_failures.push_back(r); },
         [&opening] { opening.done = true; });
     opening.recorded = textures_->Is_recording();
-    for (; !opening.done && opening.frames < 400; ++opening.frames)
-      world_->Frame(1.0f / 60.0f);
+    for (; !opening.done && opening.frames < 400; ++opening.frames) world_->Frame(1.0f / 60.0f);
     return opening;
   }
 
@@ -194,7 +192,8 @@ class StripRecording : public ::velmora::test::HeadlessGlTest {
     int n = 0;
     for (int y = 0; y < 128; ++y) {
       for (int x = 0; x < 128; ++x) {
-        const uint8_t* p = &strip.pixels[((cell.y + y) * strip.width + cell.x + x) * strip.channels];
+        const uint8_t* p =
+            &strip.pixels[((cell.y + y) * strip.width + cell.x + x) * strip.channels];
         if (std::abs(p[0] - 140) + std::abs(p[1] - 168) + std::abs(p[2] - 199) > 60) ++n;
       }
     }
@@ -240,17 +239,17 @@ TEST_F(StripRecording, FirstOpeningRecordsTheSkaterAndTheNextReadsTheFile) {
   const IVec2 size(stored.image.width, stored.image.height);
   for (int i : {0, n / 2, n - 1})
     EXPECT_GT(SkaterPixels(stored.image, layout.CellPosition(size, i)), 300) << "picture " << i;
-  EXPECT_GT(CellDifference(stored.image, layout.CellPosition(size, 0),
-                           layout.CellPosition(size, n / 2)),
-            2.0);
+  EXPECT_GT(
+      CellDifference(stored.image, layout.CellPosition(size, 0), layout.CellPosition(size, n / 2)),
+      2.0);
   EXPECT_GT(CellDifference(stored.image, layout.CellPosition(size, n / 3),
                            layout.CellPosition(size, n / 3 + 1)),
             0.2);
   // The cells past the last picture stay empty (black).
   const IVec2 unused = layout.CellPosition(size, n);
   const uint8_t* corner =
-      &stored.image.pixels[((unused.y + 64) * stored.image.width + unused.x + 64) *
-                           stored.image.channels];
+      &stored.image
+           .pixels[((unused.y + 64) * stored.image.width + unused.x + 64) * stored.image.channels];
   EXPECT_LT(corner[0] + corner[1] + corner[2], 30);
   // For a person to look at.
   if (const char* folder = std::getenv("VELMORA_PICTURES_DIR"))
