@@ -860,8 +860,9 @@ const char* FrameTypeName(FrameVisualizationType type) {
 }  // namespace
 
 void CanvasAnimations::CreateFramesSlider(Model* model) {
+  // The items go; the strip texture stays: it is the one the new items show.
   if (!image_frames.empty() || !empty_first_frames.empty() || !empty_last_frames.empty())
-    DestroyFramesSlider(false);
+    ClearFrames();
   if (model == nullptr) return;
   eui::RectTransform* content = panel_slider_content_transform.Get();
   if (content == nullptr) content = frames_content_transform.Get();
@@ -930,6 +931,14 @@ void CanvasAnimations::InitializeFramesSliderSpecifiedImage(engine::render::Text
 }
 
 void CanvasAnimations::DestroyFramesSlider(bool rebuild_layout) {
+  ClearFrames();
+  // The strip's pictures are no longer shown: their texture goes too.
+  if (TexturesManager* textures = TexturesManager::Instance(World()))
+    textures->DestroyUnusedTexturesInMemory(!textures->Is_recording());
+  if (rebuild_layout && layout_applied) PlaceBars();
+}
+
+void CanvasAnimations::ClearFrames() {
   slider_frames_ratio = 0.0f;
   StopFramesStrip();
   eui::RectTransform* content = panel_slider_content_transform.Get();
@@ -951,10 +960,6 @@ void CanvasAnimations::DestroyFramesSlider(bool rebuild_layout) {
   arranged_step = 0.0f;
   if (CanvasAnimationScrollRect* strip = frames_scroll_rect.Get())
     strip->Configure(strip->Vertical(), 0.0f, 0);
-  // The strip's pictures are no longer shown: their texture goes too.
-  if (TexturesManager* textures = TexturesManager::Instance(World()))
-    textures->DestroyUnusedTexturesInMemory(!textures->Is_recording());
-  if (rebuild_layout && layout_applied) PlaceBars();
 }
 
 void CanvasAnimations::FitFramesStrip() {

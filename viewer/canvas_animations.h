@@ -304,6 +304,8 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   void PlaceBars();
   // Stops the strip's movement and switches its marker off.
   void StopFramesStrip();
+  // Destroys every item of the strip (the textures are the caller's).
+  void ClearFrames();
   // The strip's axis and step from the bar as it stands; arranged again when
   // they changed.
   void FitFramesStrip();

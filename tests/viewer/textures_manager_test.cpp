@@ -274,6 +274,12 @@ TEST_F(StripRecording, FirstOpeningRecordsTheSkaterAndTheNextReadsTheFile) {
   EXPECT_EQ(fs::last_write_time(*path), written);
   EXPECT_EQ(player_->Frames_count(), n);
   EXPECT_TRUE(second.storage_failures.empty());
+  // The pictures show the strip read this time.
+  ASSERT_NE(textures_->Main_frames_texture(), render::TextureId::Null);
+  for (int i : {0, n - 1}) {
+    EXPECT_EQ(player_->Image_frames()[std::size_t(i)].Get()->Frame_raw_image.Get()->texture,
+              textures_->Main_frames_texture());
+  }
 }
 
 TEST_F(StripRecording, StoredStripEqualsTheRecordedOne) {
