@@ -298,5 +298,36 @@ TEST_F(FramesSlider, PortraitStripRunsAlongTheBar) {
   ExpectSnappedAt(2);
 }
 
+TEST_F(FramesSlider, TheMouseDragsThePicturesThroughTheEventSystem) {
+  Build({1280, 720});
+  engine::Input& input = world_.Input();
+  input.mouse_present = true;
+  // Input positions have their origin at the top left of the window.
+  const Vec2 center = StripCenter();
+  const Vec2 press(center.x, 720.0f - center.y);
+  input.mouse_position = press;
+  input.SetMouseButton(engine::MouseButton::Left, true);
+  Frames(1);
+  const float pictures = 2.2f;
+  for (int i = 1; i <= 40; ++i) {
+    input.BeginFrame();
+    // Down the window: the later pictures come up under the marker.
+    input.mouse_position = press + Vec2(0.0f, pictures * StepPixels() * float(i) / 40.0f);
+    Frames(1);
+  }
+  EXPECT_TRUE(player_->Frames_strip_is_moving());
+  EXPECT_TRUE(player_->pointer_is_over_menu) << "the pointer is on the strip, not the view";
+  for (int i = 0; i < 30; ++i) {
+    input.BeginFrame();
+    Frames(1);
+  }
+  input.BeginFrame();
+  input.SetMouseButton(engine::MouseButton::Left, false);
+  Frames(1);
+  input.BeginFrame();
+  Frames(90);
+  ExpectSnappedAt(2);
+}
+
 }  // namespace
 }  // namespace orvant::velmora
