@@ -303,12 +303,13 @@ TEST_F(FramesSlider, TheMouseDragsThePicturesThroughTheEventSystem) {
   engine::Input& input = world_.Input();
   input.mouse_present = true;
   // Input positions have their origin at the top left of the window.
+  // From above the marker to below it, inside the window.
   const Vec2 center = StripCenter();
-  const Vec2 press(center.x, 720.0f - center.y);
+  const Vec2 press(center.x, 720.0f - center.y - 0.9f * StepPixels());
   input.mouse_position = press;
   input.SetMouseButton(engine::MouseButton::Left, true);
   Frames(1);
-  const float pictures = 2.2f;
+  const float pictures = 1.8f;
   for (int i = 1; i <= 40; ++i) {
     input.BeginFrame();
     // Down the window: the later pictures come up under the marker.
