@@ -33,6 +33,8 @@
 #include "model/skater_bundle.h"
 #include "tests/support/headless_gl_test.h"
 #include "tools/studio/avatar.h"
+#include "ui/canvas_progress.h"
+#include "ui/overlay_builder.h"
 #include "tools/studio/element.h"
 #include "tools/studio/jump_bundle.h"
 #include "tools/studio/jump_synthesis.h"
@@ -121,6 +123,7 @@ class StripRecording : public ::velmora::test::HeadlessGlTest {
     recording->main_camera = camera;
     recording_ = recording;
     control_ = world_->CreateObject("Models Control")->AddComponent<ModelsControl>();
+    progress_ = BuildProgressCanvas(*world_);
     const PlayerScreen built = BuildPlayerScreen(*world_);
     player_ = built.player;
     textures_ = built.textures;
@@ -159,6 +162,10 @@ class StripRecording : public ::velmora::test::HeadlessGlTest {
     std::vector<int> storage_failures;
     bool recorded = false;
     int frames = 0;
+    // The progress overlay: frames it was shown while recording, and the
+    // recording's progress those frames (never going back).
+    int progress_frames = 0;
+    bool progress_rose = true;
   };
   Opening Open(Model& model) {
     Opening opening;
@@ -167,7 +174,15 @@ class StripRecording : public ::velmora::test::HeadlessGlTest {
         [&opening](int r) { opening.storage_failures.push_back(r); },
         [&opening] { opening.done = true; });
     opening.recorded = textures_->Is_recording();
-    for (; !opening.done && opening.frames < 400; ++opening.frames) world_->Frame(1.0f / 60.0f);
+    float last = -1.0f;
+    for (; !opening.done && opening.frames < 400; ++opening.frames) {
+      world_->Frame(1.0f / 60.0f);
+      if (textures_->Is_recording() && progress_->Is_active()) {
+        ++opening.progress_frames;
+        opening.progress_rose = opening.progress_rose && textures_->Recording_progress() >= last;
+        last = textures_->Recording_progress();
+      }
+    }
     return opening;
   }
 
@@ -209,6 +224,7 @@ class StripRecording : public ::velmora::test::HeadlessGlTest {
   ModelsControl* control_ = nullptr;
   CanvasAnimations* player_ = nullptr;
   TexturesManager* textures_ = nullptr;
+  CanvasProgress* progress_ = nullptr;
 };
 
 TEST_F(StripRecording, FirstOpeningRecordsTheSkaterAndTheNextReadsTheFile) {
@@ -229,6 +245,10 @@ TEST_F(StripRecording, FirstOpeningRecordsTheSkaterAndTheNextReadsTheFile) {
   EXPECT_GE(first.frames, n) << "one picture a frame";
   EXPECT_FALSE(recording_->Is_recording()) << "the recording camera is off again";
   EXPECT_FALSE(textures_->Has_cell_resources());
+  // The progress overlay showed the recording going on, and went away after it.
+  EXPECT_GE(first.progress_frames, n - 2);
+  EXPECT_TRUE(first.progress_rose);
+  EXPECT_FALSE(progress_->Is_active());
 
   ASSERT_TRUE(fs::is_regular_file(*path));
   platform::ImageResult stored = platform::DecodeImageFile(*path);
