@@ -29,6 +29,7 @@
 #include "tools/studio/element.h"
 #include "tools/studio/jump_bundle.h"
 #include "tools/studio/jump_synthesis.h"
+#include "ui/overlay_builder.h"
 #include "viewer/canvas_animations.h"
 #include "viewer/canvas_info.h"
 #include "viewer/player_screen_builder.h"
@@ -133,10 +134,15 @@ class PlayerScreenPixels : public ::velmora::test::HeadlessGlTest {
       recording_camera->Clear_mode(render::ClearMode::Solid_color);
       recording_camera->Background_color(Vec4(0.80f, 0.86f, 0.92f, 1.0f));
       rig->AddComponent<RecordingCameraControl>()->main_camera = recording_camera;
+      BuildProgressCanvas(*world_);
       bool done = false;
       built.textures->OpenFramesSliderTexture(*control->Current_model(), {}, {},
                                               [&done] { done = true; });
-      for (int i = 0; i < 300 && !done; ++i) world_->Frame(1.0f / 60.0f);
+      for (int i = 0; i < 300 && !done; ++i) {
+        world_->Frame(1.0f / 60.0f);
+        // Half way: the progress overlay over the player, for a person to look at.
+        if (i == 22) Save(renderer_->ReadPixels(), std::string("progress_") + name);
+      }
       EXPECT_TRUE(done);
       EXPECT_TRUE(player_->Has_frames_slider());
       layout.additional = 1.0f;
@@ -157,17 +163,21 @@ class PlayerScreenPixels : public ::velmora::test::HeadlessGlTest {
     for (int i = 0; i < 30; ++i) world_->Frame(1.0f / 60.0f);
 
     Picture picture{renderer_->ReadPixels()};
+    Save(picture.image, name);
+    return picture;
+  }
+
+  void Save(const render::Image& image, const std::string& name) {
     engine::platform::Image png;
-    png.width = picture.image.width;
-    png.height = picture.image.height;
+    png.width = image.width;
+    png.height = image.height;
     png.channels = 4;
-    png.pixels = picture.image.pixels;
+    png.pixels = image.pixels;
     const char* folder = std::getenv("VELMORA_PICTURES_DIR");
     const std::filesystem::path path =
         (folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path()) / name;
     engine::platform::EncodePngFile(png, path);
     RecordProperty("picture", path.string());
-    return picture;
   }
 
   std::filesystem::path data_;
