@@ -19,6 +19,9 @@
 #include "engine/render/render_system.h"
 #include "model/model.h"
 #include "model/model_figure_skater.h"
+#include "presentation/localization_manager.h"
+#include "ui/canvas_dialog.h"
+#include "ui/canvas_fade.h"
 #include "ui/canvas_progress.h"
 #include "viewer/canvas_animations.h"
 
@@ -73,7 +76,56 @@ Vec3 OutlookDirection(OutlookMode mode) {
   return {-1.0f, 0.1f, 0.0f};
 }
 
+// Shows `kit` as a one-button dialog above the fade and the progress overlay.
+using DialogKit = const modules::generic::LocalizedDialogTexts& (
+    modules::generic::LocalizationManager::*)() const;
+
+void ShowFailureDialog(engine::World& world, DialogKit kit) {
+  namespace generic = modules::generic;
+  generic::CanvasDialog* dialog = generic::CanvasDialog::Instance(world);
+  const generic::LocalizationManager* localization = generic::LocalizationManager::Instance(world);
+  if (dialog == nullptr || localization == nullptr) return;
+  int order = 0;
+  if (const auto* fade = generic::CanvasFade::Instance(world))
+    order = std::max(order, generic::SortingOrderOf(*fade));
+  if (const auto* progress = CanvasProgress::Instance(world))
+    order = std::max(order, generic::SortingOrderOf(*progress));
+  dialog->Show((localization->*kit)(),
+               [dialog] {
+                 dialog->Dialog_state(generic::DialogState::Canceled);
+                 dialog->Hide();
+               },
+               {}, order + 1);
+}
+
 }  // namespace
+
+TexturesManager::ResultCallback TexturesManager::MemoryFailureDialog(engine::World& world) {
+  engine::World* w = &world;
+  return [w](int result) {
+    engine::Log(engine::Severity::Warning,
+                "not enough memory for the frames strip (" + std::to_string(result) + ")");
+    ShowFailureDialog(*w, &modules::generic::LocalizationManager::Dialog_insufficient_memory_error);
+  };
+}
+
+TexturesManager::ResultCallback TexturesManager::StorageFailureDialog(engine::World& world,
+                                                                      bool writing) {
+  engine::World* w = &world;
+  return [w, writing](int result) {
+    engine::Log(engine::Severity::Warning,
+                std::string(writing ? "the frames strip could not be stored ("
+                                    : "the frames strip could not be read (") +
+                    std::to_string(result) + ")");
+    if (writing) {
+      ShowFailureDialog(*w,
+                        &modules::generic::LocalizationManager::Dialog_writing_to_storage_error);
+    } else {
+      ShowFailureDialog(*w,
+                        &modules::generic::LocalizationManager::Dialog_reading_from_storage_error);
+    }
+  };
+}
 
 // --- strip geometry ---
 

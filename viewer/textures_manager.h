@@ -135,6 +135,13 @@ class TexturesManager : public engine::InstanceComponent<TexturesManager> {
                               ResultCallback call_after_memory_failure,
                               ResultCallback call_after_storage_failure);
 
+  // The callbacks that tell the user: "not enough memory" for a memory failure,
+  // the writing error (recording) or the reading error (loading) for a storage
+  // failure, as one-button dialogs above the progress overlay. The element stays
+  // usable without pictures.
+  static ResultCallback MemoryFailureDialog(engine::World& world);
+  static ResultCallback StorageFailureDialog(engine::World& world, bool writing);
+
   // --- steps ---
   // A strip for `total_slider_frames` cells (at most Layout().Max_frames()).
   int CreateFramesTextureInMemory(int total_slider_frames);

@@ -31,13 +31,15 @@
 #include "model/model_figure_skater.h"
 #include "model/models_control.h"
 #include "model/skater_bundle.h"
+#include "presentation/localization_manager.h"
 #include "tests/support/headless_gl_test.h"
 #include "tools/studio/avatar.h"
-#include "ui/canvas_progress.h"
-#include "ui/overlay_builder.h"
 #include "tools/studio/element.h"
 #include "tools/studio/jump_bundle.h"
 #include "tools/studio/jump_synthesis.h"
+#include "ui/canvas_dialog.h"
+#include "ui/canvas_progress.h"
+#include "ui/overlay_builder.h"
 #include "viewer/canvas_animation_button_frame.h"
 #include "viewer/canvas_animations.h"
 #include "viewer/player_screen_builder.h"
@@ -392,6 +394,20 @@ TEST_F(StripRecording, LowMemoryWhileRecordingLeavesNoFileAndReportsStorage) {
   EXPECT_TRUE(model->Is_paused());
   EXPECT_EQ(model->Real_animation_time(), 0.0f);
   EXPECT_EQ(textures_->Main_frames_texture(), render::TextureId::Null);
+
+  // The user is told through the dialogs, above the progress overlay.
+  world_->CreateObject("Localization")
+      ->AddComponent<modules::generic::LocalizationManager>(modules::generic::LocalizationTable{});
+  modules::generic::CanvasDialog* dialog = BuildDialogCanvas(*world_);
+  world_->Frame(1.0f / 60.0f);
+  ASSERT_FALSE(dialog->Is_active());
+  TexturesManager::StorageFailureDialog(*world_, true)(opening.storage_failures[0]);
+  EXPECT_TRUE(dialog->Is_active());
+  EXPECT_GT(modules::generic::SortingOrderOf(*dialog),
+            modules::generic::SortingOrderOf(*progress_));
+  dialog->Hide();
+  TexturesManager::MemoryFailureDialog (*world_)(4096);
+  EXPECT_TRUE(dialog->Is_active());
 }
 
 TEST_F(StripRecording, AModelWithoutPicturesHasNoStrip) {
