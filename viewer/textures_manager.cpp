@@ -165,6 +165,15 @@ int FramesSliderFrameCount(float total_time, int frames_rate, int max_frames) {
 
 void TexturesManager::OnCreated() { engine::Instance<TexturesManager>::Get(World()); }
 
+void TexturesManager::OnDisabled() {
+  recording_task.Stop();
+  if (RecordingCameraControl* camera = recording_camera_in_use.Get()) camera->EndRecording();
+  recording_camera_in_use = nullptr;
+  ShowProgress(false);
+  DestroyUnusedTexturesInMemory(false);
+  main_frames_pixels = engine::render::Image{};
+}
+
 void TexturesManager::OnDestroyed() { DestroyUnusedTexturesInMemory(true); }
 
 render::Renderer* TexturesManager::Renderer() const {
@@ -524,6 +533,7 @@ void TexturesManager::PlaceRecordingCamera(Model& model, RecordingCameraControl&
 }
 
 void TexturesManager::ShowProgress(bool show) {
+  if (!show && !progress_shown_here) return;
   CanvasProgress* progress = CanvasProgress::Instance(World());
   if (progress == nullptr || !show_recording_progress) return;
   if (show) {
@@ -573,6 +583,7 @@ engine::Task TexturesManager::RecordingTask(engine::WeakRef<Model> weak_model, f
   } else {
     PlaceRecordingCamera(*model, *camera);
     camera->BeginModelRecording(camera->Transform().Position(), camera->Transform().Rotation());
+    recording_camera_in_use = camera;
   }
   ShowProgress(true);
   const float ratio = total / static_cast<float>(frames);
@@ -598,6 +609,7 @@ engine::Task TexturesManager::RecordingTask(engine::WeakRef<Model> weak_model, f
     UpdateProgress(static_cast<float>(k + 1) / static_cast<float>(frames));
   }
   if (camera != nullptr) camera->EndRecording();
+  recording_camera_in_use = nullptr;
   ShowProgress(false);
   model = weak_model.Get();
   if (model == nullptr) {

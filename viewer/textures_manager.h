@@ -35,6 +35,7 @@
 #include "engine/core/instance_component.h"
 #include "engine/core/math.h"
 #include "engine/core/task.h"
+#include "engine/core/weak_ref.h"
 #include "engine/render/render_types.h"
 #include "engine/render/resource_handle.h"
 
@@ -165,6 +166,9 @@ class TexturesManager : public engine::InstanceComponent<TexturesManager> {
                                            float real_time_ratio);
 
   void OnCreated() override;
+  // A recording cut short (the manager disabled or destroyed) leaves no
+  // recording camera on, no overlay shown and no strip in memory.
+  void OnDisabled() override;
   void OnDestroyed() override;
 
  private:
@@ -187,6 +191,7 @@ class TexturesManager : public engine::InstanceComponent<TexturesManager> {
   int main_texture_width = 0;
   int main_texture_height = 0;
   engine::TaskHandle recording_task;
+  engine::WeakRef<RecordingCameraControl> recording_camera_in_use;
   float recording_progress = 0.0f;
   bool progress_shown_here = false;
 };

@@ -410,6 +410,22 @@ TEST_F(StripRecording, LowMemoryWhileRecordingLeavesNoFileAndReportsStorage) {
   EXPECT_TRUE(dialog->Is_active());
 }
 
+TEST_F(StripRecording, ARecordingCutShortLeavesNothingOn) {
+  Model* model = LoadSkater("Woman-Flip-2");
+  ASSERT_NE(model, nullptr);
+  textures_->RecordFramesSliderTexture(*model, {}, {});
+  for (int i = 0; i < 5; ++i) world_->Frame(1.0f / 60.0f);
+  ASSERT_TRUE(textures_->Is_recording());
+  ASSERT_TRUE(recording_->Is_recording());
+  ASSERT_TRUE(progress_->Is_active());
+  textures_->SetEnabled(false);
+  EXPECT_FALSE(textures_->Is_recording());
+  EXPECT_FALSE(recording_->Is_recording());
+  EXPECT_FALSE(progress_->Is_active());
+  EXPECT_TRUE(textures_->Main_frames_pixels().Empty());
+  EXPECT_FALSE(fs::exists(*textures_->StripPathFor(*model)));
+}
+
 TEST_F(StripRecording, AModelWithoutPicturesHasNoStrip) {
   // A skater whose template lost its animation: no time, no picture.
   Model* model = LoadSkater("Woman-Flip-2");
