@@ -11,6 +11,7 @@
 #include "camera/recording_camera_control.h"
 #include "content/files_manager.h"
 #include "content/folders_manager.h"
+#include "engine/animation/animator.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -592,11 +593,18 @@ engine::Task TexturesManager::RecordingTask(engine::WeakRef<Model> weak_model, f
     if (model == nullptr) break;
     model->GoToAnimationRealTime(GetRealCurrentAnimationTime(total, frames, k, ratio),
                                  ModelAnimationState::Recording);
-    // The pose is evaluated at the next frame's animation stage.
-    co_await engine::NextFrame();
-    model = weak_model.Get();
-    camera = RecordingCameraControl::Instance(World());
-    if (model == nullptr || camera == nullptr) break;
+    if (k % std::max(1, pictures_per_frame) == 0) {
+      // A frame now and then: the overlay moves and the application stays alive.
+      co_await engine::NextFrame();
+      model = weak_model.Get();
+      camera = RecordingCameraControl::Instance(World());
+      if (model == nullptr || camera == nullptr) break;
+    }
+    // The pose of this picture's time, written now rather than at the next
+    // frame's animation stage.
+    if (engine::animation::Animator* animator = model->Animator();
+        animator != nullptr && animator->Current_state() != nullptr)
+      animator->Evaluate();
     if (Memory_is_low()) {
       engine::Log(engine::Severity::Warning, "low memory: the frames strip recording stops");
       DestroyUnusedTexturesInMemory(true);

@@ -80,6 +80,9 @@ class TexturesManager : public engine::InstanceComponent<TexturesManager> {
   std::function<bool(Model& model, engine::Vec3& position, engine::Quat& rotation)>
       place_recording_camera;
   float recording_distance = 4.5f;
+  // Pictures recorded in one frame: each pose is written at once, so a strip of
+  // 50 pictures takes 10 frames with 5; the progress overlay moves every frame.
+  int pictures_per_frame = 5;
   // The recording's progress on the progress overlay, when there is one.
   bool show_recording_progress = true;
   // Asked while recording and saving; unbound: the memory control's low-memory state.

@@ -1,11 +1,14 @@
 // The picture strip of a 5 s element (50 pictures) recorded headless on the GLES
-// renderer: for each picture the studio skater is sent to its time, one engine
-// frame evaluates the pose, the recording camera draws the cell and it is read
-// back into the strip; then the strip is written as the element's JPEG file.
-// And the reading of that stored strip back into a texture.
+// renderer by the textures manager's own recording task, run through engine
+// frames until it ends: for each picture the studio skater is sent to its time,
+// its pose written, the recording camera draws the cell and it is read back into
+// the strip; then the strip is written as the element's JPEG file. The World has
+// no window camera: the figure is the recording's own work. And the reading of
+// that stored strip back into a texture.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,8 +40,6 @@ namespace studio = ::velmora::studio;
 namespace engine = ::velmora::engine;
 using namespace orvant::velmora;
 
-constexpr int kPictures = 50;
-
 struct Scene {
   std::unique_ptr<render::GlContext> context;
   std::unique_ptr<render::GlesRenderer> renderer;
@@ -49,6 +50,7 @@ struct Scene {
   RecordingCameraControl* recording = nullptr;
   TexturesManager* textures = nullptr;
   fs::path strip = fs::temp_directory_path() / "velmora_bench_strip" / "strip.jpg";
+  std::string element_key;
 
   bool Make(std::string& error) {
     context = render::CreateHeadlessGlContext(&error);
@@ -70,43 +72,49 @@ struct Scene {
     recording->main_camera = camera;
     textures = world->CreateObject("Textures")->AddComponent<TexturesManager>();
     auto* control = world->CreateObject("Models Control")->AddComponent<ModelsControl>();
-    const auto element = studio::ParseElementKey("Woman-Flip-2");
-    const studio::Avatar avatar = studio::BuildAvatar(element->avatar);
-    bundle::BundleLoadResult loaded = bundle::BundleLoader::LoadBytes(
-        studio::WriteJumpGlb(avatar, studio::SynthesizeJump(avatar, *element)));
-    if (!loaded.Ok()) {
-      error = loaded.error;
-      return false;
+    // The longest of these studio jumps (none reaches 5 s: the figure for 50
+    // pictures is scaled from the "pictures" counter).
+    auto load = [&](const char* key) -> Model* {
+      const auto element = studio::ParseElementKey(key);
+      if (!element) return nullptr;
+      const studio::Avatar avatar = studio::BuildAvatar(element->avatar);
+      bundle::BundleLoadResult loaded = bundle::BundleLoader::LoadBytes(
+          studio::WriteJumpGlb(avatar, studio::SynthesizeJump(avatar, *element)));
+      if (!loaded.Ok()) return nullptr;
+      if (model != nullptr) world->Destroy(&model->Object());
+      world->Frame(1.0f / 60.0f);
+      file = std::move(loaded.file);
+      const bundle::Template& source = *file->Default_template();
+      control->model_extras_handler = SkaterExtrasHandler(source);
+      control->InstantiateModel(&source);
+      world->Frame(1.0f / 60.0f);
+      world->Frame(1.0f / 60.0f);
+      model = control->Current_model();
+      return model;
+    };
+    float longest = 0.0f;
+    for (const char* key : {"Woman-Axel-4", "Man-Axel-4", "Woman-Lutz-4", "Woman-Flip-4",
+                            "Woman-Loop-4", "Woman-Salchow-4", "Woman-ToeLoop-4", "Woman-Axel-3"}) {
+      Model* candidate = load(key);
+      if (candidate != nullptr && candidate->Total_animation_time() > longest) {
+        longest = candidate->Total_animation_time();
+        element_key = key;
+      }
     }
-    file = std::move(loaded.file);
-    const bundle::Template& source = *file->Default_template();
-    control->model_extras_handler = SkaterExtrasHandler(source);
-    control->InstantiateModel(&source);
-    world->Frame(1.0f / 60.0f);
-    world->Frame(1.0f / 60.0f);
-    model = control->Current_model();
+    if (!element_key.empty()) load(element_key.c_str());
     if (model == nullptr) error = "no skater";
     return model != nullptr;
   }
 
-  // The recording task's work for 50 pictures, and the file written.
+  // The recording task from start to stored file; 0 when the file was written.
   int Record() {
-    if (textures->CreateFramesTextureInMemory(kPictures) != 0) return -1;
-    const engine::Vec3 center = model->Model_center_transform()->Position();
-    recording->BeginModelRecording(center + engine::Vec3(-4.5f, 0.45f, 0.0f),
-                                   engine::IdentityQuat());
-    const float total = model->Total_animation_time();
-    for (int k = 0; k < kPictures; ++k) {
-      model->GoToAnimationRealTime(total * static_cast<float>(k) / kPictures,
-                                   ModelAnimationState::Recording);
-      world->Frame(1.0f / 60.0f);
-      const engine::Vec3 axle = model->Model_vertical_axle_transform()->Position();
-      recording->Transform().Position(axle + engine::Vec3(-4.5f, 0.45f, 0.0f));
-      recording->Transform().LookAt(axle);
-      textures->RecordFrameImageToTextureInMemory(*recording, k);
-    }
-    recording->EndRecording();
-    return textures->SaveFramesTextureToStorage(strip);
+    int failure = 0;
+    bool recorded = false;
+    auto failed = [&failure](int result) { failure = result == 0 ? 1 : result; };
+    textures->RecordFramesSliderTexture(*model, strip, failed, failed,
+                                        [&recorded] { recorded = true; });
+    for (int i = 0; i < 1000 && textures->Is_recording(); ++i) world->Frame(1.0f / 60.0f);
+    return recorded ? 0 : (failure != 0 ? failure : -1);
   }
 };
 
@@ -122,7 +130,7 @@ Scene& Shared(benchmark::State& state) {
   return scene;
 }
 
-void BM_RecordStripOf50Pictures(benchmark::State& state) {
+void BM_RecordStripOfTheLongestStudioJump(benchmark::State& state) {
   Scene& scene = Shared(state);
   if (scene.model == nullptr) return;
   for (auto _ : state) {
@@ -133,8 +141,11 @@ void BM_RecordStripOf50Pictures(benchmark::State& state) {
     scene.renderer->Finish();
   }
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(scene.strip));
+  state.counters["pictures"] = scene.textures->FrameCountFor(*scene.model);
+  state.counters["seconds"] = scene.model->Total_animation_time();
+  state.SetLabel(scene.element_key);
 }
-BENCHMARK(BM_RecordStripOf50Pictures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordStripOfTheLongestStudioJump)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadStoredStrip(benchmark::State& state) {
   Scene& scene = Shared(state);

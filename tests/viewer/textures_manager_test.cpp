@@ -244,11 +244,11 @@ TEST_F(StripRecording, FirstOpeningRecordsTheSkaterAndTheNextReadsTheFile) {
   ASSERT_TRUE(first.done);
   EXPECT_TRUE(first.memory_failures.empty());
   EXPECT_TRUE(first.storage_failures.empty());
-  EXPECT_GE(first.frames, n) << "one picture a frame";
+  EXPECT_GE(first.frames, n / textures_->pictures_per_frame) << "a few pictures a frame";
   EXPECT_FALSE(recording_->Is_recording()) << "the recording camera is off again";
   EXPECT_FALSE(textures_->Has_cell_resources());
   // The progress overlay showed the recording going on, and went away after it.
-  EXPECT_GE(first.progress_frames, n - 2);
+  EXPECT_GE(first.progress_frames, n / textures_->pictures_per_frame - 1);
   EXPECT_TRUE(first.progress_rose);
   EXPECT_FALSE(progress_->Is_active());
 
@@ -264,9 +264,13 @@ TEST_F(StripRecording, FirstOpeningRecordsTheSkaterAndTheNextReadsTheFile) {
   EXPECT_GT(
       CellDifference(stored.image, layout.CellPosition(size, 0), layout.CellPosition(size, n / 2)),
       2.0);
-  EXPECT_GT(CellDifference(stored.image, layout.CellPosition(size, n / 3),
-                           layout.CellPosition(size, n / 3 + 1)),
-            0.2);
+  // Neighbours differ too, those recorded in one frame included.
+  for (int i = 15; i < 19; ++i) {
+    EXPECT_GT(CellDifference(stored.image, layout.CellPosition(size, i),
+                             layout.CellPosition(size, i + 1)),
+              0.2)
+        << "pictures " << i << " and " << i + 1;
+  }
   // The cells past the last picture stay empty (black).
   const IVec2 unused = layout.CellPosition(size, n);
   const uint8_t* corner =
