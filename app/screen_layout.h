@@ -37,6 +37,8 @@ struct ScreenLayoutMetrics {
 
 // Where every part stands once a transition to `mode` is complete.
 ScreenLayout ScreenLayoutFor(ScreenMode mode, const ScreenLayoutMetrics& metrics);
+// `from` moved towards `to` by `t` (0: from, 1: to), every value alike.
+ScreenLayout LerpScreenLayout(const ScreenLayout& from, const ScreenLayout& to, float t);
 
 // Implemented by what follows the layout (the player screen's bars, the cameras'
 // viewports); the main level calls every live one each frame the layout changes.

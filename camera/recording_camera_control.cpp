@@ -8,8 +8,11 @@ namespace orvant::velmora {
 
 void RecordingCameraControl::OnCreated() {
   engine::Instance<RecordingCameraControl>::Get(World());
-  starting_position = previous_position = Transform().Position();
-  starting_rotation = previous_rotation = Transform().Rotation();
+  if (!camera_component) camera_component = main_camera;
+  BaseCameraControl::OnCreated();
+  if (!main_camera) main_camera = camera_component;
+  camera_previous_position = camera_starting_position;
+  camera_previous_rotation = camera_starting_rotation;
   // Off until a recording asks for it; the camera never draws by itself.
   if (engine::render::Camera* camera = main_camera.Get()) camera->SetEnabled(false);
   SetEnabled(false);
@@ -36,8 +39,8 @@ void RecordingCameraControl::ApplyTargets() {
 }
 
 void RecordingCameraControl::BeginModelRecording(engine::Vec3 position, engine::Quat rotation) {
-  previous_position = Transform().Position();
-  previous_rotation = Transform().Rotation();
+  camera_previous_position = Transform().Position();
+  camera_previous_rotation = Transform().Rotation();
   Target_field_of_view(Recording_field_of_view());
   Target_culling_mask(Record_model_culling_mask());
   Place(position, rotation);

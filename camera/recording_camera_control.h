@@ -4,7 +4,7 @@
 // strip off screen. Its camera component is never enabled: it draws only when
 // the strip recorder asks it to render into a cell (render::Camera::Render).
 // The component itself is enabled while a strip is being recorded, and the
-// animation camera skips its frame work then (Is_recording).
+// animation camera skips its frame work then (CameraRecordingLink).
 //
 // One live instance a World, registered when created. Its object is placed by
 // the recorder at the animation camera's pose (or at the model's best-view
@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "camera/base_camera_control.h"
+#include "camera/recording_camera_link.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/math.h"
 #include "engine/core/weak_ref.h"
@@ -24,9 +26,18 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
-class RecordingCameraControl : public engine::InstanceComponent<RecordingCameraControl> {
+class RecordingCameraControl : public BaseCameraControl, public CameraRecordingLink {
  public:
+  using InstanceType = RecordingCameraControl;
+  static RecordingCameraControl* Instance(engine::World& world) {
+    return engine::Instance<RecordingCameraControl>::Get(world);
+  }
+  static RecordingCameraControl* Instance() {
+    return engine::Instance<RecordingCameraControl>::Get();
+  }
+
   // --- configured in the scene ---
+  // The camera that draws the cells; the camera on this object when unset.
   engine::WeakRef<engine::render::Camera> main_camera;
   // Layers drawn when recording the model, and when recording the screen.
   uint32_t record_model_culling_mask = 0xffffffffu;
@@ -46,14 +57,10 @@ class RecordingCameraControl : public engine::InstanceComponent<RecordingCameraC
   uint32_t Target_culling_mask() const { return target_culling_mask; }
   void Target_culling_mask(uint32_t mask) { target_culling_mask = mask; }
 
-  // Starting pose (taken when created) and the pose before the last recording.
-  engine::Vec3 Starting_position() const { return starting_position; }
-  engine::Quat Starting_rotation() const { return starting_rotation; }
-  engine::Vec3 Previous_position() const { return previous_position; }
-  engine::Quat Previous_rotation() const { return previous_rotation; }
-
   // Enabled: a strip is being recorded.
   bool Is_recording() const { return Is_active_and_enabled(); }
+  // CameraRecordingLink: the animation camera leaves its frames alone meanwhile.
+  bool Recording_camera_is_enabled() const override { return Is_recording(); }
   // True while `world` has a recording camera that is enabled: the animation
   // camera leaves the frame alone then.
   static bool RecordingInProgress(engine::World& world) {
@@ -75,11 +82,6 @@ class RecordingCameraControl : public engine::InstanceComponent<RecordingCameraC
 
  private:
   void ApplyTargets();
-
-  engine::Vec3 starting_position{0.0f};
-  engine::Quat starting_rotation = engine::IdentityQuat();
-  engine::Vec3 previous_position{0.0f};
-  engine::Quat previous_rotation = engine::IdentityQuat();
 };
 
 }  // namespace orvant::velmora

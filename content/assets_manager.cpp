@@ -2,11 +2,20 @@
 
 #include <utility>
 
+#include "content/asset_bundle_prefab_loader.h"
 #include "content/assets_properties.h"
 #include "core/element_catalogue.h"
 #include "core/model_figure_skater_details.h"
+#include "core/settings_control.h"
+#include "engine/bundle/instantiate.h"
+#include "engine/bundle/template.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 #include "model/human_trail_emitter.h"
+#include "model/model_figure_skater.h"
+#include "model/models_control.h"
+#include "model/skater_bundle.h"
 
 namespace orvant::velmora {
 
@@ -113,6 +122,120 @@ HumanTrailEmitter* AssetsManager::CreateTrailEmitter(engine::World& world, Avata
   HumanTrailEmitter* emitter = kit->Trail_emitter_prefab(world);
   if (emitter && !kit->Trail_emitter_name.empty()) emitter->Object().Name(kit->Trail_emitter_name);
   return emitter;
+}
+
+// --- model instances ---
+
+namespace {
+
+// The template carries the skater configuration of the application.
+bool IsSkaterTemplate(const engine::bundle::Template& source) {
+  return !source.nodes.empty() && source.nodes.front().extras &&
+         source.nodes.front().extras->FindPath("velmora/figure_skater") != nullptr;
+}
+
+void SwitchFootColliders(ModelFigureSkater& skater, bool on) {
+  auto* left = dynamic_cast<HumanTrailEmitter*>(skater.Foot_left_trail_emitter());
+  auto* right = dynamic_cast<HumanTrailEmitter*>(skater.Foot_right_trail_emitter());
+  if (left == nullptr || right == nullptr) return;
+  for (HumanTrailEmitter* emitter : {left, right}) {
+    if (on) {
+      emitter->EnableColliders();
+    } else {
+      emitter->DisableColliders();
+    }
+  }
+}
+
+}  // namespace
+
+engine::SceneObject* AssetsManager::InstantiateObject(ModelElement& model_element,
+                                                      engine::Transform* parent) {
+  const ModelsControl* models = ModelsControl::Instance(World());
+  const ModelFigureSkaterDetails* details = models ? models->Current_model_details() : nullptr;
+  return InstantiateObject(model_element, parent,
+                           details ? details->Spin() : FigureSkatingSpin::Counterclockwise);
+}
+
+engine::SceneObject* AssetsManager::InstantiateObject(ModelElement& model_element,
+                                                      engine::Transform* parent,
+                                                      FigureSkatingSpin chosen_spin) {
+  const AssetBundlePrefabLoader* loader = AssetBundlePrefabLoader::Instance(World());
+  const engine::bundle::Template* prefab = loader ? loader->Prefab(model_element) : nullptr;
+  if (prefab == nullptr) return nullptr;
+
+  engine::SceneObject* object = nullptr;
+  if (IsSkaterTemplate(*prefab)) {
+    ModelsControl* models = ModelsControl::Instance(World());
+    if (models == nullptr) return nullptr;
+    models->model_extras_handler = SkaterExtrasHandler(*prefab);
+    object = models->InstantiateModel(prefab);
+    // The handler reads the template, which may go with its bundle.
+    models->model_extras_handler = nullptr;
+    auto* skater = object ? object->GetComponent<ModelFigureSkater>() : nullptr;
+    if (skater == nullptr) {
+      if (object != nullptr) {
+        object->SetActive(false);
+        World().Destroy(object);
+      }
+      return nullptr;
+    }
+    model_element.Active_model = object;
+    engine::Transform* base = skater->Model_base_transform();
+    const engine::Vec3 scale = base ? glm::abs(base->Local_scale()) : engine::Vec3(1.0f);
+    if (base != nullptr && model_element.Option == FigureSkatingOption::None) {
+      // The clockwise spin is the authored one mirrored across the base.
+      SwitchFootColliders(*skater, false);
+      const float sign = skater->Spin() == chosen_spin ? 1.0f : -1.0f;
+      base->Local_scale(engine::Vec3(sign * scale.x, scale.y, scale.z));
+      skater->UpdateTrialsLocations();
+      SwitchFootColliders(*skater, true);
+    }
+    const SettingsControl* settings = SettingsControl::Instance(World());
+    skater->SetQuality(settings ? settings->Graphics_quality() : skater->Current_quality(),
+                       skater->Current_visibility(), false);
+    skater->CreateModelCollider(scale);
+    if (!models->Object().Active_self()) models->Object().SetActive(true);
+  } else if (!model_element.Is_asset_bundle) {
+    auto* render = engine::Instance<engine::render::RenderSystem>::Get(World());
+    if (render == nullptr) return nullptr;
+    object = engine::bundle::Instantiate(*prefab, World(), nullptr, render->Backend());
+    if (object == nullptr) return nullptr;
+    object->Name(prefab->name);
+    model_element.Active_model = object;
+  } else {
+    engine::Log(engine::Severity::Warning,
+                "The template of " + prefab->name + " is no skater model; nothing is made.");
+    return nullptr;
+  }
+  if (parent != nullptr) object->Transform().SetParent(parent, true);
+  return object;
+}
+
+void AssetsManager::DestroyModel(Model* model) {
+  if (model == nullptr) return;
+  if (auto* skater = dynamic_cast<ModelFigureSkater*>(model)) {
+    ModelElement* element = GetModelElement(skater->Avatar_type(), skater->Action(),
+                                            skater->Feature(), skater->Option());
+    if (element != nullptr) {
+      if (AssetBundlePrefabLoader* loader = AssetBundlePrefabLoader::Instance(World())) {
+        if (element->Is_asset_bundle) {
+          loader->ForgetPrefab(*element);
+        } else {
+          loader->UnloadBundle(*element);
+        }
+      }
+      element->Active_model = nullptr;
+    }
+  }
+  ModelsControl* models = ModelsControl::Instance(World());
+  if (models != nullptr && models->Current_model() == model) {
+    models->SetCurrentModel(nullptr);  // the model goes with its areas
+    return;
+  }
+  engine::SceneObject& object = model->Object();
+  object.SetActive(false);
+  World().Destroy(&object);
 }
 
 // --- avatar colours ---

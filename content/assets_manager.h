@@ -27,6 +27,7 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
+class Model;
 class ModelFigureSkaterDetails;
 
 class AssetsManager : public engine::InstanceComponent<AssetsManager>,
@@ -64,6 +65,24 @@ class AssetsManager : public engine::InstanceComponent<AssetsManager>,
                                         FigureSkatingOption option) const;
   HumanTrailEmitter* CreateTrailEmitter(engine::World& world, AvatarType avatar_type,
                                         BodyPart body_part, FigureSkatingOption option) override;
+
+  // --- model instances ---
+  // Makes the model of `model_element` from the template the bundle loader
+  // holds for it, through models control, which makes it current. A skater of
+  // a plain element (option None) is mirrored for the clockwise spin: its
+  // base's x scale is negative when the template's spin differs from
+  // `chosen_spin`. The skater takes the settings' graphics quality, its
+  // bound collider and its trails' places. Not a skater: an entry that is
+  // not an archive entry gets a plain copy named like the template, an
+  // archive entry gets nothing. Under `parent` (keeping the world placement)
+  // when given. Null when nothing was made.
+  engine::SceneObject* InstantiateObject(ModelElement& model_element, engine::Transform* parent,
+                                         FigureSkatingSpin chosen_spin);
+  // The same with the spin of models control's current element.
+  engine::SceneObject* InstantiateObject(ModelElement& model_element, engine::Transform* parent);
+  // Releases the bundle and template of the model's catalogue entry, clears
+  // its active model and destroys the model's object.
+  void DestroyModel(Model* model);
 
   // --- avatar colours ---
   // The avatar colour of the group of that type; white without one.

@@ -1,9 +1,6 @@
 #include "content/files_manager.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -12,6 +9,7 @@
 #include "content/folders_manager.h"
 #include "core/element_names.h"
 #include "engine/core/diagnostics.h"
+#include "engine/platform/folders.h"
 #include "presentation/localization_manager.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_fade.h"
@@ -36,19 +34,6 @@ bool IsTransientFailure(const std::error_code& error) {
 bool FileExists(const fs::path& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error));
-}
-
-std::optional<int64_t> FreeMegabytesOf(fs::path probe) {
-  // The nearest existing folder: the data folder may not have been created yet.
-  for (;;) {
-    struct statvfs info {};
-    if (::statvfs(probe.c_str(), &info) == 0) {
-      const auto bytes = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
-      return static_cast<int64_t>(bytes / 1000000ull);
-    }
-    if (errno != ENOENT || !probe.has_relative_path()) return std::nullopt;
-    probe = probe.parent_path();
-  }
 }
 
 }  // namespace
@@ -175,13 +160,16 @@ bool FilesManager::StorageSuffices(int64_t neccessary_space_in_bytes, int64_t fr
   return free_megabytes > NeededMegabytes(neccessary_space_in_bytes);
 }
 
-bool FilesManager::CheckForAvailableStorageSpace(int64_t neccessary_space_in_bytes) {
-  std::optional<int64_t> free_megabytes;
-  if (free_storage_megabytes) {
-    free_megabytes = free_storage_megabytes();
-  } else if (const FoldersManager* folders = Folders()) {
-    free_megabytes = FreeMegabytesOf(folders->persistent_data_folder);
+std::optional<int64_t> FilesManager::Free_storage_megabytes() const {
+  if (free_storage_megabytes) return free_storage_megabytes();
+  if (const FoldersManager* folders = Folders()) {
+    return ::velmora::engine::platform::FreeStorageMegabytes(folders->persistent_data_folder);
   }
+  return std::nullopt;
+}
+
+bool FilesManager::CheckForAvailableStorageSpace(int64_t neccessary_space_in_bytes) {
+  const std::optional<int64_t> free_megabytes = Free_storage_megabytes();
   if (!free_megabytes) {
     engine::Log(engine::Severity::Warning,
                 "the free storage space cannot be told; the download goes ahead");

@@ -81,6 +81,10 @@ class FilesManager : public engine::InstanceComponent<FilesManager> {
   static int64_t NeededMegabytes(int64_t neccessary_space_in_bytes);
   // True when `free_megabytes` is strictly greater than the needed megabytes.
   static bool StorageSuffices(int64_t neccessary_space_in_bytes, int64_t free_megabytes);
+  // Free decimal megabytes of the storage holding the data folder (free_storage_megabytes,
+  // else the platform's answer for FoldersManager's persistent data folder); nullopt when
+  // the system cannot tell or there is no FoldersManager.
+  std::optional<int64_t> Free_storage_megabytes() const;
   // True when the storage has room; otherwise shows the insufficient-space dialog above the
   // fade and progress canvases (its button answers Canceled and hides it) and returns false
   // at once. When the system cannot tell the free space, logs a warning and returns true:

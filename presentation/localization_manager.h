@@ -58,6 +58,7 @@ struct LocalizedDialogTexts {
   X(dialog_out_of_space_error, Dialog_out_of_space_error)                         \
   X(dialog_writing_data_error, Dialog_writing_data_error)                         \
   X(dialog_extracting_data_error, Dialog_extracting_data_error)                   \
+  X(dialog_bundle_not_opened, Dialog_bundle_not_opened)                           \
   X(dialog_network_access_error, Dialog_network_access_error)                     \
   X(dialog_unknown_network_error, Dialog_unknown_network_error)                   \
   X(dialog_reduce_quality, Dialog_reduce_quality)                                 \

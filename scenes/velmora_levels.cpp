@@ -9,18 +9,32 @@
 
 #include "app/application_manager.h"
 #include "app/canvas_start.h"
+#include "app/environment_manager.h"
 #include "app/level_manager_main.h"
 #include "app/level_manager_start.h"
+#include "app/main_level_parts.h"
 #include "app/memory_control.h"
 #include "app/scenes_manager.h"
+#include "camera/animation_camera_builder.h"
+#include "camera/animation_camera_control.h"
+#include "camera/main_level_camera_sources.h"
+#include "content/assets_manager.h"
+#include "content/assets_properties.h"
+#include "core/element_names.h"
+#include "core/graphics_quality.h"
 #include "core/parser.h"
 #include "core/settings_configuration.h"
 #include "core/settings_control.h"
 #include "core/settings_store.h"
+#include "engine/bundle/bundle_file.h"
+#include "engine/bundle/bundle_loader.h"
+#include "engine/bundle/instantiate.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/assets_folder.h"
 #include "engine/platform/folders.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/resource_handle.h"
 #include "engine/ui/canvas.h"
@@ -31,15 +45,26 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "model/anatomy_camera_control.h"
+#include "model/canvas_anatomy.h"
+#include "model/model_adaptive.h"
+#include "model/models_control.h"
+#include "model/skater_bundle.h"
 #include "presentation/localization_manager.h"
+#include "scenes/element_opening.h"
 #include "scenes/logo_artwork.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_fade.h"
 #include "ui/canvas_progress.h"
 #include "ui/debug_console_builder.h"
+#include "ui/device_input_manager.h"
+#include "ui/multi_action.h"
 #include "ui/overlay_builder.h"
 #include "ui/ui_building.h"
 #include "ui/ui_style.h"
+#include "viewer/canvas_animations.h"
+#include "viewer/main_level_player_hooks.h"
+#include "viewer/player_screen_builder.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -202,20 +227,218 @@ void BuildStartLevel(engine::World& world, const LevelsConfiguration& configurat
   world.CreateObject("Level Manager Start")->AddComponent<LevelManagerStart>();
 }
 
+// Holds the loaded reference models' bundles for as long as the level lives (their
+// instances' quality standards name the bundles' materials).
+class ReferenceModels : public engine::Component {
+ public:
+  std::vector<std::shared_ptr<engine::bundle::BundleFile>> files;
+};
+
+// The header band: the top strip of the screen, as tall as the layout shows the header.
+class PlaceholderHeader : public engine::Component, public ScreenLayoutLink {
+ public:
+  void ApplyScreenLayout(const ScreenLayout& layout) override {
+    const float height = ScreenLayoutMetrics{}.header * layout.header;
+    eui::RectTransform& rect = Rect(&Object());
+    rect.Anchor_min(Vec2(0.0f, 1.0f - height));
+    rect.Anchor_max(Vec2(1.0f, 1.0f));
+    Object().SetActive(height > 0.0f);
+  }
+};
+
+constexpr AvatarType kReferenceAvatars[] = {AvatarType::Dummy, AvatarType::Man, AvatarType::Woman};
+
+// The graphics records of the level's quality files, each naming the trail and
+// anatomy materials the skater's trails and anatomy parts copy or colour.
+SettingsConfiguration MainLevelSettings() {
+  SettingsConfiguration configuration = SettingsConfiguration::WithQualityRecords();
+  const auto make = [](const char* shader) {
+    return engine::render::Material::Create(shader).material;
+  };
+  for (GraphicsQuality& record : configuration.graphics_levels) {
+    if (!record.Trail_hands_material) record.Trail_hands_material = make("Transparent");
+    if (!record.Trail_skates_material) record.Trail_skates_material = make("Transparent");
+    if (!record.Study_trails_material) record.Study_trails_material = make("Transparent");
+    if (!record.Study_body_material) record.Study_body_material = make("Lit");
+    if (!record.Anatomy_axle_material) record.Anatomy_axle_material = make("Unlit");
+    if (!record.Anatomy_side_left_material) record.Anatomy_side_left_material = make("Unlit");
+    if (!record.Anatomy_side_right_material) record.Anatomy_side_right_material = make("Unlit");
+  }
+  return configuration;
+}
+
+const char* BodySideName(BodySide side) {
+  switch (side) {
+    case BodySide::Central_axle:
+      return "Central_axle";
+    case BodySide::Left_side:
+      return "Left_side";
+    case BodySide::Right_side:
+      return "Right_side";
+    case BodySide::Body:
+      return "Body";
+  }
+  return "Body";
+}
+
+// The stored keys of the colour choices: one per avatar, trail and anatomy side.
+void NameColorKeys(AssetsProperties& properties, AssetsManager& assets) {
+  for (AvatarGroup& group : assets.avatar_groups) {
+    group.Avatar_color_key = std::string(kAvatarColorKeyPrefix) +
+                             std::string(ElementNames::AvatarTypeName(group.Avatar_type));
+  }
+  for (BodyPartColorKit& kit : properties.trail_color_kits) {
+    kit.Settings_key =
+        std::string(kTrailColorKeyPrefix) + std::string(ElementNames::BodyPartName(kit.Body_part));
+  }
+  for (AnatomyColorKit& kit : properties.anatomy_color_kits) {
+    kit.Settings_key =
+        std::string(kAnatomyColorKeyPrefix) + std::string(BodySideName(kit.Body_side));
+  }
+}
+
+// Each avatar's reference model from the application's content folder, kept
+// hidden; every model of the avatar takes its materials from its quality standards.
+void LoadReferenceModels(engine::World& world, const LevelsConfiguration& configuration,
+                         AssetsManager& assets) {
+  if (configuration.app_content_dir.empty()) {
+    engine::Log(engine::Severity::Error,
+                "Application content folder not configured: no reference models are loaded");
+    return;
+  }
+  if (configuration.renderer == nullptr) {
+    engine::Log(engine::Severity::Warning, "No renderer: the reference models are not loaded");
+    return;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(configuration.app_content_dir, error)) {
+    engine::Log(engine::Severity::Error,
+                "Application content folder missing: " + configuration.app_content_dir.string() +
+                    " (no reference models are loaded)");
+    return;
+  }
+  SceneObject* holder_object = world.CreateObject("Reference Models");
+  auto* holder = holder_object->AddComponent<ReferenceModels>();
+  for (const AvatarType avatar : kReferenceAvatars) {
+    const std::string name = std::string(ElementNames::AvatarTypeName(avatar)) + "-Standard.glb";
+    const std::filesystem::path path = configuration.app_content_dir / name;
+    if (!std::filesystem::is_regular_file(path, error)) {
+      engine::Log(engine::Severity::Error, "Reference model missing: " + path.string());
+      continue;
+    }
+    engine::bundle::BundleLoadResult loaded = engine::bundle::BundleLoader::LoadFile(path.string());
+    if (!loaded.Ok() || loaded.file == nullptr || loaded.file->Default_template() == nullptr) {
+      engine::Log(engine::Severity::Error,
+                  "Reference model cannot be read: " + path.string() + ": " + loaded.error);
+      continue;
+    }
+    std::shared_ptr<engine::bundle::BundleFile> file = std::move(loaded.file);
+    const engine::bundle::Template& source = *file->Default_template();
+    SceneObject* root = engine::bundle::Instantiate(source, world, nullptr, *configuration.renderer,
+                                                    SkaterExtrasHandler(source));
+    auto* model = root != nullptr ? root->GetComponent<ModelAdaptive>() : nullptr;
+    AvatarGroup* group = assets.GetAvatarGroup(avatar);
+    if (model == nullptr || !model->Is_standard() || group == nullptr ||
+        group->Avatar_type != avatar) {
+      engine::Log(engine::Severity::Error, "Reference model is not a reference model of " +
+                                               std::string(ElementNames::AvatarTypeName(avatar)) +
+                                               ": " + path.string());
+      if (root != nullptr) world.Destroy(root);
+      continue;
+    }
+    std::size_t empty = 0;
+    for (const engine::WeakRef<ModelQualityStandard>& standard : model->Model_standards()) {
+      if (const ModelQualityStandard* s = standard.Get()) {
+        for (const SpecificRenderer& specific : s->Specific_renderers())
+          empty += specific.Opaque_materials.empty() ? 1 : 0;
+      }
+    }
+    if (empty > 0) {
+      engine::Log(engine::Severity::Error,
+                  "Reference model " + name + ": " + std::to_string(empty) +
+                      " renderer entries of its quality standards have no materials; the skin "
+                      "of its avatar will not follow the quality");
+    }
+    // Kept out of sight: only its standards and their materials are used.
+    root->Transform().SetParent(&holder_object->Transform(), false);
+    root->SetActive(false);
+    group->Quality_standard = model->Weak<ModelAdaptive>();
+    holder->files.push_back(std::move(file));
+    engine::Log(engine::Severity::Message, "Reference model loaded: " + name);
+  }
+}
+
+// What the main camera carries whoever makes it: the anatomy camera over it, the
+// post-processing switch and the viewport of the screen layout (for both cameras).
+void AttachMainCameraParts(engine::World& world, engine::render::Camera& camera) {
+  if (const auto* settings = SettingsControl::Instance(world)) {
+    const int anatomy_layer = settings->Anatomy_layer_ID();
+    if (anatomy_layer >= 0 && anatomy_layer < 32)
+      camera.Culling_mask(camera.Culling_mask() & ~(1u << anatomy_layer));
+  }
+  AnatomyCameraControl* anatomy = BuildAnatomyCamera(world, camera);
+  SceneObject& object = camera.Object();
+  object.AddComponent<CameraPostProcessing>()->camera = camera.Weak<engine::render::Camera>();
+  auto* follower = object.AddComponent<CameraViewportFollower>();
+  follower->main_camera = camera.Weak<engine::render::Camera>();
+  if (anatomy != nullptr) follower->anatomy_camera = anatomy->anatomy_camera;
+}
+
 void BuildMainLevel(engine::World& world, const LevelsConfiguration& configuration) {
   Record(world);
   BuildCommonManagers(world, configuration);
-  world.CreateObject("Settings Control")
-      ->AddComponent<SettingsControl>(SettingsConfiguration::WithQualityRecords());
+  world.CreateObject("Settings Control")->AddComponent<SettingsControl>(MainLevelSettings());
+  // The back stack: the back button and the back key run its last action (the
+  // player's leaves the player).
+  world.CreateObject("Header Back Actions")->AddComponent<modules::generic::BackButtonActions>();
+  if (ApplicationManager* application = ApplicationManager::Instance(world)) {
+    engine::World* w = &world;
+    application->back_key_hooks.main_menu_exists = [w] {
+      const auto* actions = modules::generic::BackButtonActions::Instance(*w);
+      return actions != nullptr && actions->Actions_count() > 0;
+    };
+    application->back_key_hooks.header_back = [w] {
+      if (auto* actions = modules::generic::BackButtonActions::Instance(*w))
+        actions->InvokeLastAction();
+    };
+  }
+  // The gestures of each frame, read by the cameras and screens in their late update.
+  world.CreateObject("Device Input Manager")->AddComponent<modules::generic::DeviceInputManager>();
 
-  // A plain screen until the main level's screens exist.
+  auto* properties = world.CreateObject("Assets Properties")->AddComponent<AssetsProperties>();
+  auto* assets = world.CreateObject("Assets Manager")->AddComponent<AssetsManager>();
+  NameColorKeys(*properties, *assets);
+  world.CreateObject("Models Control")->AddComponent<ModelsControl>();
+  LoadReferenceModels(world, configuration, *assets);
+
+  EnvironmentManager* environment = BuildEnvironment(world, configuration.renderer);
+  // The animation camera reads the world box and the teleport layer of the
+  // environment; the player screen is drawn over it, the anatomy screen and the
+  // overlays over the player.
+  AnimationCameraControl* camera_control =
+      BuildAnimationCamera(world, MainLevelCameraSources(world));
+  engine::render::Camera* camera = camera_control->Camera();
+  AttachMainCameraParts(world, *camera);
+  environment->camera = camera->Weak<engine::render::Camera>();
+
+  PlayerScreen player = BuildPlayerScreen(world);
+  BindMainLevelPlayerHooks(player.player->hooks, world);
+  player.player->hooks.play_swipe_sound = [w = &world] {
+    LevelManagerMain* level = LevelManagerMain::Instance(*w);
+    const SettingsControl* settings = SettingsControl::Instance(*w);
+    if (level != nullptr && settings != nullptr)
+      level->PlayAudioClip(settings->Audio_clip_swipe_screen());
+  };
+  if (CanvasAnatomy* anatomy = BuildAnatomyCanvas(world)) anatomy->Object().SetActive(false);
+
+  // The header band with the application's name until the main menu's header
+  // exists; it follows the layout's header reveal.
   SceneObject* canvas_object = MakeCanvasObject(world, "Canvas Main Placeholder", 0);
-  AddImage(Stretch(world, "Backdrop", canvas_object), kScreenBackdrop, true);
-  AddMark(world, configuration, canvas_object, DrawApplicationMark(kMarkPixels / 2),
-          Vec2(0.0f, 60.0f), 240.0f);
-  AddText(Centered(world, "Application Name", canvas_object, Vec2(1400.0f, 120.0f),
-                   Vec2(0.0f, -130.0f)),
-          "Velmora", 84.0f, style::kMuted, eui::FontWeight::Semi_bold);
+  SceneObject* header = Stretch(world, "Header", canvas_object);
+  AddImage(header, kScreenBackdrop, false);
+  AddText(Stretch(world, "Application Name", header), "Velmora", 44.0f, style::kMuted,
+          eui::FontWeight::Semi_bold);
+  header->AddComponent<PlaceholderHeader>();
   canvas_object->SetActive(true);
 
   BuildDialogCanvas(world);
@@ -246,7 +469,25 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
     if (CanvasProgress* p = weak_progress.Get()) p->Hide();
   });
 
-  world.CreateObject("Level Manager Main")->AddComponent<LevelManagerMain>();
+  SceneObject* manager_object = world.CreateObject("Level Manager Main");
+  manager_object->SetActive(false);
+  auto* manager = manager_object->AddComponent<LevelManagerMain>();
+  manager->starting_screen_mode = ScreenMode::Header;
+  manager->post_processing =
+      camera->Object().GetComponent<CameraPostProcessing>()->Weak<CameraPostProcessing>();
+  manager->audio_source =
+      manager_object->AddComponent<LevelAudioSource>()->Weak<LevelAudioSource>();
+  manager->theme_styles.push_back({"Background", style::kFadeCover});
+  manager_object->SetActive(true);
+
+  // An element given on the command line opens once the level is in place.
+  if (configuration.opening_bundle != nullptr) {
+    world.CreateObject("Bundle Opening")
+        ->AddComponent<BundleOpening>(configuration.opening_bundle,
+                                      configuration.opening_bundle_name);
+  } else if (!configuration.opening_error.empty()) {
+    world.CreateObject("Bundle Opening")->AddComponent<BundleOpening>(configuration.opening_error);
+  }
 }
 
 std::string_view Trim(std::string_view s) {

@@ -139,7 +139,11 @@ void CanvasDialog::Hide() {
   on_hide.Invoke();
 }
 
-void CanvasDialog::ShowCheckox(bool is_checked) {
+void CanvasDialog::ShowCheckox(bool is_checked) { ShowCheckox(is_checked, {}); }
+
+void CanvasDialog::ShowCheckox(bool is_checked, const LocalizedTextReference& caption) {
+  if (engine::ui::Text* text = checkbox_text.Get())
+    text->Content(caption.Empty() ? std::string() : ResolveLocalizedText(World(), caption));
   checkbox_is_checked = is_checked;
   SetActiveIfChanged(panel_checkbox.Get(), true);
   SetActiveIfChanged(image_checked.Get(), is_checked);

@@ -54,6 +54,7 @@ class CanvasDialog : public CanvasBase {
   std::vector<DialogDynamicKit> dynamic_kits;
   engine::WeakRef<engine::SceneObject> panel_checkbox;
   engine::WeakRef<engine::SceneObject> image_checked;
+  engine::WeakRef<engine::ui::Text> checkbox_text;  // the box's caption, beside it
 
   DialogState Dialog_state() const { return dialog_state; }
   void Dialog_state(DialogState state) { dialog_state = state; }
@@ -71,8 +72,10 @@ class CanvasDialog : public CanvasBase {
             const std::string& localized_suffix = {}, int specified_sorting_order = -1);
   void Hide();
 
-  // The check box, shown after Show with the given state; the click toggles it.
+  // The check box, shown after Show with the given state; the click toggles it. With a
+  // caption, the text beside the box shows it in the current language (else it is empty).
   void ShowCheckox(bool is_checked);
+  void ShowCheckox(bool is_checked, const LocalizedTextReference& caption);
   void OnClickCheckox();
 
   // Binds `action` (none: a listener that does nothing) to the first button

@@ -144,6 +144,14 @@ modules::generic::CanvasDialog* BuildDialogCanvas(engine::World& world) {
   tick_icon->Alignment(eui::TextAnchor::Middle_center);
   tick_icon->Color(style::kButtonText);
   tick_icon->Raycast_target(false);
+  // The caption reads to the right of the box, on the box's line.
+  constexpr float kCheckboxCaptionWidth = 1000.0f;
+  constexpr float kCheckboxCaptionGap = 28.0f;
+  SceneObject* box_caption = Box(world, "Text Checkbox", checkbox, Vec2(1.0f, 0.5f),
+                                 Vec2(kCheckboxCaptionWidth, style::kCheckboxSize),
+                                 Vec2(kCheckboxCaptionGap + kCheckboxCaptionWidth, 0.0f));
+  auto* box_caption_text = AddText(box_caption, style::kCheckboxLabelSize, style::kText);
+  box_caption_text->Alignment(eui::TextAnchor::Middle_left);
 
   auto* dialog = object->AddComponent<modules::generic::CanvasDialog>();
   dialog->panel_dialog_transform = &Rect(panel);
@@ -155,6 +163,7 @@ modules::generic::CanvasDialog* BuildDialogCanvas(engine::World& world) {
   dialog->action_images = {first, second, third};
   dialog->panel_checkbox = checkbox;
   dialog->image_checked = tick;
+  dialog->checkbox_text = box_caption_text;
   const Vec2 sizes[] = {style::kShadowOneLine, style::kShadowTwoLines, style::kShadowThreeLines,
                         style::kShadowFourLines};
   for (int lines = 1; lines <= 4; ++lines) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -486,6 +487,42 @@ void TexturesManager::OpenFramesSliderTexture(Model& model, ResultCallback memor
   };
   RecordFramesSliderTexture(model, strip, failed(memory_failure), failed(storage_failure),
                             std::move(loaded));
+}
+
+engine::Task TexturesManager::OpenFramesSliderStrip(engine::WeakRef<TexturesManager> manager,
+                                                    engine::WeakRef<Model> model) {
+  TexturesManager* textures = manager.Get();
+  Model* opened = model.Get();
+  if (textures == nullptr || opened == nullptr) co_return;
+  engine::World& world = textures->World();
+  auto done = std::make_shared<bool>(false);
+  const ResultCallback memory = MemoryFailureDialog(world);
+  const ResultCallback writing = StorageFailureDialog(world, true);
+  const ResultCallback reading = StorageFailureDialog(world, false);
+  textures->OpenFramesSliderTexture(
+      *opened, memory,
+      [manager, writing, reading](int result) {
+        const TexturesManager* self = manager.Get();
+        (self != nullptr && self->Is_recording() ? writing : reading)(result);
+      },
+      [done] { *done = true; });
+  // Ends with the manager too: a recording cut short calls nothing back.
+  auto standing = engine::Until([done, manager] {
+    const TexturesManager* self = manager.Get();
+    return *done || self == nullptr || !self->Is_active_and_enabled();
+  });
+  co_await std::move(standing);
+}
+
+std::function<engine::Task(Model&)> TexturesManager::FramesSliderStripBinding(
+    engine::World& world) {
+  engine::World* w = &world;
+  return [w](Model& model) {
+    TexturesManager* textures = Instance(*w);
+    return OpenFramesSliderStrip(
+        textures ? textures->Weak<TexturesManager>() : engine::WeakRef<TexturesManager>(),
+        model.Weak<Model>());
+  };
 }
 
 engine::TaskHandle TexturesManager::RecordFramesSliderTexture(Model& model,

@@ -120,6 +120,16 @@ class TexturesManager : public engine::InstanceComponent<TexturesManager> {
                                ResultCallback call_after_storage_failure,
                                std::function<void()> on_done = {});
 
+  // The opening as a task that ends when the strip stands, for the element's
+  // instantiation to await (AssetsInstantiateControl::frames_slider_strip):
+  // failures show MemoryFailureDialog and StorageFailureDialog (writing while
+  // recording, reading otherwise). It holds neither the manager nor the model.
+  static engine::Task OpenFramesSliderStrip(engine::WeakRef<TexturesManager> manager,
+                                            engine::WeakRef<Model> model);
+  // The binding for the instantiation control: the World's manager, looked up
+  // when an element opens; without one the task does nothing.
+  static std::function<engine::Task(Model& model)> FramesSliderStripBinding(engine::World& world);
+
   // Starts the recording task for the model's strip; `on_recorded` runs after
   // a successful save (the model is then left Initialzing for the loader).
   engine::TaskHandle RecordFramesSliderTexture(Model& model,

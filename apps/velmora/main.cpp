@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "apps/velmora/velmora_setup.h"
+#include "content/application_configuration.h"
 #include "core/quality_records_file.h"
+#include "engine/bundle/bundle_loader.h"
 #include "engine/host/host_options.h"
 #include "engine/host/run_chosen_host.h"
 #include "engine/platform/assets_folder.h"
+#include "model/skater_bundle.h"
 #include "presentation/localization_table.h"
 #include "samples/engine_tour/engine_tour.h"
 #include "ui/debug_manager.h"
@@ -162,6 +165,42 @@ int main(int argc, char** argv) {
     orvant::velmora::scenes::LoadLevelsConfiguration(
         orvant::velmora::scenes::DefaultLevelsConfigurationFile(), configuration);
     configuration.imitated_available_memory = program.imitated_available_memory;
+    if (!parsed.options.config_file.empty()) {
+      orvant::velmora::ApplicationConfigurationResult read =
+          orvant::velmora::ReadApplicationConfiguration(parsed.options.config_file);
+      if (!read.configuration) {
+        std::fprintf(stderr, "velmora: %s\n", read.error.c_str());
+        return host::kExitFailure;
+      }
+      configuration.app_content_dir = read.configuration->app_content_dir;
+      configuration.application = std::make_shared<const orvant::velmora::ApplicationConfiguration>(
+          std::move(*read.configuration));
+    }
+    if (!program.bundle_file.empty()) {
+      // Headless there is no one to read a dialog: a bundle that cannot be opened ends
+      // the run with its message; in the window the message shows over the level.
+      std::string problem;
+      velmora::engine::bundle::BundleLoadResult loaded =
+          velmora::engine::bundle::BundleLoader::LoadFile(program.bundle_file);
+      if (loaded.file == nullptr) {
+        problem = loaded.error.empty() ? "the file cannot be read" : loaded.error;
+      } else {
+        problem = orvant::velmora::CheckSkaterBundle(*loaded.file);
+      }
+      if (!problem.empty()) {
+        const std::string message = program.bundle_file + " is not a skater bundle: " + problem;
+        if (parsed.options.headless) {
+          std::fprintf(stderr, "velmora: %s\n", message.c_str());
+          return host::kExitFailure;
+        }
+        std::fprintf(stderr, "velmora: %s\n", message.c_str());
+        configuration.opening_error = message;
+      } else {
+        configuration.opening_bundle = std::move(loaded.file);
+        configuration.opening_bundle_name =
+            std::filesystem::path(program.bundle_file).stem().string();
+      }
+    }
     level = [configuration](host::Host& h, std::string* error) {
       return orvant::velmora::scenes::BuildVelmora(h, configuration, error);
     };

@@ -7,12 +7,21 @@
 #include <vector>
 
 #include "app/application_manager.h"
+#include "app/level_manager_main.h"
+#include "camera/animation_camera_control.h"
+#include "core/element_names.h"
+#include "core/model_figure_skater_details.h"
 #include "core/settings_changes.h"
 #include "core/settings_store.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/host/state_registry.h"
+#include "model/model.h"
+#include "model/models_control.h"
 #include "presentation/localization_manager.h"
+#include "viewer/canvas_animations.h"
+#include "viewer/canvas_info.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -56,6 +65,129 @@ std::string SettingsJson(engine::World& world) {
   return json + "}";
 }
 
+// The state dump's names of the main level's and the player's enumerations.
+std::string_view ScreenModeName(ScreenMode mode) {
+  switch (mode) {
+    case ScreenMode::Fullscreen:
+      return "Fullscreen";
+    case ScreenMode::Collapsed_window:
+      return "Collapsed_window";
+    case ScreenMode::Half_expanded_window:
+      return "Half_expanded_window";
+    case ScreenMode::Expanded_window:
+      return "Expanded_window";
+    case ScreenMode::Header:
+      return "Header";
+  }
+  return "Unknown";
+}
+
+std::string_view SpeedStateName(CanvasAnimations::SpeedState state) {
+  using Speed = CanvasAnimations::SpeedState;
+  switch (state) {
+    case Speed::Pause:
+      return "Pause";
+    case Speed::Play_0_25:
+      return "Play_0_25";
+    case Speed::Play_0_50:
+      return "Play_0_50";
+    case Speed::Play_0_75:
+      return "Play_0_75";
+    case Speed::Play:
+      return "Play";
+  }
+  return "Unknown";
+}
+
+std::string_view VisibilityStateName(CanvasAnimations::VisibilityState state) {
+  using Visibility = CanvasAnimations::VisibilityState;
+  switch (state) {
+    case Visibility::Anatomy:
+      return "Anatomy";
+    case Visibility::Model:
+      return "Model";
+    case Visibility::Complex:
+      return "Complex";
+  }
+  return "Unknown";
+}
+
+constexpr std::string_view kOutlookNames[] = {"Random",    "Left",        "Right",     "Top",
+                                              "Front",     "Back",        "Bottom",    "Left_front",
+                                              "Left_back", "Right_front", "Right_back"};
+
+std::string_view OutlookName(OutlookMode mode) {
+  const auto index = static_cast<std::size_t>(mode);
+  return index < std::size(kOutlookNames) ? kOutlookNames[index] : "Unknown";
+}
+
+// The player: its states and the current model's time (null without a player).
+std::string PlayerJson(engine::World& world) {
+  using engine::host::JsonBool;
+  using engine::host::JsonNumber;
+  using engine::host::JsonString;
+  const CanvasAnimations* player = CanvasAnimations::Instance(world);
+  if (player == nullptr) return "null";
+  const ModelsControl* models = ModelsControl::Instance(world);
+  const Model* model = models != nullptr ? models->Current_model() : nullptr;
+  std::string json = "{";
+  json += "\"active\":" + JsonBool(player->Is_active());
+  json += ",\"playing\":" + JsonBool(model != nullptr && model->Is_playing());
+  json += ",\"time\":" + JsonNumber(model != nullptr ? model->Real_animation_time() : 0.0);
+  json += ",\"total_time\":" + JsonNumber(model != nullptr ? model->Total_animation_time() : 0.0);
+  json += ",\"speed\":" + JsonNumber(model != nullptr ? model->Current_animation_speed() : 0.0);
+  json += ",\"speed_step\":" + JsonString(SpeedStateName(player->Speed_state()));
+  json += ",\"visibility\":" + JsonString(VisibilityStateName(player->Visibility_state()));
+  json += ",\"grid\":" + JsonBool(player->Grid_state() == CanvasAnimations::GridState::Visible);
+  json += ",\"hand_trails\":" +
+          JsonBool(player->Hands_state() == CanvasAnimations::HandsState::Visible);
+  json +=
+      ",\"foot_trails\":" + JsonBool(player->Feet_state() == CanvasAnimations::FeetState::Visible);
+  return json + "}";
+}
+
+// The chosen element and the model playing it (null without models control).
+std::string ElementJson(engine::World& world) {
+  using engine::host::JsonBool;
+  using engine::host::JsonString;
+  const ModelsControl* models = ModelsControl::Instance(world);
+  if (models == nullptr) return "null";
+  std::string json = "{";
+  if (const ModelFigureSkaterDetails* details = models->Current_model_details()) {
+    json += "\"avatar\":" + JsonString(ElementNames::AvatarTypeName(details->Avatar()));
+    json += ",\"action\":" + JsonString(ElementNames::ActionText(details->Action()));
+    json += ",\"feature\":" + JsonString(ElementNames::FeatureText(details->Feature()));
+    json += ",\"spin\":" + JsonString(details->Spin() == FigureSkatingSpin::Clockwise
+                                          ? "Clockwise"
+                                          : "Counterclockwise");
+    json += ",";
+  }
+  const Model* model = models->Current_model();
+  const engine::Transform* base = model != nullptr ? model->Model_base_transform() : nullptr;
+  json += "\"model\":" + (model != nullptr ? JsonString(model->Object().Name()) : "null");
+  json += ",\"mirrored\":" + JsonBool(base != nullptr && base->Local_scale().x < 0.0f);
+  return json + "}";
+}
+
+// The animation camera: mode, outlook and where it stands (null without one).
+std::string CameraJson(engine::World& world) {
+  using engine::host::JsonBool;
+  using engine::host::JsonNumber;
+  using engine::host::JsonString;
+  const AnimationCameraControl* camera = AnimationCameraControl::Instance(world);
+  if (camera == nullptr) return "null";
+  std::string json = "{";
+  json += "\"enabled\":" + JsonBool(camera->Camera_is_enabled());
+  json += ",\"mode\":" +
+          JsonString(camera->Current_movement_mode() == MovementMode::Free ? "Free" : "Bound");
+  json += ",\"outlook\":" + JsonString(OutlookName(camera->Current_outlook_mode()));
+  json += ",\"yaw\":" + JsonNumber(camera->Yaw());
+  json += ",\"pitch\":" + JsonNumber(camera->Pitch());
+  json += ",\"distance\":" + JsonNumber(camera->Distance());
+  json += ",\"field_of_view\":" + JsonNumber(camera->Field_of_view());
+  return json + "}";
+}
+
 // The host's state fields, alive as long as the world's kept objects.
 class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> {
  public:
@@ -92,6 +224,25 @@ class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> 
     Add("velmora.memory_dialog_shown", [world] {
       const StartRecord* record = FindStartRecord(*world);
       return engine::host::JsonNumber(record ? record->memory_dialog_shown : 0);
+    });
+    Add("velmora.screen_mode", [world] {
+      const LevelManagerMain* level = LevelManagerMain::Instance(*world);
+      return engine::host::JsonString(level ? ScreenModeName(level->Current_screen_mode())
+                                            : "None");
+    });
+    Add("velmora.screen_transition", [world] {
+      const LevelManagerMain* level = LevelManagerMain::Instance(*world);
+      return engine::host::JsonBool(level != nullptr && level->Animation_in_progress());
+    });
+    Add("velmora.element", [world] { return ElementJson(*world); });
+    Add("velmora.player", [world] { return PlayerJson(*world); });
+    Add("velmora.camera", [world] { return CameraJson(*world); });
+    // The information window's last flash (the speed step's label, a toggle's state).
+    Add("velmora.info", [world] {
+      const CanvasInfo* info = CanvasInfo::Instance(*world);
+      if (info == nullptr) return std::string("null");
+      return "{\"text\":" + engine::host::JsonString(info->Last_info()) +
+             ",\"flashing\":" + engine::host::JsonBool(info->Is_flashing()) + "}";
     });
     // The codes of the languages whose text files were read: empty when the assets were not.
     Add("velmora.localized_languages", [world] {

@@ -300,6 +300,11 @@ class TemplateBuilder {
   std::unique_ptr<Template> Build(std::size_t scene_index) {
     const tinygltf::Scene& scene = model_.scenes[scene_index];
     out_ = std::make_unique<Template>();
+    // Every material of the file, in the file's order: a skater configuration names
+    // materials by their index in the file, and a reference model's quality
+    // standards name materials that no mesh draws with.
+    material_map_.clear();
+    for (int m = 0; m < static_cast<int>(model_.materials.size()); ++m) MaterialIndex(m);
     node_map_.assign(model_.nodes.size(), -1);
     for (int root : scene.nodes) {
       if (root < 0 || static_cast<std::size_t>(root) >= model_.nodes.size() ||

@@ -140,11 +140,13 @@ void SecureWipe(void* data, std::size_t size) {
 }
 
 void SecureWipe(std::string& text) {
+  text.resize(text.capacity());  // never reallocates
   SecureWipe(text.data(), text.size());
   text.clear();
 }
 
 void SecureWipe(std::vector<uint8_t>& bytes) {
+  bytes.resize(bytes.capacity());
   SecureWipe(bytes.data(), bytes.size());
   bytes.clear();
 }

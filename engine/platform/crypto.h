@@ -40,8 +40,9 @@ std::string Base64Encode(std::string_view text);
 // Anything else is nullopt.
 std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text);
 
-// Overwrites the memory in a way the optimiser may not drop. The string keeps its
-// length (every byte becomes zero) and is then cleared.
+// Overwrites the memory in a way the optimiser may not drop. A string or vector is wiped
+// over its whole capacity (a moved-from or shortened one still holds old bytes past its
+// size, in its own small buffer too) and is then cleared.
 void SecureWipe(void* data, std::size_t size);
 void SecureWipe(std::string& text);
 void SecureWipe(std::vector<uint8_t>& bytes);

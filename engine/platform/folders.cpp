@@ -159,7 +159,11 @@ std::optional<fs::path> Folders::PathIn(FolderKind kind, std::string_view relati
 }
 
 std::optional<int64_t> Folders::Free_storage_megabytes() const {
-  fs::path probe = Data_folder();
+  return FreeStorageMegabytes(Data_folder());
+}
+
+std::optional<int64_t> FreeStorageMegabytes(const fs::path& folder) {
+  fs::path probe = folder;
   for (;;) {
     struct statvfs info {};
     if (::statvfs(probe.c_str(), &info) == 0) {

@@ -65,6 +65,10 @@ class Folders {
   bool created_temporary_ = false;
 };
 
+// Free space for the user of the storage holding `folder` (or its nearest existing parent),
+// in decimal megabytes truncated; nullopt when the system cannot tell.
+std::optional<int64_t> FreeStorageMegabytes(const std::filesystem::path& folder);
+
 // `folder` joined with the relative name `relative`, or nullopt when the name is empty,
 // absolute, holds a ".." component or a NUL byte: a name from outside can only point inside
 // `folder`.

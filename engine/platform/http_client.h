@@ -32,18 +32,20 @@ enum class HttpRequestState {
 // gives the fixed short text of each.
 enum class HttpError {
   None,
-  Connection_refused,  // "connection refused"
-  Host_not_found,      // "host not found"
-  Timed_out,           // "timed out": total time-out or stall
-  Tls_error,           // "TLS error": handshake failed or the certificate was rejected
-  Http_status,         // "HTTP <code>", "HTTP 401 unauthorized" for 401
-  Too_large,           // "response too large": more than the request's byte cap
-  Incomplete,          // "incomplete transfer": fewer bytes than the server announced
-  Too_many_redirects,  // "too many redirects"
-  Bad_address,         // "bad address": malformed URL or unsupported scheme
-  Disk_error,          // "disk error": the target file could not be written or renamed
-  Network_error,       // "network error": the connection broke or the answer was unreadable
-  Cancelled,           // "cancelled"
+  Connection_refused,    // "connection refused"
+  Host_not_found,        // "host not found"
+  Timed_out,             // "timed out": total time-out or stall
+  Tls_error,             // "TLS error": handshake failed or the certificate was rejected
+  Http_status,           // "HTTP <code>", "HTTP 401 unauthorized" for 401
+  Too_large,             // "response too large": more than the request's byte cap
+  Incomplete,            // "incomplete transfer": fewer bytes than the server announced
+  Too_many_redirects,    // "too many redirects"
+  Bad_address,           // "bad address": malformed URL or unsupported scheme
+  Disk_error,            // "disk error": the target file could not be written or renamed
+  Network_error,         // "network error": the connection broke or the answer was unreadable
+  Cancelled,             // "cancelled"
+  Checksum_mismatch,     // "checksum mismatch": the file's SHA-256 is not the expected one
+  Insecure_credentials,  // "credentials need TLS": a login for a plain-HTTP address
 };
 
 struct HttpHeader {
@@ -92,8 +94,28 @@ struct HttpRequestOptions {
   // fails the request as `Timed_out`. 0: off. Checked in `Poll()`, so the resolution is
   // one frame.
   double stall_timeout_seconds = 0.0;
-  // HTTP basic authentication when both are non-empty. The client wipes its copies as
-  // soon as the transfer engine has them; they are never logged.
+  // Fewer than `low_speed_limit_bytes` a second for `low_speed_time_seconds` in a row ends
+  // the transfer as `Timed_out`, inside the transfer engine (so also between two polls).
+  // Either 0: off.
+  long low_speed_limit_bytes = 0;
+  long low_speed_time_seconds = 0;
+  // File GETs: a transfer that breaks off (connection lost, stall, fewer bytes than
+  // announced) keeps `<destination>.part` with `<destination>.part.meta` beside it, which
+  // records the answer's validator (strong ETag, else Last-Modified) and length. The next
+  // GetToFile of the same destination with this option asks only for the missing bytes
+  // (Range) and appends them when the 206 answer has the same validator, length and start;
+  // any other answer starts over from byte 0. Only answers with `Accept-Ranges: bytes` and
+  // a validator leave a partial file to resume; cancelling, HTTP errors, disk errors and a
+  // failed checksum always remove it.
+  bool resume_partial_file = false;
+  // File GETs: 64 hexadecimal digits. The whole file must have this SHA-256 before it is
+  // renamed over the destination; otherwise the request fails as `Checksum_mismatch`, the
+  // partial file is removed and the destination is left as it was.
+  std::string expected_sha256;
+  // HTTP basic authentication when both are non-empty, only over https (a plain http
+  // address fails as `Insecure_credentials` before anything is sent, and redirects may then
+  // only lead to https). The client wipes its copies as soon as the transfer engine has
+  // them; they are never logged.
   std::string user;
   std::string password;
   // Sent as given; a header named like a default one (Content-Type, User-Agent) replaces it.
@@ -116,9 +138,10 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // GET into `destination`. Bytes go to `<destination>.part` (its folder is created), which
-  // is renamed over `destination` only after an HTTP 2xx answer that delivered every
-  // announced byte; on any other outcome the partial file is removed and `destination`
-  // is left as it was.
+  // is flushed to the disk and renamed over `destination` (the folder entry flushed too)
+  // only after an HTTP 2xx answer that delivered every announced byte and, when asked, had
+  // the expected checksum; on any other outcome the partial file is removed (or kept to be
+  // resumed, see `resume_partial_file`) and `destination` is left as it was.
   HttpRequestId GetToFile(std::string url, std::filesystem::path destination,
                           HttpRequestOptions options = {});
   // GET into memory; more than `max_bytes` fails as `Too_large`.
@@ -150,6 +173,8 @@ class HttpClient {
   HttpError Error(HttpRequestId id) const;
   // Fixed short text of the failure; empty while queued, running or after success.
   const std::string& Error_text(HttpRequestId id) const;
+  // errno of a `Disk_error` (ENOSPC for a full disk); 0 for any other outcome.
+  int System_error(HttpRequestId id) const;
   // Status code of the last answer; 0 before one arrived or without one.
   int Status_code(HttpRequestId id) const;
   HttpProgress Progress(HttpRequestId id) const;
@@ -164,10 +189,19 @@ class HttpClient {
   // Requests queued or running.
   int Active_count() const;
 
+  // Simultaneous transfers from now on (at least 1); queued requests start as slots free.
+  void Max_connections(int connections);
+  int Max_connections() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The client of the whole process, made on first use with the default options and polled
+// by whoever uses it (polling it from several places is harmless). One client means one
+// connection limit and one pool of kept-alive connections for the process. Main thread only.
+HttpClient& ProcessHttpClient();
 
 // One header line of an answer as the transfer engine hands it over, line end included.
 // A status line ("HTTP/1.1 301 Moved") starts a new answer: `headers` is cleared and

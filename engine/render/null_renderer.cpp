@@ -1,5 +1,7 @@
 #include "engine/render/null_renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/check.h"
 
 namespace velmora::engine::render {
@@ -88,6 +90,7 @@ void NullRenderer::BeginFrame(IVec2 framebuffer_size) {
   framebuffer_size_ = framebuffer_size;
   views_.clear();
   ui_lists_ = 0;
+  strokes_.clear();
   stats_ = {};
 }
 
@@ -137,6 +140,28 @@ void NullRenderer::DrawUi(const UiDrawList& list, RenderTargetId target) {
   }
   stats_.draw_calls += static_cast<uint32_t>(list.commands.size());
   ++ui_lists_;
+}
+
+void NullRenderer::DrawStrokes(const StrokeDrawList& list, RenderTargetId target) {
+  VELMORA_CHECK(in_frame_);
+  VELMORA_CHECK(target == RenderTargetId::Window || targets_.count(target) == 1);
+  const StrokeGeometry& geometry = list.geometry;
+  for (const StrokeDrawCommand& command : list.commands) {
+    VELMORA_CHECK(static_cast<uint64_t>(command.first_index) + command.index_count <=
+                  geometry.indices.size());
+    stats_.triangles += command.index_count / 3;
+  }
+  if (list.revision == 0 || list.revision != stroke_revision_) {
+    // What an upload would read: every index names a vertex.
+    uint32_t highest = 0;
+    for (uint32_t index : geometry.indices) highest = std::max(highest, index);
+    VELMORA_CHECK(geometry.indices.empty() || highest < geometry.vertices.size());
+    ++stroke_uploads_;
+    stroke_revision_ = list.revision;
+  }
+  stats_.draw_calls += static_cast<uint32_t>(list.commands.size());
+  strokes_.push_back(
+      {target, list.commands, geometry.vertices.size(), geometry.indices.size(), list.revision});
 }
 
 void NullRenderer::EndFrame() {

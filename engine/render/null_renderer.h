@@ -23,6 +23,15 @@ class NullRenderer final : public Renderer {
     size_t sprites = 0;
   };
 
+  // What one DrawStrokes call drew.
+  struct RecordedStrokes {
+    RenderTargetId target = RenderTargetId::Window;
+    std::vector<StrokeDrawCommand> commands;
+    size_t vertices = 0;
+    size_t indices = 0;
+    uint64_t revision = 0;
+  };
+
   MeshId CreateMesh(const MeshData& data) override;
   void UpdateMesh(MeshId mesh, const MeshData& data) override;
   void DestroyMesh(MeshId mesh) override;
@@ -44,6 +53,8 @@ class NullRenderer final : public Renderer {
   void BeginFrame(IVec2 framebuffer_size) override;
   void RenderView(const ViewDesc& view, const DrawList& draws) override;
   void DrawUi(const UiDrawList& list, RenderTargetId target = RenderTargetId::Window) override;
+  void DrawStrokes(const StrokeDrawList& list,
+                   RenderTargetId target = RenderTargetId::Window) override;
   void EndFrame() override;
   FrameStats Last_frame_stats() const override { return last_stats_; }
 
@@ -55,6 +66,11 @@ class NullRenderer final : public Renderer {
   const std::vector<RecordedView>& Views() const { return views_; }
   const RecordedView* Last_view() const { return views_.empty() ? nullptr : &views_.back(); }
   size_t Ui_lists_drawn() const { return ui_lists_; }
+  // Stroke lists drawn since the last BeginFrame, in order.
+  const std::vector<RecordedStrokes>& Strokes() const { return strokes_; }
+  // Stroke geometry a caching backend would have uploaded so far: lists whose
+  // revision differs from the one drawn before (or is 0).
+  size_t Stroke_uploads() const { return stroke_uploads_; }
   uint64_t Frames() const { return frames_; }
   size_t Live_meshes() const { return meshes_.size(); }
   size_t Live_textures() const { return textures_.size(); }
@@ -78,6 +94,9 @@ class NullRenderer final : public Renderer {
   Vec4 window_clear_{0.0f};
   std::vector<RecordedView> views_;
   size_t ui_lists_ = 0;
+  std::vector<RecordedStrokes> strokes_;
+  uint64_t stroke_revision_ = 0;
+  size_t stroke_uploads_ = 0;
   size_t texture_updates_ = 0;
   size_t destroy_calls_ = 0;
   uint64_t frames_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/stroke_layer.h"
 #include "engine/render/trail_renderer.h"
 
 namespace velmora::engine::render {
@@ -32,6 +33,9 @@ void RenderSystem::OnCreated() {
   for (TrailRenderer* trail : world.FindObjectsOfType<TrailRenderer>()) {
     if (trail->Enabled()) Insert(trail_renderers_, *trail);
   }
+  for (StrokeRenderer* stroke : world.FindObjectsOfType<StrokeRenderer>()) {
+    if (stroke->Enabled()) stroke_layer_.Enlist(*stroke);
+  }
   for (Light* light : world.FindObjectsOfType<Light>()) {
     if (light->Enabled()) Insert(light_components_, *light);
   }
@@ -47,6 +51,7 @@ void RenderSystem::OnDestroyed() {
   line_renderers_.clear();
   sprite_renderers_.clear();
   trail_renderers_.clear();
+  stroke_layer_.Clear();
   light_components_.clear();
   cameras_.clear();
 }
@@ -90,6 +95,12 @@ void RenderSystem::Enlist(Camera& camera) {
 void RenderSystem::Enlist(TrailRenderer& trail) {
   if (RenderSystem* system = Of(trail.World())) Insert(system->trail_renderers_, trail);
 }
+void RenderSystem::Enlist(StrokeRenderer& stroke) {
+  if (RenderSystem* system = Of(stroke.World())) system->stroke_layer_.Enlist(stroke);
+}
+void RenderSystem::Delist(StrokeRenderer& stroke) {
+  if (RenderSystem* system = Of(stroke.World())) system->stroke_layer_.Delist(stroke);
+}
 void RenderSystem::Delist(TrailRenderer& trail) {
   if (RenderSystem* system = Of(trail.World())) Erase(system->trail_renderers_, trail);
 }
@@ -111,7 +122,8 @@ void RenderSystem::Delist(Camera& camera) {
 
 std::size_t RenderSystem::Enlisted_count() const {
   return mesh_renderers_.size() + line_renderers_.size() + sprite_renderers_.size() +
-         trail_renderers_.size() + light_components_.size() + cameras_.size();
+         trail_renderers_.size() + stroke_layer_.Enlisted_count() + light_components_.size() +
+         cameras_.size();
 }
 
 IVec2 RenderSystem::Framebuffer_size() const {
@@ -210,6 +222,8 @@ void RenderSystem::RenderFrame() {
     MakeView(*camera);
     renderer_->RenderView(view_, draws_);
   }
+  // Over the 3D picture, under the UI.
+  stroke_layer_.Draw(*renderer_);
   // Copied: a pass may add or remove passes.
   running_overlays_ = overlays_;
   for (const Overlay& overlay : running_overlays_) overlay.pass(*renderer_);

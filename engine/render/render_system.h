@@ -2,9 +2,10 @@
 
 // Draws the World at its Render stage: every enabled Camera in increasing depth
 // (equal depths in creation order) over the renderers and lights active in the
-// hierarchy and enabled, then the overlay passes (the UI's canvases) in order.
+// hierarchy and enabled, then the stroke layer (stroke_layer.h) into the window,
+// then the overlay passes (the UI's canvases) in order.
 //
-// Mesh, line, sprite and trail renderers, lights and cameras enlist with the World's
+// Mesh, line, sprite, trail and stroke renderers, lights and cameras enlist with the World's
 // render system (its Instance) when they become active and enabled and leave
 // when they stop or are destroyed; the system keeps each kind in creation order
 // and never scans the World a frame (only once, when it is created, for what
@@ -25,6 +26,7 @@
 #include "engine/core/world.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shared_meshes.h"
+#include "engine/render/stroke_layer.h"
 
 namespace velmora::engine::render {
 
@@ -76,6 +78,8 @@ class RenderSystem : public Component {
 
   // The draw list and lights of the last collection (tests, statistics).
   const DrawList& Last_draw_list() const { return draws_; }
+  // The enlisted stroke renderers and their batch (tests, statistics).
+  StrokeLayer& Stroke_layer() { return stroke_layer_; }
 
   void OnCreated() override;
   void OnDestroyed() override;
@@ -88,12 +92,14 @@ class RenderSystem : public Component {
   static void Enlist(Light& light);
   static void Enlist(Camera& camera);
   static void Enlist(TrailRenderer& trail);
+  static void Enlist(StrokeRenderer& stroke);
   static void Delist(MeshRenderer& renderer);
   static void Delist(LineRenderer& line);
   static void Delist(SpriteRenderer& sprite);
   static void Delist(Light& light);
   static void Delist(Camera& camera);
   static void Delist(TrailRenderer& trail);
+  static void Delist(StrokeRenderer& stroke);
   // Enlisted now, in creation order (tests).
   std::size_t Enlisted_count() const;
 
@@ -133,6 +139,7 @@ class RenderSystem : public Component {
   std::vector<Camera*> cameras_;
   std::vector<Camera*> sorted_cameras_;
   std::vector<Overlay> running_overlays_;
+  StrokeLayer stroke_layer_;
 };
 
 }  // namespace velmora::engine::render

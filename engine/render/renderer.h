@@ -22,6 +22,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/render_types.h"
+#include "engine/render/stroke_tessellator.h"
 #include "engine/render/ui_draw_list.h"
 
 namespace velmora::engine::render {
@@ -144,6 +145,26 @@ inline bool LayerInMask(int layer, uint32_t mask) {
   return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
+// Screen-space strokes (stroke_tessellator.h): triangles in pixels of the target
+// with the origin at its BOTTOM left, alpha blended over what the target holds,
+// without depth. Each command is a range of triangles shaded with their vertices'
+// colours times the material's colour (_Color, times _TintColor for transparent
+// shaders; null: white), no texture, no lighting, smoothed by the coverage of
+// StrokeVertex::edge.
+struct StrokeDrawCommand {
+  const Material* material = nullptr;
+  uint32_t first_index = 0;
+  uint32_t index_count = 0;
+};
+
+struct StrokeDrawList {
+  StrokeGeometry geometry;
+  std::vector<StrokeDrawCommand> commands;
+  // Non-zero: every list with this revision holds the same geometry, so a backend
+  // may draw again what it uploaded for it. 0: uploaded every time.
+  uint64_t revision = 0;
+};
+
 struct FrameStats {
   uint32_t views = 0;
   uint32_t draw_calls = 0;
@@ -192,11 +213,13 @@ class Renderer {
   virtual TextureId RenderTargetTexture(RenderTargetId target) const = 0;
   virtual IVec2 RenderTargetSize(RenderTargetId target) const = 0;
 
-  // Frame. Views and UI between BeginFrame and EndFrame; `framebuffer_size` is the
+  // Frame. Views, strokes and UI between BeginFrame and EndFrame; `framebuffer_size` is the
   // size in pixels of target 0.
   virtual void BeginFrame(IVec2 framebuffer_size) = 0;
   virtual void RenderView(const ViewDesc& view, const DrawList& draws) = 0;
   virtual void DrawUi(const UiDrawList& list, RenderTargetId target = RenderTargetId::Window) = 0;
+  virtual void DrawStrokes(const StrokeDrawList& list,
+                           RenderTargetId target = RenderTargetId::Window) = 0;
   virtual void EndFrame() = 0;
   virtual FrameStats Last_frame_stats() const = 0;
 

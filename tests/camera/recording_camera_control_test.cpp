@@ -34,9 +34,14 @@ TEST_F(AuxiliaryCameras, RecordingCameraDrawsOnlyWhenAskedAndTellsTheAnimationCa
   EXPECT_EQ(RecordingCameraControl::Instance(world_), recording);
   EXPECT_FALSE(recording->Enabled());
   EXPECT_FALSE(RecordingCameraControl::RecordingInProgress(world_));
+  // What the animation camera looks up.
+  const CameraRecordingLink* link = FindLink<CameraRecordingLink>(world_);
+  ASSERT_EQ(link, recording);
+  EXPECT_FALSE(link->Recording_camera_is_enabled());
 
   recording->BeginModelRecording({1.0f, 2.0f, 3.0f}, engine::IdentityQuat());
   EXPECT_TRUE(RecordingCameraControl::RecordingInProgress(world_));
+  EXPECT_TRUE(link->Recording_camera_is_enabled());
   EXPECT_FALSE(camera->Enabled()) << "never draws by itself";
   EXPECT_EQ(camera->Field_of_view(), 24.0f);
   EXPECT_EQ(camera->Culling_mask(), 1u << 8);

@@ -132,7 +132,7 @@ TEST(LocalizationFiles, EveryShippedLanguageHasEveryText) {
           << SystemLanguageCode(language) << " " << name;
     }
   }
-  EXPECT_EQ(manager->Dialog_kits().size(), 35u);
+  EXPECT_EQ(manager->Dialog_kits().size(), 36u);
   EXPECT_EQ(manager->Shared_texts().size(), 24u);
   // The memory dialog asks a question of three lines.
   manager->Current_language(SystemLanguage::Russian);

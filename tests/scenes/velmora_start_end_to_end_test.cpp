@@ -153,11 +153,12 @@ TEST_F(VelmoraStart, EnoughMemoryAsksNothingAndBadImitationIsRejected) {
   EXPECT_NE(Errors().find("--imitate-available-memory"), std::string::npos);
 }
 
-// Pixels in the centre of the picture a person would call lit, and the darkest
-// corner's brightest channel.
+// Pixels in the centre of the picture a person would call lit, and the corners'
+// brightest channel (all four, and the top two).
 struct PictureFacts {
   int lit_centre = 0;
   int corner = 0;
+  int top_corner = 0;
 };
 
 PictureFacts Look(const fs::path& file) {
@@ -174,14 +175,14 @@ PictureFacts Look(const fs::path& file) {
     for (int x = image.width / 2 - 200; x < image.width / 2 + 200; ++x)
       facts.lit_centre += channel_max(x, y) > 100;
   }
-  facts.corner =
-      std::max({channel_max(2, 2), channel_max(image.width - 3, 2),
-                channel_max(2, image.height - 3), channel_max(image.width - 3, image.height - 3)});
+  facts.top_corner = std::max(channel_max(2, 2), channel_max(image.width - 3, 2));
+  facts.corner = std::max({facts.top_corner, static_cast<int>(channel_max(2, image.height - 3)),
+                           static_cast<int>(channel_max(image.width - 3, image.height - 3))});
   return facts;
 }
 
-// Company logo, application logo, the loading screen and the main placeholder,
-// each seen in a headless picture.
+// Company logo, application logo, the loading screen and the main level (its
+// header band over the 3D view), each seen in a headless picture.
 TEST_F(VelmoraStart, PicturesOfTheStartRoad) {
   const fs::path pictures = dir_ / "pictures";
   fs::create_directories(pictures);
@@ -200,8 +201,8 @@ TEST_F(VelmoraStart, PicturesOfTheStartRoad) {
   EXPECT_GT(loading.lit_centre, 20);  // the waiting circles only
   EXPECT_LT(loading.lit_centre, 3000);
   EXPECT_GT(main.lit_centre, 10000);
-  for (const PictureFacts& facts : {company, application, loading, main})
-    EXPECT_LT(facts.corner, 40);
+  for (const PictureFacts& facts : {company, application, loading}) EXPECT_LT(facts.corner, 40);
+  EXPECT_LT(main.top_corner, 40);
 }
 
 }  // namespace

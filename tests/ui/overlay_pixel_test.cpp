@@ -15,6 +15,7 @@
 #include "engine/render/gles/gl_context.h"
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "presentation/localization_manager.h"
 #include "tests/support/headless_gl_test.h"
@@ -66,7 +67,8 @@ class OverlayPixels : public ::velmora::test::HeadlessGlTest {
         "pixel.message = The device has little free memory.\\nThe application may run slowly.\n"
         "pixel.first = Continue\n"
         "pixel.second = Quit\n"
-        "pixel.cancel = Cancel\n");
+        "pixel.cancel = Cancel\n"
+        "pixel.dont_ask = Don't ask again\n");
     world->CreateObject("Localization")
         ->AddComponent<modules::generic::LocalizationManager>(std::move(table));
     return world;
@@ -126,8 +128,9 @@ TEST_F(OverlayPixels, CheckedBoxShowsItsTickInsideTheWindow) {
   modules::generic::CanvasDialog* dialog = BuildDialogCanvas(*world);
   dialog->Show(
       DialogLocalizedKit{{"pixel.message"}, {"pixel.first"}, {"pixel.second"}, {}}, [] {}, [] {});
-  dialog->ShowCheckox(true);
+  dialog->ShowCheckox(true, {"pixel.dont_ask"});
   const Picture p = Render(*world, "velmora_dialog_checkbox.png");
+  EXPECT_EQ(dialog->checkbox_text->Content(), "Don't ask again");
   ASSERT_EQ(p.image.width, kWindow.x);
   int tick = 0;
   for (int y = 0; y < kWindow.y; ++y) {

@@ -308,6 +308,52 @@ TEST_F(StripRecording, FirstOpeningRecordsTheSkaterAndTheNextReadsTheFile) {
   }
 }
 
+// What the element's instantiation does: it awaits the strip's task in its own.
+class AwaitingStrip : public engine::Component {
+ public:
+  std::function<engine::Task(Model&)> strip;
+  engine::WeakRef<Model> model;
+  bool done = false;
+  engine::Task Open() {
+    if (Model* m = model.Get()) co_await strip(*m);
+    done = true;
+  }
+};
+
+TEST_F(StripRecording, TheInstantiationAwaitsTheStripAndTheUserSeesFailures) {
+  Model* model = LoadSkater("Woman-Flip-2");
+  ASSERT_NE(model, nullptr);
+  world_->CreateObject("Localization")
+      ->AddComponent<modules::generic::LocalizationManager>(modules::generic::LocalizationTable{});
+  modules::generic::CanvasDialog* dialog = BuildDialogCanvas(*world_);
+  auto* opening = world_->CreateObject("Opening")->AddComponent<AwaitingStrip>();
+  opening->strip = TexturesManager::FramesSliderStripBinding(*world_);
+  opening->model = model->Weak<Model>();
+  opening->StartTask(opening->Open());
+  EXPECT_FALSE(opening->done);
+  for (int i = 0; i < 100 && !opening->done; ++i) world_->Frame(1.0f / 60.0f);
+  EXPECT_TRUE(opening->done);
+  EXPECT_TRUE(player_->Has_frames_slider());
+  EXPECT_FALSE(dialog->Is_active());
+
+  // Storage that cannot be written: the writing error is shown, the element stays.
+  fs::remove_all(data_ / "Sliders");
+  fs::create_directories(data_);
+  {
+    std::FILE* blocker = std::fopen((data_ / "Sliders").c_str(), "wb");
+    ASSERT_NE(blocker, nullptr);
+    std::fclose(blocker);
+  }
+  player_->DestroyFramesSlider(true);
+  opening->done = false;
+  opening->StartTask(opening->Open());
+  for (int i = 0; i < 100 && !opening->done; ++i) world_->Frame(1.0f / 60.0f);
+  EXPECT_TRUE(opening->done);
+  EXPECT_TRUE(dialog->Is_active());
+  EXPECT_FALSE(player_->Has_frames_slider());
+  EXPECT_TRUE(model->Is_paused());
+}
+
 TEST_F(StripRecording, StoredStripEqualsTheRecordedOne) {
   Model* model = LoadSkater("Man-Axel-1");
   ASSERT_NE(model, nullptr);

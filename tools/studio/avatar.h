@@ -21,10 +21,11 @@ struct Avatar {
   std::array<SkinnedMesh, 2> skates;  // left, right; empty unless built with meshes
 };
 
-enum class AvatarMeshes { Skip, Build };
+// Skates: only the skate meshes, which the measurement of a blade's lean needs.
+enum class AvatarMeshes { Skip, Skates, Build };
 
 // Builds Dummy, Man or Woman (other types build the dummy). Meshing takes a few
-// tens of milliseconds; animation and measurement need only the skeleton.
+// tens of milliseconds; animation needs only the skeleton, measurement the skates.
 Avatar BuildAvatar(AvatarType type, AvatarMeshes meshes = AvatarMeshes::Build);
 
 }  // namespace velmora::studio

@@ -101,11 +101,54 @@ void Plot(SoftwareRasterizer& r, int x0, int y0, int x1, int y1, float duration,
   }
   for (const auto& [values, colour] : series) {
     for (size_t i = 1; i < values.size(); ++i) {
+      if (std::isnan(values[i - 1]) || std::isnan(values[i])) continue;  // no value there
       r.DrawLine(px((i - 1) / sample_rate, std::clamp(values[i - 1], lo, hi)),
                  px(i / sample_rate, std::clamp(values[i], lo, hi)), colour, 2.0f);
     }
   }
   r.DrawText(x0 + 6, y0 + 6, title, kInk, 2);
+}
+
+// The skate of `side` at one frame seen from behind along its direction of
+// travel, close up, with the ice line and the upright for reading its lean.
+void DrawBladeCloseUp(SoftwareRasterizer& r, const Avatar& avatar, const JumpClip& clip, int side,
+                      int frame, int x0, int y0, int x1, int y1, const char* label, float lean) {
+  r.FillRect(x0, y0, x1, y1, Vec3(1.0f));
+  r.ClearDepth(x0, y0, x1, y1);
+  const int n = static_cast<int>(clip.frames.size());
+  auto blade_at = [&](int f) {
+    const auto world = ComputeWorld(avatar.skeleton, clip.frames[std::clamp(f, 0, n - 1)]);
+    return world[avatar.indices.ankle[side]].Transform(avatar.blade.glide_point);
+  };
+  const auto world = ComputeWorld(avatar.skeleton, clip.frames[frame]);
+  const Vec3 centre = blade_at(frame);
+  const Vec3 travel = blade_at(frame + 1) - blade_at(frame - 1);
+  // Turn the model about the blade so that it travels along +Z, away from the viewer.
+  const float heading = std::atan2(travel.x, travel.z);
+  const Vec3 pivot(centre.x, 0.0f, centre.z);
+  const Mat4 turn =
+      glm::translate(Mat4(1.0f), pivot) *
+      glm::mat4_cast(engine::AngleAxis(-heading * engine::kRadToDeg, engine::axis::kUp)) *
+      glm::translate(Mat4(1.0f), -pivot);
+  std::vector<Mat4> skin = SkinMatrices(avatar.skeleton, world);
+  for (Mat4& m : skin) m = turn * m;
+  View back;
+  back.kind = View::Kind::Back;
+  back.pixels_per_metre = 560.0f;
+  back.focus = pivot;
+  back.centre_px = Vec2(0.5f * (x0 + x1), y1 - 22.0f);
+  r.FillRect(x0, static_cast<int>(back.centre_px.y), x1, y1, kIce * 0.5f + Vec3(0.5f));
+  r.DrawLine({float(x0), back.centre_px.y}, {float(x1), back.centre_px.y}, kIce, 2.0f);
+  r.DrawLine({back.centre_px.x, float(y0 + 18)}, {back.centre_px.x, back.centre_px.y}, Vec3(0.75f));
+  DrawMesh(r, avatar.skates[side], skin, back);
+  Frame(r, x0, y0, x1, y1);
+  char text[96];
+  if (std::isnan(lean)) {
+    std::snprintf(text, sizeof text, "%s %.2fS", label, frame / clip.sample_rate);
+  } else {
+    std::snprintf(text, sizeof text, "%s %.2fS %+.1f DEG", label, frame / clip.sample_rate, lean);
+  }
+  r.DrawText(x0 + 6, y0 + 6, text, kInk);
 }
 
 }  // namespace
@@ -114,7 +157,7 @@ SoftwareRasterizer DrawJumpSheet(const Avatar& avatar, const JumpClip& clip) {
   constexpr int kPanels = 8, kPanelWidth = 220, kSideHeight = 330, kTopHeight = 230;
   constexpr int kTitle = 40, kPlotHeight = 210;
   const int width = kPanels * kPanelWidth;
-  const int height = kTitle + kSideHeight + kTopHeight + 2 * kPlotHeight + 30;
+  const int height = kTitle + kSideHeight + kTopHeight + 3 * kPlotHeight + 30;
   SoftwareRasterizer r(width, height, kBackground);
   const JumpReport report = MeasureJump(avatar, clip);
 
@@ -221,6 +264,46 @@ SoftwareRasterizer DrawJumpSheet(const Avatar& avatar, const JumpClip& clip) {
   Plot(r, 10, py0 + kPlotHeight, width - 10, py0 + 2 * kPlotHeight - 10, duration, -0.2f, max_turns,
        {{turns, Vec3(0.55f, 0.15f, 0.6f)}}, clip.sample_rate, marks,
        "ROTATION OF THE PELVIS (REVOLUTIONS COUNTERCLOCKWISE)", 0.0f);
+  // The blades' lean from the skate meshes while they glide, with the take-off
+  // blade's last moments on the ice between the first two marks and the edge
+  // threshold of the studio's tests as grey lines.
+  std::vector<float> lean_marks = marks;
+  if (report.take_off_lean.measured) {
+    lean_marks.push_back(report.take_off_lean.leaves - kLastOnIce);
+    lean_marks.push_back(report.take_off_lean.leaves);
+  }
+  const size_t n = clip.frames.size();
+  // Beside it the take-off blade from behind: on the approach, as its last
+  // moments start and on its last frame on the ice.
+  constexpr int kCloseUps = 3, kCloseUpWidth = 200;
+  const bool close_ups = report.take_off_lean.measured && !avatar.skates[0].positions.empty();
+  const int plot_right = close_ups ? width - 10 - kCloseUps * kCloseUpWidth : width - 10;
+  if (close_ups) {
+    const TakeOffLean& lean = report.take_off_lean;
+    const int side = static_cast<int>(lean.foot);
+    const int last = static_cast<int>(n) - 2;
+    const int frames[kCloseUps] = {
+        static_cast<int>(
+            std::round(0.5f * (lean.approach.from + lean.approach.to) * clip.sample_rate)),
+        static_cast<int>(std::ceil(lean.last.from * clip.sample_rate)),
+        static_cast<int>(std::floor(lean.leaves * clip.sample_rate))};
+    static const char* kCloseUpLabels[kCloseUps] = {"APPROACH", "LAST 0.15 S", "LAST ON ICE"};
+    for (int i = 0; i < kCloseUps; ++i) {
+      const int frame = std::clamp(frames[i], 1, last);
+      const int x0 = plot_right + i * kCloseUpWidth;
+      DrawBladeCloseUp(r, avatar, clip, side, frame, x0, py0 + 2 * kPlotHeight,
+                       x0 + kCloseUpWidth - 1, py0 + 3 * kPlotHeight - 10, kCloseUpLabels[i],
+                       report.lean[side][frame]);
+    }
+  }
+  Plot(
+      r, 10, py0 + 2 * kPlotHeight, plot_right, py0 + 3 * kPlotHeight - 10, duration, -40.0f, 40.0f,
+      {{std::vector<float>(n, kClearEdge), Vec3(0.7f)},
+       {std::vector<float>(n, -kClearEdge), Vec3(0.7f)},
+       {report.lean[0], Vec3(0.85f, 0.2f, 0.15f)},
+       {report.lean[1], Vec3(0.1f, 0.6f, 0.2f)}},
+      clip.sample_rate, lean_marks,
+      "BLADE LEAN ON THE ICE (DEGREES, + OUTSIDE EDGE, - INSIDE): LEFT (RED), RIGHT (GREEN)", 0.0f);
   return r;
 }
 

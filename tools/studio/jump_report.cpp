@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/check.h"
+
 namespace velmora::studio {
 
 namespace {
@@ -23,6 +25,53 @@ float At(const std::vector<float>& series, float frame) {
   const float x = std::clamp(frame, 0.0f, static_cast<float>(series.size() - 1));
   const size_t i = std::min(static_cast<size_t>(x), series.size() - 2);
   return series[i] + (series[i + 1] - series[i]) * (x - static_cast<float>(i));
+}
+
+LeanWindow LeanOver(const std::vector<BladeLeanSample>& samples, float rate, float from, float to) {
+  LeanWindow window;
+  window.from = from;
+  window.to = to;
+  const int n = static_cast<int>(samples.size());
+  float sum = 0.0f;
+  for (int f = std::max(0, static_cast<int>(std::ceil(from * rate)));
+       f < n && static_cast<float>(f) <= to * rate; ++f) {
+    ++window.frames;
+    if (!samples[f].lean) continue;
+    const float lean = samples[f].lean->lean;
+    window.min = window.gliding == 0 ? lean : std::min(window.min, lean);
+    window.max = window.gliding == 0 ? lean : std::max(window.max, lean);
+    sum += lean;
+    ++window.gliding;
+  }
+  if (window.gliding > 0) window.mean = sum / static_cast<float>(window.gliding);
+  return window;
+}
+
+// The take-off blade's lean up to its last contact before the flight, which
+// starts at frame `f_to` (fractional).
+void MeasureTakeOffLean(const std::vector<BladeLeanSample> (&leans)[2], float f_to, float rate,
+                        JumpReport& report) {
+  const int side = static_cast<int>(*report.take_off.foot);
+  const std::vector<BladeLeanSample>& samples = leans[side];
+  int last = std::min(static_cast<int>(f_to), static_cast<int>(samples.size()) - 2);
+  while (last >= 0 && !samples[last].on_ice) --last;
+  if (last < 0) return;
+  TakeOffLean& lean = report.take_off_lean;
+  lean.measured = true;
+  lean.foot = *report.take_off.foot;
+  // Where the lowest vertex rises through the contact height.
+  const float a = samples[last].plane.lowest - kIceContactHeight;
+  const float b = samples[last + 1].plane.lowest - kIceContactHeight;
+  const float leave = static_cast<float>(last) + (b > a ? -a / (b - a) : 0.0f);
+  lean.leaves = leave / rate;
+  lean.last = LeanOver(samples, rate, lean.leaves - kLastOnIce, lean.leaves);
+  lean.approach =
+      LeanOver(samples, rate, lean.leaves - kLastOnIce - kApproach, lean.leaves - kLastOnIce);
+  // The approach ends where the last moments start; a frame on that instant belongs to those.
+  for (int f = static_cast<int>(std::ceil((lean.leaves - kLastOnIce) * rate));
+       f < static_cast<int>(samples.size()) && static_cast<float>(f) <= leave; ++f) {
+    lean.last_frames.push_back(samples[f].lean ? samples[f].lean->lean : std::nanf(""));
+  }
 }
 
 }  // namespace
@@ -140,7 +189,19 @@ JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip) {
     report.peak_rate = std::max(report.peak_rate, w);
   }
 
-  // Feet and edges: which blade glides, which way it travels, which way it tilts.
+  // Feet and edges: which blade glides, which way it travels, which way it
+  // leans, from the skates' meshes.
+  VELMORA_CHECK(!avatar.skates[0].positions.empty() && !avatar.skates[1].positions.empty());
+  std::vector<BladeLeanSample> leans[2];
+  for (int side = 0; side < 2; ++side) {
+    const BladeLeanGauge gauge(avatar.skates[side], static_cast<Foot>(side));
+    leans[side] = gauge.Measure(avatar.skeleton, clip);
+    report.lean[side].resize(n);
+    for (size_t f = 0; f < n; ++f) {
+      const auto& lean = leans[side][f].lean;
+      report.lean[side][f] = lean ? lean->lean : std::nanf("");
+    }
+  }
   auto read_edge = [&](float from, float to, bool exclude_pick) {
     EdgeReading reading;
     const size_t f0 = static_cast<size_t>(std::clamp(from * rate, 1.0f, n - 2.0f));
@@ -149,29 +210,19 @@ JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip) {
     float along[2] = {0, 0}, tilt[2] = {0, 0};
     for (size_t f = f0; f <= f1; ++f) {
       for (int side = 0; side < 2; ++side) {
-        const BladeState& b = blades[side][f];
-        if (b.lowest > kIceContactHeight || (exclude_pick && b.on_pick)) continue;
-        const Vec3 v = blades[side][f + 1].middle - blades[side][f - 1].middle;
+        const auto& lean = leans[side][f].lean;
+        if (!lean || (exclude_pick && blades[side][f].on_pick)) continue;
         ++count[side];
-        along[side] += glm::dot(Vec3(b.forward.x, 0.0f, b.forward.z), Vec3(v.x, 0.0f, v.z)) > 0.0f
-                           ? 1.0f
-                           : -1.0f;
-        tilt[side] += b.right.y;
+        along[side] += lean->direction == EdgeDirection::Forward ? 1.0f : -1.0f;
+        tilt[side] += lean->lean;
       }
     }
     const int side = count[1] > count[0] ? 1 : 0;
     if (count[side] == 0) return reading;
     reading.foot = static_cast<Foot>(side);
     reading.direction = along[side] >= 0.0f ? EdgeDirection::Forward : EdgeDirection::Backward;
-    const float mean_tilt = tilt[side] / count[side];
-    // A blade leaning to its left raises its right side: the outside edge of a
-    // left foot, the inside edge of a right foot.
-    if (std::abs(mean_tilt) < std::sin(2.0f * engine::kDegToRad)) {
-      reading.side = EdgeSide::Flat;
-    } else {
-      const bool leans_left = mean_tilt > 0.0f;
-      reading.side = (leans_left == (side == 0)) ? EdgeSide::Outside : EdgeSide::Inside;
-    }
+    const BladeLean mean{reading.direction, tilt[side] / count[side]};
+    reading.side = mean.Side(kFlatBelow);
     return reading;
   };
   report.take_off = read_edge(report.take_off_time - 0.45f, report.take_off_time - 0.2f, true);
@@ -187,6 +238,7 @@ JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip) {
   if (pick_frames[picker] * 1000 >= static_cast<int>(50.0f * rate))
     report.toe_pick = static_cast<Foot>(picker);
   report.landing = read_edge(report.landing_time + 0.15f, report.landing_time + 0.5f, false);
+  if (report.take_off.foot) MeasureTakeOffLean(leans, f_to, rate, report);
   // The landing foot is the first blade down.
   const size_t touch = last + 1;
   if (lowest[0][touch] <= kIceContactHeight || lowest[1][touch] <= kIceContactHeight) {
@@ -203,27 +255,81 @@ std::string EdgeText(const EdgeReading& edge) {
   return std::string(FootName(*edge.foot)) + " " + EdgeName(edge.direction, edge.side);
 }
 
+std::string LeanText(const TakeOffLean& lean) {
+  if (!lean.measured) return "-";
+  char text[96];
+  const LeanWindow& last = lean.last;
+  const LeanWindow& approach = lean.approach;
+  std::snprintf(text, sizeof text, "%+5.1f..%+5.1f%s %+5.1f..%+5.1f%s", last.min, last.max,
+                last.gliding < last.frames ? "*" : " ", approach.min, approach.max,
+                approach.gliding < approach.frames ? "*" : " ");
+  return text;
+}
+
 }  // namespace
 
 std::string FormatReportText(const std::vector<JumpReport>& reports) {
   std::string out;
-  char line[512];
-  std::snprintf(line, sizeof line, "%-20s %6s %6s %6s %6s %5s %5s %5s %6s  %-24s %-6s %-24s\n",
-                "element", "flight", "height", "travel", "air", "pre", "post", "peak", "length",
-                "take-off", "pick", "landing");
+  char line[640];
+  std::snprintf(line, sizeof line,
+                "%-20s %6s %6s %6s %6s %5s %5s %5s %6s  %-24s %-6s %-24s %-14s %-14s\n", "element",
+                "flight", "height", "travel", "air", "pre", "post", "peak", "length", "take-off",
+                "pick", "landing", "lean last", "lean approach");
   out += line;
   for (const JumpReport& r : reports) {
-    std::snprintf(line, sizeof line,
-                  "%-20s %6.3f %6.3f %6.2f %6.2f %5.2f %5.2f %5.2f %6.2f  %-24s %-6s %-24s%s\n",
-                  ElementKey(r.element).c_str(), r.flight_time, r.height, r.travel,
-                  r.air_revolutions, r.pre_rotation, r.post_rotation, r.peak_rate, r.duration,
-                  EdgeText(r.take_off).c_str(), r.toe_pick ? FootName(*r.toe_pick) : "-",
-                  EdgeText(r.landing).c_str(), r.valid ? "" : "  (no flight found)");
+    std::snprintf(
+        line, sizeof line,
+        "%-20s %6.3f %6.3f %6.2f %6.2f %5.2f %5.2f %5.2f %6.2f  %-24s %-6s %-24s %-29s%s\n",
+        ElementKey(r.element).c_str(), r.flight_time, r.height, r.travel, r.air_revolutions,
+        r.pre_rotation, r.post_rotation, r.peak_rate, r.duration, EdgeText(r.take_off).c_str(),
+        r.toe_pick ? FootName(*r.toe_pick) : "-", EdgeText(r.landing).c_str(),
+        LeanText(r.take_off_lean).c_str(), r.valid ? "" : "  (no flight found)");
     out += line;
   }
   out += "flight, length: s; height, travel: m; air, pre, post: revolutions; peak: rev/s\n";
+  std::snprintf(line, sizeof line,
+                "lean: the take-off blade's lean from its skinned mesh, degrees, + outside edge,"
+                " - inside; last: its last %.2f s on the ice; approach: the %.2f s before;"
+                " * some frames not gliding\n",
+                kLastOnIce, kApproach);
+  out += line;
   return out;
 }
+
+namespace {
+
+std::string NumberJson(float value) {
+  if (std::isnan(value)) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string WindowJson(const LeanWindow& w) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "{\"from\": %.4f, \"to\": %.4f, \"frames\": %d, \"gliding\": %d, "
+                "\"min\": %.2f, \"max\": %.2f, \"mean\": %.2f}",
+                w.from, w.to, w.frames, w.gliding, w.min, w.max, w.mean);
+  return text;
+}
+
+std::string TakeOffLeanJson(const TakeOffLean& lean) {
+  if (!lean.measured) return "null";
+  std::string frames = "[";
+  for (size_t i = 0; i < lean.last_frames.size(); ++i) {
+    if (i > 0) frames += ", ";
+    frames += NumberJson(lean.last_frames[i]);
+  }
+  frames += "]";
+  char leaves[32];
+  std::snprintf(leaves, sizeof leaves, "%.4f", lean.leaves);
+  return std::string("{\"foot\": \"") + FootName(lean.foot) + "\", \"leaves\": " + leaves +
+         ", \"last\": " + WindowJson(lean.last) + ", \"last_frames\": " + frames +
+         ", \"approach\": " + WindowJson(lean.approach) + "}";
+}
+
+}  // namespace
 
 std::string FormatReportJson(const std::vector<JumpReport>& reports) {
   std::string out = "[\n";
@@ -241,7 +347,7 @@ std::string FormatReportJson(const std::vector<JumpReport>& reports) {
                   "\"landing_time\": %.4f, \"flight_time\": %.4f, \"height\": %.4f, "
                   "\"travel\": %.4f, \"air_revolutions\": %.4f, \"pre_rotation\": %.4f, "
                   "\"post_rotation\": %.4f, \"peak_rate\": %.4f, \"counterclockwise\": %s, "
-                  "\"take_off\": %s, \"toe_pick\": %s, \"landing\": %s}%s\n",
+                  "\"take_off\": %s, \"toe_pick\": %s, \"landing\": %s, \"take_off_lean\": ",
                   ElementKey(r.element).c_str(), static_cast<int>(r.element.avatar),
                   static_cast<int>(r.element.action), static_cast<int>(r.element.feature),
                   r.valid ? "true" : "false", r.duration, r.take_off_time, r.landing_time,
@@ -249,8 +355,10 @@ std::string FormatReportJson(const std::vector<JumpReport>& reports) {
                   r.post_rotation, r.peak_rate, r.counterclockwise ? "true" : "false",
                   edge_json(r.take_off).c_str(),
                   r.toe_pick ? (std::string("\"") + FootName(*r.toe_pick) + "\"").c_str() : "null",
-                  edge_json(r.landing).c_str(), i + 1 < reports.size() ? "," : "");
+                  edge_json(r.landing).c_str());
     out += buffer;
+    out += TakeOffLeanJson(r.take_off_lean);
+    out += i + 1 < reports.size() ? "},\n" : "}\n";
   }
   out += "]\n";
   return out;

@@ -3,19 +3,32 @@
 // Measurement of a built jump animation by forward kinematics, independent of the
 // parameters that made it: when the blades leave and meet the ice, the centre of
 // mass's flight, the rotation in the air and on the ice, and the feet and edges.
+// Edges are read from the skates' skinned meshes (tools/studio/blade_lean_gauge.h).
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/studio/avatar.h"
+#include "tools/studio/blade_lean_gauge.h"
 #include "tools/studio/jump_clip.h"
 #include "tools/studio/jump_kind.h"
 
 namespace velmora::studio {
 
-// A blade counts as on the ice when its lowest point is at most this high, metres.
-inline constexpr float kIceContactHeight = 0.005f;
+// The take-off blade's last moments on the ice, seconds, over which its edge is
+// judged: as long as the toe pick of a toe jump holds the ice before the jump.
+inline constexpr float kLastOnIce = 0.15f;
+// The approach: the glide on the take-off blade before those last moments, seconds.
+inline constexpr float kApproach = 0.85f;
+// A blade leaning less than this either way reads as flat, degrees.
+inline constexpr float kFlatBelow = 2.0f;
+// A blade leaning at least this far is clearly on its edge, degrees: two and a
+// half times the flat band, and the lean at which the rocker (2.2 m) carves a
+// track of about 25 m radius (2.2 m / sin 5°), the straightest a skater still
+// holds as an edge; a leaner blade runs on a line a judge reads as flat.
+inline constexpr float kClearEdge = 5.0f;
 
 struct BladeState {
   float lowest = 0.0f;   // height of the lowest runner or pick point, metres
@@ -31,6 +44,23 @@ struct EdgeReading {
   std::optional<Foot> foot;
   EdgeDirection direction = EdgeDirection::Forward;
   EdgeSide side = EdgeSide::Flat;
+};
+
+// The lean of one blade over a stretch of time, degrees (positive outside edge).
+struct LeanWindow {
+  float from = 0.0f, to = 0.0f;               // seconds
+  int frames = 0;                             // frames in the stretch
+  int gliding = 0;                            // of which the blade glides on the ice (has a lean)
+  float min = 0.0f, max = 0.0f, mean = 0.0f;  // over the gliding frames
+};
+
+struct TakeOffLean {
+  bool measured = false;
+  Foot foot = Foot::Left;          // the take-off edge's foot
+  float leaves = 0.0f;             // the blade's last contact with the ice, seconds
+  LeanWindow last;                 // the last kLastOnIce seconds up to `leaves`
+  LeanWindow approach;             // the kApproach seconds before those
+  std::vector<float> last_frames;  // lean of each frame of `last`; NaN where not gliding
 };
 
 struct JumpReport {
@@ -51,8 +81,11 @@ struct JumpReport {
   EdgeReading take_off;
   std::optional<Foot> toe_pick;
   EdgeReading landing;
+  TakeOffLean take_off_lean;
+  std::array<std::vector<float>, 2> lean;  // per frame and foot, degrees; NaN off the ice
 };
 
+// The avatar needs its skate meshes (AvatarMeshes::Skates or ::Build).
 JumpReport MeasureJump(const Avatar& avatar, const JumpClip& clip);
 
 // A table with one line per element.

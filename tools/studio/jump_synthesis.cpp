@@ -167,13 +167,11 @@ class Synthesizer {
     return v_air_ * (0.9f - 0.15f * Smooth(t_l_, duration_, t));
   }
   // The take-off instant still belongs to the entry edge, so that the lean and
-  // the blade's track reach it continuously.
+  // the blade's track reach it continuously. A toe jump stays on the curve of its
+  // edge until the pick plants and the edge leaves: going straight before the
+  // pick would bring the blade up flat.
   float Curvature(float t) const {
-    if (t <= t_to_) {
-      float k = kappa_entry_;
-      if (toe_) k *= 1.0f - Smooth(t_to_ - 0.45f, t_to_ - 0.2f, t);  // straight line to the pick
-      return k;
-    }
+    if (t <= t_to_) return kappa_entry_;
     if (t <= t_l_) return 0.0f;
     return kappa_exit_ * Smooth(t_l_, t_l_ + 0.15f, t);
   }
@@ -222,10 +220,24 @@ class Synthesizer {
   // a second, starting from the lean the body left the ice with.
   float Lean(float t) const {
     if (t > t_to_ && t <= t_l_) return Lean(t_to_) * (1.0f - Smooth(t_to_, t_to_ + 0.1f, t));
-    const float v = Speed(t);
-    float lean = -std::atan(v * v * Curvature(t) / kGravity);
+    float lean = BalanceLean(t);
     if (t <= t_to_) lean *= 1.0f - 0.5f * Smooth(t_to_ - 0.3f, t_to_, t);
     return lean;
+  }
+  float BalanceLean(float t) const {
+    const float v = Speed(t);
+    return -std::atan(v * v * Curvature(t) / kGravity);
+  }
+  // Lean of a gliding blade about its track. The take-off blade of a toe jump
+  // stays on its edge while the body gives up half its lean for the vault: the
+  // ankle holds it at the curve's whole lean until the edge leaves the ice (a few
+  // degrees of ankle roll), then lets it go with the foot's other ice ties.
+  float BladeLean(int side, float t) const {
+    const float lean = Lean(t);
+    if (!toe_ || side != edge_foot_) return lean;
+    const float until = std::min(t, t_to_);
+    const float off = t_to_ - kEdgeLeadOnPick;
+    return lean + (BalanceLean(until) - Lean(until)) * (1.0f - Smooth(off, off + 0.15f, t));
   }
 
   // --- Height of the centre of mass -------------------------------------------
@@ -519,7 +531,7 @@ class Synthesizer {
     FootGoal goal;
     LegGoal(side, t, tight_legs, goal.body_ankle, goal.body_rotation);
     const float psi = HeadingAt(t);
-    const float lean = Lean(t);
+    const float lean = BladeLean(side, t);
     const BladeGeometry& blade = avatar_.blade;
     const float zc = blade.glide_point.z;
     auto rocker = [&](float z, Vec3& local, float& pitch_degrees) {

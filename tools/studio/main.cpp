@@ -75,7 +75,7 @@ int Report(int argc, char** argv) {
   }
   std::vector<JumpReport> reports;
   for (AvatarType type : avatars) {
-    const Avatar avatar = BuildAvatar(type, AvatarMeshes::Skip);
+    const Avatar avatar = BuildAvatar(type, AvatarMeshes::Skates);
     for (const ElementId& element : DefaultCatalogue(type)) {
       reports.push_back(MeasureJump(avatar, SynthesizeJump(avatar, element)));
     }

@@ -203,4 +203,38 @@ void main() {
 }
 )";
 
+// Strokes in pixels of the target, origin bottom left; coverage from the edge
+// distances (StrokeCoverage in stroke_tessellator.h).
+const char* const kStrokeVertexShader = R"(
+precision highp float;
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec4 a_edge;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_target_size;
+uniform float u_flip_y;
+out vec4 v_edge;
+out vec4 v_color;
+void main() {
+  vec2 ndc = a_position / u_target_size * 2.0 - 1.0;
+  ndc.y *= u_flip_y;
+  v_edge = a_edge;
+  v_color = a_color;
+  gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+const char* const kStrokeFragmentShader = R"(
+precision highp float;
+in vec4 v_edge;
+in vec4 v_color;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() {
+  float coverage = clamp(v_edge.y - abs(v_edge.x), 0.0, 1.0) *
+                   clamp(v_edge.z, 0.0, 1.0) * clamp(v_edge.w, 0.0, 1.0);
+  vec4 color = v_color * u_color;
+  o_color = vec4(color.rgb, color.a * coverage);
+}
+)";
+
 }  // namespace velmora::engine::render::gles

@@ -13,5 +13,7 @@ extern const char* const kSkyVertexShader;
 extern const char* const kSkyFragmentShader;
 extern const char* const kUiVertexShader;
 extern const char* const kUiFragmentShader;
+extern const char* const kStrokeVertexShader;
+extern const char* const kStrokeFragmentShader;
 
 }  // namespace velmora::engine::render::gles

@@ -227,6 +227,10 @@ struct GlesRenderer::State {
   GLuint ui_program = 0;
   GLint ui_target_size = -1, ui_flip_y = -1, ui_texture = -1;
   GLuint ui_vao = 0, ui_vertices = 0, ui_indices = 0;
+  GLuint stroke_program = 0;
+  GLint stroke_target_size = -1, stroke_flip_y = -1, stroke_color = -1;
+  GLuint stroke_vao = 0, stroke_vertices = 0, stroke_indices = 0;
+  uint64_t stroke_revision = 0;  // of the geometry in the stroke buffers; 0: none kept
 
   GLuint white_texture = 0;
   GLuint bones_texture = 0;
@@ -593,6 +597,31 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(const GlesRendererOptions& op
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(UiVertex, color)));
 
+  state->stroke_program =
+      LinkProgram("", gles::kStrokeVertexShader, gles::kStrokeFragmentShader, error);
+  if (state->stroke_program == 0) return nullptr;
+  state->stroke_target_size = glGetUniformLocation(state->stroke_program, "u_target_size");
+  state->stroke_flip_y = glGetUniformLocation(state->stroke_program, "u_flip_y");
+  state->stroke_color = glGetUniformLocation(state->stroke_program, "u_color");
+  glGenVertexArrays(1, &state->stroke_vao);
+  glGenBuffers(1, &state->stroke_vertices);
+  glGenBuffers(1, &state->stroke_indices);
+  glBindVertexArray(state->stroke_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, state->stroke_vertices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->stroke_indices);
+  {
+    const GLsizei stroke_stride = sizeof(StrokeVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stroke_stride,
+                          reinterpret_cast<const void*>(offsetof(StrokeVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stroke_stride,
+                          reinterpret_cast<const void*>(offsetof(StrokeVertex, edge)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stroke_stride,
+                          reinterpret_cast<const void*>(offsetof(StrokeVertex, color)));
+  }
+
   glGenVertexArrays(1, &state->dynamic_vao);
   glGenBuffers(static_cast<GLsizei>(state->dynamic_buffers.size()), state->dynamic_buffers.data());
   glBindVertexArray(state->dynamic_vao);
@@ -647,6 +676,10 @@ GlesRenderer::~GlesRenderer() {
   glDeleteVertexArrays(1, &s.ui_vao);
   glDeleteBuffers(1, &s.ui_vertices);
   glDeleteBuffers(1, &s.ui_indices);
+  glDeleteProgram(s.stroke_program);
+  glDeleteVertexArrays(1, &s.stroke_vao);
+  glDeleteBuffers(1, &s.stroke_vertices);
+  glDeleteBuffers(1, &s.stroke_indices);
   glDeleteVertexArrays(1, &s.dynamic_vao);
   glDeleteBuffers(static_cast<GLsizei>(s.dynamic_buffers.size()), s.dynamic_buffers.data());
   glDeleteTextures(1, &s.white_texture);
@@ -1083,6 +1116,49 @@ void GlesRenderer::DrawUi(const UiDrawList& list, RenderTargetId target_id) {
     s.stats.triangles += command.index_count / 3;
   }
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void GlesRenderer::DrawStrokes(const StrokeDrawList& list, RenderTargetId target_id) {
+  State& s = *state_;
+  VELMORA_CHECK(s.in_frame);
+  const StrokeGeometry& geometry = list.geometry;
+  if (list.commands.empty() || geometry.indices.empty()) return;
+  const BoundTarget target = s.Bind(target_id);
+  glViewport(0, 0, target.size.x, target.size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(s.stroke_program);
+  glUniform2f(s.stroke_target_size, static_cast<float>(target.size.x),
+              static_cast<float>(target.size.y));
+  glUniform1f(s.stroke_flip_y, target.flip_y ? -1.0f : 1.0f);
+  glBindVertexArray(s.stroke_vao);
+  if (list.revision == 0 || list.revision != s.stroke_revision) {
+    UploadBuffer(GL_ARRAY_BUFFER, s.stroke_vertices,
+                 geometry.vertices.size() * sizeof(StrokeVertex), geometry.vertices.data(),
+                 GL_DYNAMIC_DRAW);
+    UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, s.stroke_indices, geometry.indices.size() * 4,
+                 geometry.indices.data(), GL_DYNAMIC_DRAW);
+    s.stroke_revision = list.revision;
+  }
+  for (const StrokeDrawCommand& command : list.commands) {
+    const bool in_list =
+        static_cast<uint64_t>(command.first_index) + command.index_count <= geometry.indices.size();
+    VELMORA_CHECK(in_list);
+    if (!in_list || command.index_count == 0) continue;
+    const Vec4 color = command.material != nullptr ? EffectiveColor(*command.material) : Vec4(1.0f);
+    glUniform4f(s.stroke_color, color.r, color.g, color.b, color.a);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.index_count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(command.first_index) * 4));
+    ++s.stats.draw_calls;
+    s.stats.triangles += command.index_count / 3;
+  }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

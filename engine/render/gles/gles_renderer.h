@@ -49,6 +49,10 @@ class GlesRenderer final : public Renderer {
   void BeginFrame(IVec2 framebuffer_size) override;
   void RenderView(const ViewDesc& view, const DrawList& draws) override;
   void DrawUi(const UiDrawList& list, RenderTargetId target = RenderTargetId::Window) override;
+  // Uploads the list's geometry only when its revision differs from the last one
+  // uploaded (or is 0).
+  void DrawStrokes(const StrokeDrawList& list,
+                   RenderTargetId target = RenderTargetId::Window) override;
   void EndFrame() override;
   FrameStats Last_frame_stats() const override;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -219,10 +220,19 @@ TEST(HttpClient, ShortBodyOrUnwritableTargetFails) {
   EXPECT_TRUE(fs::is_directory(folder / "occupied"));
 }
 
-TEST(HttpClient, BasicAuthentication) {
-  TestHttpServer server;
+TEST(HttpClient, BasicAuthenticationOnlyOverTls) {
+  test::SelfSignedCertificate certificate;
+  ASSERT_NE(certificate.cert, nullptr);
+  TestFolder folder;
+  const fs::path ca_file = folder / "ca.pem";
+  ASSERT_TRUE(certificate.WriteCertificatePem(ca_file));
+  TestHttpServer server(std::make_unique<httplib::SSLServer>(certificate.cert, certificate.key),
+                        "https");
+  ASSERT_TRUE(server.Server().is_valid());
   const std::string expected = "Basic " + Base64Encode(std::string_view("coach:s3cr:et"));
+  std::atomic<int> requests{0};
   server.Server().Get("/private.txt", [&](const httplib::Request& req, httplib::Response& res) {
+    ++requests;
     if (req.get_header_value("Authorization") != expected) {
       res.status = 401;
       res.set_header("WWW-Authenticate", "Basic realm=\"content\"");
@@ -231,8 +241,9 @@ TEST(HttpClient, BasicAuthentication) {
     res.set_content("granted", "text/plain");
   });
   ASSERT_TRUE(server.Start());
-  TestFolder folder;
-  HttpClient client;
+  HttpClientOptions client_options;
+  client_options.ca_file = ca_file;
+  HttpClient client(client_options);
 
   struct Case {
     const char* user;
@@ -259,6 +270,26 @@ TEST(HttpClient, BasicAuthentication) {
       EXPECT_EQ(ReadText(target), "granted");
     }
   }
+
+  // A login for a plain-HTTP address is refused before anything is sent.
+  TestHttpServer plain;
+  std::atomic<int> plain_requests{0};
+  plain.Server().Get("/private.txt", [&](const httplib::Request&, httplib::Response& res) {
+    ++plain_requests;
+    res.set_content("granted", "text/plain");
+  });
+  ASSERT_TRUE(plain.Start());
+  HttpRequestOptions options;
+  options.user = "coach";
+  options.password = "s3cr:et";
+  const fs::path target = folder / "plain.txt";
+  const HttpRequestId id = client.GetToFile(plain.Url("/private.txt"), target, options);
+  ASSERT_TRUE(PollUntilFinished(client, id));
+  EXPECT_EQ(client.Error(id), HttpError::Insecure_credentials);
+  EXPECT_EQ(client.Error_text(id), "credentials need TLS");
+  EXPECT_EQ(plain_requests.load(), 0);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(target.string() + ".part"));
 }
 
 // Streams `total` bytes in 4 KiB pieces with a pause after each, announcing the length.
@@ -579,6 +610,77 @@ TEST(HttpClient, TlsRequiresTrustedCertificate) {
     EXPECT_EQ(client.State(id), HttpRequestState::Succeeded) << client.Error_text(id);
     EXPECT_EQ(client.Body_text(id), "12");
   }
+}
+
+TEST(HttpClient, ChecksumIsCheckedBeforeTheFileIsReplaced) {
+  const std::string payload = PatternBytes(200 * 1024 + 3);
+  TestHttpServer server;
+  ServePayload(server.Server(), "/archive.zip", payload, true);
+  ASSERT_TRUE(server.Start());
+  TestFolder folder;
+  const fs::path target = folder / "archive.zip";
+  WriteText(target, "old archive");
+  HttpClient client;
+
+  struct Case {
+    std::string sha256;
+    HttpRequestState state;
+  };
+  const std::string right = Sha256Hex(payload);
+  std::string upper = right;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const Case cases[] = {{std::string(64, '0'), HttpRequestState::Failed},
+                        {upper, HttpRequestState::Succeeded}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sha256);
+    HttpRequestOptions options;
+    options.expected_sha256 = c.sha256;
+    const HttpRequestId id = client.GetToFile(server.Url("/archive.zip"), target, options);
+    ASSERT_TRUE(PollUntilFinished(client, id));
+    EXPECT_EQ(client.State(id), c.state);
+    EXPECT_FALSE(fs::exists(target.string() + ".part"));
+    if (c.state == HttpRequestState::Failed) {
+      EXPECT_EQ(client.Error(id), HttpError::Checksum_mismatch);
+      EXPECT_EQ(client.Error_text(id), "checksum mismatch");
+      EXPECT_EQ(ReadText(target), "old archive");
+    } else {
+      EXPECT_TRUE(ReadText(target) == payload);
+    }
+  }
+}
+
+TEST(HttpClient, LowSpeedLimitEndsADeadConnectionBetweenPolls) {
+  TestHttpServer server;
+  // Headers and a first piece, then nothing for far longer than the limit.
+  server.Server().Get("/dead.bin", [&server](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(100000, "application/octet-stream",
+                             [&server](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (offset == 0) {
+                                 const std::string piece(1000, 'x');
+                                 return sink.write(piece.data(), piece.size());
+                               }
+                               server.SleepUnlessStopping(10000);
+                               return false;
+                             });
+  });
+  ASSERT_TRUE(server.Start());
+  TestFolder folder;
+  HttpClient client;
+  HttpRequestOptions options;
+  // The engine averages the speed over its last seconds: 1000 bytes a second stays under
+  // the limit from the start.
+  options.low_speed_limit_bytes = 5000;
+  options.low_speed_time_seconds = 1;
+  const fs::path target = folder / "dead.bin";
+  const auto started = std::chrono::steady_clock::now();
+  const HttpRequestId id = client.GetToFile(server.Url("/dead.bin"), target, options);
+  ASSERT_TRUE(PollUntilFinished(client, id, 5.0));
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(client.Error(id), HttpError::Timed_out);
+  EXPECT_GE(elapsed.count(), 0.9);
+  EXPECT_LT(elapsed.count(), 4.0);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(target.string() + ".part"));
 }
 
 }  // namespace

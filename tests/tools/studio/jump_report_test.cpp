@@ -14,7 +14,7 @@ namespace {
 const Avatar& AvatarFor(AvatarType type) {
   static const std::map<AvatarType, Avatar> avatars = [] {
     std::map<AvatarType, Avatar> built;
-    for (AvatarType t : DefaultAvatars()) built.emplace(t, BuildAvatar(t, AvatarMeshes::Skip));
+    for (AvatarType t : DefaultAvatars()) built.emplace(t, BuildAvatar(t, AvatarMeshes::Skates));
     return built;
   }();
   return avatars.at(type);

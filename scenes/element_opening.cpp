@@ -1,0 +1,142 @@
+#include "scenes/element_opening.h"
+
+#include <cmath>
+#include <utility>
+
+#include "app/environment_manager.h"
+#include "app/level_manager_main.h"
+#include "camera/animation_camera_control.h"
+#include "core/settings_control.h"
+#include "engine/core/diagnostics.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "model/model_figure_skater.h"
+#include "model/models_control.h"
+#include "model/skater_bundle.h"
+#include "presentation/localization_manager.h"
+#include "ui/canvas_dialog.h"
+#include "ui/canvas_fade.h"
+#include "ui/canvas_progress.h"
+#include "viewer/canvas_animations.h"
+#include "viewer/canvas_info.h"
+
+namespace orvant::velmora::scenes {
+namespace {
+
+using modules::generic::CanvasDialog;
+using modules::generic::CanvasFade;
+using modules::generic::DialogState;
+using modules::generic::LocalizationManager;
+
+// The chosen spin (the stored preference) against the spin the skater was made
+// with: the clockwise skater is the mirror image, its base's x scale negative.
+void MirrorForChosenSpin(ModelFigureSkater& skater, FigureSkatingSpin chosen) {
+  engine::Transform* base = skater.Model_base_transform();
+  if (base == nullptr) return;
+  const engine::Vec3 scale = glm::abs(base->Local_scale());
+  const float sign = skater.Spin() == chosen ? 1.0f : -1.0f;
+  base->Local_scale(engine::Vec3(sign * scale.x, scale.y, scale.z));
+  skater.UpdateTrialsLocations();
+}
+
+// The current element becomes the skater's: the menu and a restart see it chosen.
+void ChooseElementOf(ModelsControl& models, const ModelFigureSkater& skater) {
+  ModelFigureSkaterDetails* details = models.Current_model_details();
+  if (details == nullptr) return;
+  details->Avatar(skater.Avatar_type());
+  details->Action(skater.Action());
+  details->Feature(skater.Feature());
+  details->Option(skater.Option());
+}
+
+}  // namespace
+
+void StartAnimationScene(engine::World& world) {
+  ModelsControl* models = ModelsControl::Instance(world);
+  Model* model = models != nullptr ? models->Current_model() : nullptr;
+  if (model == nullptr) return;
+  if (EnvironmentManager* environment = EnvironmentManager::Instance(world))
+    environment->Object().SetActive(true);
+  if (CanvasProgress* progress = CanvasProgress::Instance(world)) progress->Hide();
+  if (CanvasInfo* info = CanvasInfo::Instance(world)) info->Object().SetActive(true);
+  // Showing the player resets its states (paused, ×1, the skin, no trails).
+  if (CanvasAnimations* player = CanvasAnimations::Instance(world)) {
+    if (player->Object().Active_self()) player->ActivatePlayer();
+    player->Object().SetActive(true);
+  }
+  if (LevelManagerMain* level = LevelManagerMain::Instance(world)) {
+    level->SetScreenMode(ScreenMode::Header, ScreenMode::Collapsed_window, 1.0f, {}, [&world] {
+      if (CanvasAnimations* player = CanvasAnimations::Instance(world)) player->AdaptInfoWindow();
+    });
+  }
+  if (AnimationCameraControl* camera = AnimationCameraControl::Instance(world)) {
+    if (!camera->Camera_is_enabled()) camera->EnableCamera();
+    camera->SetOutlookMode(model->starting_outlook_mode);
+    camera->SetMovementMode(MovementMode::Bound, model->Camera_best_view_transform(),
+                            model->Model_center_transform(), model->Model_vertical_axle_transform(),
+                            model->Model_horizontal_axle_transform(), false);
+    camera->FastLookAtTarget(model->Model_forward_transform());
+  }
+}
+
+void ShowOpeningFailure(engine::World& world, const std::string& message) {
+  engine::Log(engine::Severity::Error, message);
+  CanvasDialog* dialog = CanvasDialog::Instance(world);
+  LocalizationManager* localization = LocalizationManager::Instance(world);
+  if (dialog == nullptr || localization == nullptr) return;
+  int order = -1;
+  if (const CanvasFade* fade = CanvasFade::Instance(world)) order = fade->Basic_sorting_order() + 1;
+  dialog->Dialog_state(DialogState::Waiting);
+  dialog->Show(
+      localization->Dialog_bundle_not_opened(),
+      [dialog] {
+        dialog->Hide();
+        dialog->Dialog_state(DialogState::Accepted);
+      },
+      "\n" + message, order);
+}
+
+void BundleOpening::OnStart() {
+  engine::World& world = World();
+  if (!failure_.empty()) {
+    ShowOpeningFailure(world, failure_);
+    return;
+  }
+  std::shared_ptr<engine::bundle::BundleFile> file = std::move(file_);
+  ModelsControl* models = ModelsControl::Instance(world);
+  const engine::bundle::Template* source =
+      file != nullptr && file->Is_loaded() ? file->Default_template() : nullptr;
+  if (models == nullptr || source == nullptr) {
+    ShowOpeningFailure(world, name_ + ": the bundle has no scene");
+    return;
+  }
+  models->model_extras_handler = SkaterExtrasHandler(*source);
+  engine::SceneObject* object = models->InstantiateModel(source);
+  // The handler reads the template, which goes with the file.
+  models->model_extras_handler = nullptr;
+  auto* skater = object != nullptr ? object->GetComponent<ModelFigureSkater>() : nullptr;
+  if (skater == nullptr || skater->Total_animation_time() <= 0.0f) {
+    if (object != nullptr) world.Destroy(object);
+    file->Unload();
+    ShowOpeningFailure(world, name_ + ": the bundle's skater model cannot be made from it");
+    return;
+  }
+  ChooseElementOf(*models, *skater);
+  const ModelFigureSkaterDetails* details = models->Current_model_details();
+  MirrorForChosenSpin(*skater, details != nullptr ? details->Spin() : skater->Spin());
+  if (const SettingsControl* settings = SettingsControl::Instance(world)) {
+    skater->SetQuality(settings->Graphics_quality(),
+                       models->Show_anatomy() ? VisibilityType::Complex : VisibilityType::Model,
+                       false);
+  }
+  const engine::Transform* base = skater->Model_base_transform();
+  skater->CreateModelCollider(base != nullptr ? glm::abs(base->Local_scale()) : engine::Vec3(1.0f));
+  models->Object().SetActive(true);
+  // The instance holds what it draws; the file's share goes back before the renderer does.
+  file->Unload();
+  engine::Log(engine::Severity::Message, "Opened " + name_);
+  StartAnimationScene(world);
+  opened_ = true;
+}
+
+}  // namespace orvant::velmora::scenes
