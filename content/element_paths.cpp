@@ -107,8 +107,17 @@ std::optional<fs::path> ElementPaths::BundlePath(AvatarType avatar_type, FigureS
 std::optional<fs::path> ElementPaths::StripPath(AvatarType avatar_type, FigureSkatingAction action,
                                                 FigureSkatingFeature feature,
                                                 FigureSkatingOption option) const {
-  std::optional<std::string> name = Bundle_name(avatar_type, action, feature, option);
+  // Named after the element, not the bundle: a generation whose bundles are
+  // named after the avatar alone ("0.90") would otherwise give every element of
+  // an avatar one strip file. Elsewhere the two names are the same.
+  if (!Bundle_name(avatar_type, action, feature, option)) return std::nullopt;
+  std::optional<std::string> name = ModelBaseName(avatar_type, action, feature, option);
   if (!name) return std::nullopt;
+  if (!naming_.prefab_suffix.empty()) {
+    *name += ' ';
+    *name += naming_.prefab_suffix;
+  }
+  if (!IsSafeFileName(*name)) return std::nullopt;
   // Only the extension is lower case: the name keeps its case, file systems tell it apart.
   *name += '.';
   *name += strip_extension_;

@@ -7,7 +7,11 @@
 //
 //   <asset bundles folder>/<bundle name>.zip   the downloaded archive
 //   <asset bundles folder>/<bundle name>       the bundle unpacked from it
-//   <slider textures folder>/<bundle name>.<strip extension>   the picture strip
+//   <slider textures folder>/<strip name>.<strip extension>    the picture strip
+//
+// The strip name is the element's own name (ModelBaseName, then the suffix as for the
+// bundle name): the bundle name wherever bundles are named per element, and one file per
+// element in a generation whose bundles are named after the avatar alone.
 //
 // The bundle name: in generation "0.90" the avatar type's member name alone; otherwise
 // "<avatar> <action text> <feature text>", then for an option other than None a space and

@@ -14,6 +14,7 @@
 #include "engine/ui/icon.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "model/model.h"
@@ -21,9 +22,13 @@
 #include "model/models_control.h"
 #include "ui/action_back_control.h"
 #include "ui/dialog_localized_kit.h"
+#include "viewer/canvas_animation_button_frame.h"
+#include "viewer/canvas_animation_marker_collider.h"
+#include "viewer/canvas_animation_scroll_rect.h"
 #include "viewer/canvas_info.h"
 #include "viewer/player_texts.h"
 #include "viewer/player_time_slider.h"
+#include "viewer/textures_manager.h"
 
 namespace orvant::velmora {
 
@@ -140,7 +145,9 @@ int OutlookStateIndex(OutlookMode mode) {
 
 int FramesSliderIndex(float real_time, float frames_ratio, int frame_count) {
   if (frame_count <= 0) return 0;
-  const float raw = real_time * frames_ratio;
+  // A picture's own time selects that picture whatever the rounding of the
+  // product (1.2 s × 10 is 11.99999 in floats).
+  const float raw = real_time * frames_ratio + 1e-3f;
   int index = std::isfinite(raw) ? static_cast<int>(raw) : 0;
   if (index < 0) index = 0;
   if (index >= frame_count) index = frame_count - 1;
@@ -218,6 +225,7 @@ void CanvasAnimations::ActivatePlayer() {
     if (hooks.set_outlook_mode) hooks.set_outlook_mode(model->starting_outlook_mode);
   }
   RepaintItems();
+  if (CanvasAnimationMarkerCollider* marker = animation_marker_collider.Get()) marker->Disable();
   // A model that was initialised before the player was shown gets its slider here.
   if (model != nullptr && !model->Is_initializing()) {
     SetLinearSliderRange(0.0f, model->Total_animation_time());
@@ -315,11 +323,13 @@ void CanvasAnimations::OnClickPlayOrPause(eui::Button* button) {
   Model* model = Current_model();
   if (model == nullptr) return;
   if (activity_state == ActivityState::Play) {
+    StopFramesStrip();
     model->Pause();
     activity_state = ActivityState::Pause;
   } else {
     if (const auto* state = StateAt(speed_button, static_cast<int>(speed_state)))
       model->SetAnimationSpeed(state->Float_parameter);
+    StopFramesStrip();
     model->Play();
     activity_state = ActivityState::Play;
   }
@@ -332,6 +342,7 @@ void CanvasAnimations::Play(eui::Button* button) {
     if (!model->Is_active()) return;
     if (const auto* state = StateAt(speed_button, static_cast<int>(speed_state)))
       model->SetAnimationSpeed(state->Float_parameter);
+    StopFramesStrip();
     model->Play();
   }
   activity_state = ActivityState::Play;
@@ -344,6 +355,7 @@ void CanvasAnimations::Pause(eui::Button* button) {
   Reset(button);
   if (Model* model = Current_model()) {
     if (!model->Is_active()) return;
+    StopFramesStrip();
     model->Pause();
   }
   activity_state = ActivityState::Pause;
@@ -701,6 +713,7 @@ void CanvasAnimations::OnSliderChangedLinear(PlayerTimeSlider* slider) {
   if (slider == nullptr) return;
   Model* model = Current_model();
   if (model == nullptr || !model->Is_active() || model->Is_initializing()) return;
+  if (CanvasAnimationMarkerCollider* marker = animation_marker_collider.Get()) marker->Disable();
   // Only a pointer that still holds the slider keeps the model traced; a change
   // by keys or by a script has no release to wait for and ends paused.
   model->GoToAnimationRealTime(slider->Value(), slider->Is_held()
@@ -739,6 +752,26 @@ void CanvasAnimations::StepAnimation(float seconds) {
 
 // --- frames strip ---
 
+int CanvasAnimations::FramesCountFor(const Model& model) const {
+  const FramesStripLayout layout = FramesStripLayout::FromSettings(
+      SettingsControl::Instance(const_cast<engine::World&>(World())));
+  return FramesSliderFrameCount(model.Total_animation_time(), slider_frames_rate,
+                                layout.Max_frames());
+}
+
+bool CanvasAnimations::Frames_strip_is_moving() const {
+  const CanvasAnimationScrollRect* strip = frames_scroll_rect.Get();
+  return strip != nullptr && strip->Is_moving();
+}
+
+void CanvasAnimations::StopFramesStrip() {
+  if (CanvasAnimationScrollRect* strip = frames_scroll_rect.Get()) {
+    strip->Stop();
+  } else if (CanvasAnimationMarkerCollider* marker = animation_marker_collider.Get()) {
+    marker->Disable();
+  }
+}
+
 void CanvasAnimations::UpdateUIFrameSlider() {
   if (image_frames.empty()) {
     engine::Log(engine::Severity::Error, kFramesEmptyText);
@@ -750,21 +783,257 @@ void CanvasAnimations::UpdateUIFrameSlider() {
     return;
   }
   const float total = model->Total_animation_time();
-  const int count = static_cast<int>(std::floor(total * static_cast<float>(slider_frames_rate)));
+  const int count = static_cast<int>(image_frames.size());
   if (slider_frames_ratio == 0.0f && total > 0.0f)
     slider_frames_ratio = static_cast<float>(count) / total;
   const int index = FramesSliderIndex(model->Real_animation_time(), slider_frames_ratio, count);
-  Vec2 frame_size(0.0f);
-  if (engine::SceneObject* first = image_frames.front().Get()) {
-    if (auto* rect = first->GetComponent<eui::RectTransform>()) frame_size = rect->Rect().Size();
+  CanvasAnimationScrollRect* strip = frames_scroll_rect.Get();
+  // The user's hand moves the strip while it is dragged or snapping.
+  if (strip != nullptr && strip->Is_moving()) return;
+  if (strip != nullptr && strip->Step() > 0.0f) {
+    strip->Scroll_position(strip->Step() * static_cast<float>(index));
+    current_content_position = strip->ContentPosition(strip->Scroll_position());
+    return;
   }
-  const SettingsControl* settings = SettingsControl::Instance(World());
-  const ScreenOrientation orientation =
-      settings ? settings->Screen_target_orientation() : ScreenOrientation::Landscape_left;
-  current_content_position =
-      FramesContentPosition(orientation, frame_size, index, current_content_position);
+  const float step = arranged_step;
+  current_content_position = FramesContentPosition(
+      Is_landscape() ? ScreenOrientation::Landscape_left : ScreenOrientation::Portrait, Vec2(step),
+      index, current_content_position);
   if (eui::RectTransform* content = frames_content_transform.Get())
     content->Anchored_position(current_content_position);
+}
+
+Vec2 CanvasAnimations::GetNearestSliderNormalizedPosition() {
+  const CanvasAnimationMarkerCollider* marker = animation_marker_collider.Get();
+  const int count = static_cast<int>(image_frames.size());
+  const int index =
+      marker ? std::clamp(marker->Slider_frame_index(), 0, std::max(count - 1, 0)) : 0;
+  if (const CanvasAnimationScrollRect* strip = frames_scroll_rect.Get()) {
+    current_content_position = strip->ContentPosition(strip->Step() * static_cast<float>(index));
+  } else {
+    current_content_position = FramesContentPosition(
+        Is_landscape() ? ScreenOrientation::Landscape_left : ScreenOrientation::Portrait,
+        Vec2(arranged_step), index, current_content_position);
+  }
+  return current_content_position;
+}
+
+void CanvasAnimations::StepFramesSlider(int delta) {
+  Model* model = Current_model();
+  if (model == nullptr || !model->Is_active() || model->Is_initializing()) return;
+  if (image_frames.empty()) {
+    StepAnimation(static_cast<float>(delta) * kFrameStep);
+    return;
+  }
+  const int count = static_cast<int>(image_frames.size());
+  const float total = model->Total_animation_time();
+  if (slider_frames_ratio == 0.0f && total > 0.0f)
+    slider_frames_ratio = static_cast<float>(count) / total;
+  const int current = FramesSliderIndex(model->Real_animation_time(), slider_frames_ratio, count);
+  const int next = std::clamp(current + delta, 0, count - 1);
+  CanvasAnimationButtonFrame* frame = image_frames[static_cast<std::size_t>(next)].Get();
+  if (frame == nullptr) return;
+  const float time = frame->Animation_real_time;
+  GoToAnimationTime(time);
+  if (CanvasAnimationMarkerCollider* marker = animation_marker_collider.Get())
+    marker->Take(next, time);
+  if (CanvasAnimationScrollRect* strip = frames_scroll_rect.Get()) {
+    strip->Scroll_position(strip->Step() * static_cast<float>(next));
+    current_content_position = strip->ContentPosition(strip->Scroll_position());
+  }
+}
+
+namespace {
+
+const char* FrameTypeName(FrameVisualizationType type) {
+  switch (type) {
+    case FrameVisualizationType::Empty:
+      return "Empty";
+    case FrameVisualizationType::Image:
+      return "Image";
+    case FrameVisualizationType::Null:
+      break;
+  }
+  return "Null";
+}
+
+}  // namespace
+
+void CanvasAnimations::CreateFramesSlider(Model* model) {
+  // The items go; the strip texture stays: it is the one the new items show.
+  if (!image_frames.empty() || !empty_first_frames.empty() || !empty_last_frames.empty())
+    ClearFrames();
+  if (model == nullptr) return;
+  eui::RectTransform* content = panel_slider_content_transform.Get();
+  if (content == nullptr) content = frames_content_transform.Get();
+  if (content == nullptr || !empty_frame_template || !image_frame_template) {
+    engine::Log(engine::Severity::Error, "the frames strip has no content or item templates");
+    return;
+  }
+  const int count = FramesCountFor(*model);
+  if (count == 0) return;
+  const float total = model->Total_animation_time();
+  const float ratio = total / static_cast<float>(count);
+  auto make = [&](const std::function<CanvasAnimationButtonFrame*(engine::SceneObject&)>& maker,
+                  FrameVisualizationType type, const char* group, int index) {
+    CanvasAnimationButtonFrame* item = maker(content->Object());
+    if (item == nullptr) return engine::WeakRef<CanvasAnimationButtonFrame>();
+    item->Frame_type = type;
+    item->Object().Name(std::string(FrameTypeName(type)) + group + std::to_string(index) + "]");
+    return item->Weak<CanvasAnimationButtonFrame>();
+  };
+  for (int j = 0; j < empty_frames_maximum_amount; ++j)
+    empty_first_frames.push_back(
+        make(empty_frame_template, FrameVisualizationType::Empty, " First [", j));
+  for (int i = 0; i < count; ++i) {
+    engine::WeakRef<CanvasAnimationButtonFrame> item =
+        make(image_frame_template, FrameVisualizationType::Image, " [", i);
+    if (CanvasAnimationButtonFrame* frame = item.Get()) {
+      frame->Slider_frame_index = i;
+      frame->Animation_real_time =
+          TexturesManager::GetRealCurrentAnimationTime(total, count, i, ratio);
+    }
+    image_frames.push_back(item);
+  }
+  for (int j = 0; j < empty_frames_maximum_amount; ++j)
+    empty_last_frames.push_back(
+        make(empty_frame_template, FrameVisualizationType::Empty, " Last [", j));
+  arranged_step = 0.0f;
+  FitFramesStrip();
+  if (layout_applied) PlaceBars();
+}
+
+void CanvasAnimations::InitializeFramesSliderSpecifiedImage(engine::render::TextureId main_texture,
+                                                            engine::IVec2 texture_size,
+                                                            int slider_frame_index,
+                                                            float animation_real_time) {
+  if (image_frames.empty() || main_texture == engine::render::TextureId::Null) return;
+  if (slider_frame_index < 0 || static_cast<std::size_t>(slider_frame_index) >= image_frames.size())
+    return;
+  CanvasAnimationButtonFrame* frame =
+      image_frames[static_cast<std::size_t>(slider_frame_index)].Get();
+  if (frame == nullptr || texture_size.x <= 0 || texture_size.y <= 0) return;
+  frame->Slider_frame_index = slider_frame_index;
+  frame->Animation_real_time = animation_real_time;
+  if (eui::Text* text = frame->Frame_time_text.Get())
+    text->Content(std::to_string(slider_frame_index + 1));
+  eui::RawImage* image = frame->Frame_raw_image.Get();
+  if (image == nullptr) return;
+  const FramesStripLayout layout =
+      FramesStripLayout::FromSettings(SettingsControl::Instance(World()));
+  const engine::IVec2 cell = layout.CellPosition(texture_size, slider_frame_index);
+  const auto w = static_cast<float>(texture_size.x);
+  const auto h = static_cast<float>(texture_size.y);
+  image->texture = main_texture;
+  image->uv_rect =
+      engine::Vec4(static_cast<float>(cell.x) / w, static_cast<float>(cell.y) / h,
+                   static_cast<float>(layout.cell.x) / w, static_cast<float>(layout.cell.y) / h);
+}
+
+void CanvasAnimations::DestroyFramesSlider(bool rebuild_layout) {
+  ClearFrames();
+  // The strip's pictures are no longer shown: their texture goes too.
+  if (TexturesManager* textures = TexturesManager::Instance(World()))
+    textures->DestroyUnusedTexturesInMemory(!textures->Is_recording());
+  if (rebuild_layout && layout_applied) PlaceBars();
+}
+
+void CanvasAnimations::ClearFrames() {
+  slider_frames_ratio = 0.0f;
+  StopFramesStrip();
+  eui::RectTransform* content = panel_slider_content_transform.Get();
+  if (content == nullptr) content = frames_content_transform.Get();
+  if (content != nullptr) {
+    std::vector<engine::Transform*> children = content->Transform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      engine::SceneObject& child = (*it)->Object();
+      child.SetActive(false);
+      World().Destroy(&child);
+    }
+    content->Size_delta(Vec2(0.0f));
+    content->Anchored_position(Vec2(0.0f));
+  }
+  image_frames.clear();
+  empty_first_frames.clear();
+  empty_last_frames.clear();
+  current_content_position = Vec2(0.0f);
+  arranged_step = 0.0f;
+  if (CanvasAnimationScrollRect* strip = frames_scroll_rect.Get())
+    strip->Configure(strip->Vertical(), 0.0f, 0);
+}
+
+void CanvasAnimations::FitFramesStrip() {
+  eui::RectTransform* bar = panel_bar_slider_frames_rect_transform.Get();
+  if (bar == nullptr) return;
+  const bool landscape = Is_landscape();
+  const Vec2 size = bar->Size_delta();
+  const float step = landscape ? size.x : size.y;
+  if (step <= 0.0f) return;
+  if (step == arranged_step && landscape == arranged_vertical) return;
+  arranged_step = step;
+  arranged_vertical = landscape;
+  ArrangeFrames();
+}
+
+void CanvasAnimations::ArrangeFrames() {
+  const float step = arranged_step;
+  const bool vertical = arranged_vertical;
+  auto along = [vertical](float offset) {
+    return vertical ? Vec2(0.0f, offset) : Vec2(offset, 0.0f);
+  };
+  auto place = [&](const engine::WeakRef<CanvasAnimationButtonFrame>& weak, float offset) {
+    CanvasAnimationButtonFrame* item = weak.Get();
+    if (item == nullptr) return;
+    eui::RectTransform* rect = item->Frame_rect_transform.Get();
+    if (rect == nullptr) rect = item->Object().GetComponent<eui::RectTransform>();
+    if (rect == nullptr) return;
+    // Centred on the content's origin, which stands under the marker.
+    rect->Anchor_min(Vec2(0.5f));
+    rect->Anchor_max(Vec2(0.5f));
+    rect->Pivot(Vec2(0.5f));
+    rect->Size_delta(Vec2(step));
+    rect->Anchored_position(along(offset));
+    item->Box_collider_center = Vec2(0.0f);
+    item->Box_collider_size = Vec2(step);
+  };
+  const int count = static_cast<int>(image_frames.size());
+  for (int i = 0; i < count; ++i)
+    place(image_frames[static_cast<std::size_t>(i)], static_cast<float>(i) * step);
+  for (std::size_t j = 0; j < empty_first_frames.size(); ++j)
+    place(empty_first_frames[j], -static_cast<float>(j + 1) * step);
+  for (std::size_t j = 0; j < empty_last_frames.size(); ++j)
+    place(empty_last_frames[j], static_cast<float>(static_cast<std::size_t>(count) + j) * step);
+  if (eui::RectTransform* content = panel_slider_content_transform.Get()
+                                        ? panel_slider_content_transform.Get()
+                                        : frames_content_transform.Get()) {
+    content->Anchor_min(Vec2(0.5f));
+    content->Anchor_max(Vec2(0.5f));
+    content->Pivot(Vec2(0.5f));
+    content->Size_delta(Vec2(step));
+  }
+  if (CanvasAnimationScrollRect* strip = frames_scroll_rect.Get()) {
+    strip->Configure(vertical, step, count);
+    if (!strip->Is_moving() && count > 0) {
+      // The picture under the marker stays there in the new geometry.
+      Model* model = Current_model();
+      const float total = model ? model->Total_animation_time() : 0.0f;
+      if (slider_frames_ratio == 0.0f && total > 0.0f)
+        slider_frames_ratio = static_cast<float>(count) / total;
+      const int index =
+          model ? FramesSliderIndex(model->Real_animation_time(), slider_frames_ratio, count) : 0;
+      strip->Scroll_position(step * static_cast<float>(index));
+      current_content_position = strip->ContentPosition(strip->Scroll_position());
+    }
+  }
+  if (CanvasAnimationMarkerCollider* marker = animation_marker_collider.Get()) {
+    if (eui::RectTransform* rect = marker->marker_rect_transform.Get()) {
+      rect->Anchor_min(Vec2(0.5f));
+      rect->Anchor_max(Vec2(0.5f));
+      rect->Pivot(Vec2(0.5f));
+      rect->Anchored_position(Vec2(0.0f));
+      rect->Size_delta(Vec2(step));
+    }
+  }
 }
 
 // --- repaint ---
@@ -797,8 +1066,8 @@ void CanvasAnimations::HandleKeys() {
   }
   using engine::Key;
   if (input.Pressed(Key::Space)) OnClickPlayOrPause(nullptr);
-  if (input.Pressed(Key::Left)) StepAnimation(-kFrameStep);
-  if (input.Pressed(Key::Right)) StepAnimation(kFrameStep);
+  if (input.Pressed(Key::Left)) StepFramesSlider(-1);
+  if (input.Pressed(Key::Right)) StepFramesSlider(1);
   if (input.Pressed(Key::Home)) GoToAnimationTime(0.0f);
   if (input.Pressed(Key::End)) {
     if (Model* model = Current_model()) GoToAnimationTime(model->Total_animation_time());
@@ -905,6 +1174,7 @@ void CanvasAnimations::PlaceBars() {
   Show(frames_bar, l.frames > kHiddenReveal);
   Show(curtain, l.curtain > kHiddenReveal);
   Show(panel_fullscreen_shadows_rect_transform.Get(), Screen_mode() == ScreenMode::Fullscreen);
+  FitFramesStrip();
   UpdateUIScreenModeIcon();
   AdaptInfoWindow();
 }

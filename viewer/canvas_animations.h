@@ -10,9 +10,12 @@
 // level's screen modes (through PlayerHooks), and the model's callbacks move its
 // slider back. Its bars follow the main level's screen layout.
 //
-// The frames strip's bar is laid out and stays empty until the strip is built:
-// Has_frames_slider is false, so expanding stops at Half_expanded_window.
+// The frames strip (CreateFramesSlider, filled from the element's picture strip
+// by the textures manager) scrolls in its bar beside the view: up the bar in
+// landscape, along it in portrait. Until it is built Has_frames_slider is false
+// and expanding stops at Half_expanded_window.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "engine/core/instance_component.h"
 #include "engine/core/math.h"
 #include "engine/core/weak_ref.h"
+#include "engine/render/render_types.h"
 #include "engine/ui/color_transition.h"
 #include "model/model_links.h"
 #include "model/models_control_links.h"
@@ -43,6 +47,9 @@ namespace orvant::velmora {
 
 namespace engine = ::velmora::engine;
 
+class CanvasAnimationButtonFrame;
+class CanvasAnimationMarkerCollider;
+class CanvasAnimationScrollRect;
 class Model;
 class PlayerTimeSlider;
 namespace modules::generic {
@@ -137,6 +144,16 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   engine::WeakRef<engine::ui::RectTransform> image_expand_or_collapse_transform;
   engine::WeakRef<engine::ui::RectTransform> image_for_additional_buttons;
   engine::WeakRef<engine::ui::RectTransform> frames_content_transform;
+  // The frames strip: its scroll view, the marker across it and the parent of
+  // every item (the strip's content).
+  engine::WeakRef<CanvasAnimationScrollRect> frames_scroll_rect;
+  engine::WeakRef<CanvasAnimationMarkerCollider> animation_marker_collider;
+  engine::WeakRef<engine::ui::RectTransform> panel_slider_content_transform;
+  // The two item templates: each makes one item under `parent`.
+  std::function<CanvasAnimationButtonFrame*(engine::SceneObject& parent)> empty_frame_template;
+  std::function<CanvasAnimationButtonFrame*(engine::SceneObject& parent)> image_frame_template;
+  // The pointer is on a part of the player that keeps it from the 3D view.
+  bool pointer_is_over_menu = false;
   engine::WeakRef<modules::generic::ActionBackControl> action_back_control;
 
   int slider_frames_rate = 10;  // picture frames a second of animation in the strip
@@ -217,6 +234,31 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   void UpdateUILinearSlider(bool force_slider_changes = true);
   void UpdateUIFrameSlider();
   void RepaintItems();
+
+  // --- frames strip ---
+  // Empty items, one picture item for each of the model's pictures, empty items.
+  void CreateFramesSlider(Model* model);
+  // Picture `slider_frame_index` shows its cell of `main_texture` (of
+  // `texture_size` pixels) and stands for `animation_real_time`.
+  void InitializeFramesSliderSpecifiedImage(engine::render::TextureId main_texture,
+                                            engine::IVec2 texture_size, int slider_frame_index,
+                                            float animation_real_time);
+  void DestroyFramesSlider(bool rebuild_layout);
+  // Places the items along the strip, a bar's breadth apart.
+  void ArrangeFrames();
+  // The content position that puts the marker's picture under the marker;
+  // kept as the current content position.
+  engine::Vec2 GetNearestSliderNormalizedPosition();
+  // Seeks the paused model `delta` pictures on and snaps the strip there
+  // (wheel steps, arrow keys); with no strip the arrows step kFrameStep.
+  void StepFramesSlider(int delta);
+  // The pictures of the strip now (picture i at index i).
+  int Frames_count() const { return static_cast<int>(image_frames.size()); }
+  const std::vector<engine::WeakRef<CanvasAnimationButtonFrame>>& Image_frames() const {
+    return image_frames;
+  }
+  // The model's picture count (capped at the strip's capacity).
+  int FramesCountFor(const Model& model) const;
   void AdaptInfoWindow();
 
   float GetCurrentTrailTimeIntervalRatio(float speed) const;
@@ -231,7 +273,7 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   void UpdateLinearSlider(bool force_changes) override { UpdateUILinearSlider(force_changes); }
   bool Has_frames_slider() const override { return !image_frames.empty(); }
   void UpdateFramesSlider() override { UpdateUIFrameSlider(); }
-  bool Frames_strip_is_moving() const override { return false; }
+  bool Frames_strip_is_moving() const override;
   // --- CameraPlayerLink ---
   bool Sliders_are_moving() const override;
   // --- MainLevelPlayerLink ---
@@ -260,6 +302,13 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   void SetIconRotation(engine::WeakRef<engine::ui::Icon>& icon, float degrees);
   void ApplySpeed(SpeedState state);
   void PlaceBars();
+  // Stops the strip's movement and switches its marker off.
+  void StopFramesStrip();
+  // Destroys every item of the strip (the textures are the caller's).
+  void ClearFrames();
+  // The strip's axis and step from the bar as it stands; arranged again when
+  // they changed.
+  void FitFramesStrip();
 
   ActivityState activity_state = ActivityState::Pause;
   SpeedState speed_state = SpeedState::Play;
@@ -269,7 +318,11 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   FeetState feet_state = FeetState::Invisible;
   engine::Vec2 current_content_position{0.0f};
   // The picture frames of the strip; empty until the strip is built.
-  std::vector<engine::WeakRef<engine::SceneObject>> image_frames;
+  std::vector<engine::WeakRef<CanvasAnimationButtonFrame>> image_frames;
+  std::vector<engine::WeakRef<CanvasAnimationButtonFrame>> empty_first_frames;
+  std::vector<engine::WeakRef<CanvasAnimationButtonFrame>> empty_last_frames;
+  float arranged_step = 0.0f;
+  bool arranged_vertical = true;
   float slider_min_value = 0.0f;
   float slider_max_value = 0.0f;
   float slider_frames_ratio = 0.0f;

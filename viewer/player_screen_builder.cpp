@@ -10,16 +10,22 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/icon.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "ui/action_back_control.h"
 #include "ui/canvas_item_state.h"
 #include "ui/ui_building.h"
 #include "ui/ui_style.h"
+#include "viewer/canvas_animation_button_frame.h"
+#include "viewer/canvas_animation_marker_collider.h"
+#include "viewer/canvas_animation_scroll_rect.h"
 #include "viewer/canvas_animations.h"
 #include "viewer/canvas_info.h"
 #include "viewer/player_curtain_handle.h"
 #include "viewer/player_time_slider.h"
+#include "viewer/textures_manager.h"
 
 namespace orvant::velmora {
 
@@ -49,6 +55,11 @@ constexpr float kIconSize = 64.0f;
 constexpr float kTimeTextSize = 36.0f;
 constexpr float kInfoTextSize = 60.0f;
 constexpr float kFaceInset = 10.0f;
+constexpr Vec4 kFrameEmpty{0.10f, 0.11f, 0.13f, 1.0f};
+constexpr Vec4 kFramePicture{0.14f, 0.15f, 0.18f, 1.0f};
+constexpr float kFrameInset = 4.0f;
+constexpr float kFrameNumberSize = 22.0f;
+constexpr float kMarkerEdge = 4.0f;
 
 // A toggle that is on shows its icon in the accent colour, one that is off
 // dims it; both brighten under the pointer and darken when pressed.
@@ -118,6 +129,49 @@ void Bind(eui::Button* button, std::function<void()> action) {
   button->On_click().AddListener(std::move(action));
 }
 
+// One item of the frames strip: a dark cell, and for a picture its cell of the
+// strip and its number in the bottom left corner.
+CanvasAnimationButtonFrame* MakeFrameItem(engine::World& world, SceneObject& parent, bool picture) {
+  SceneObject* item = Box(world, picture ? "Image" : "Empty", &parent, Vec2(0.5f), Vec2(100.0f));
+  AddImage(item, picture ? kFramePicture : kFrameEmpty, true);
+  auto* frame = item->AddComponent<CanvasAnimationButtonFrame>();
+  frame->Frame_rect_transform = &Rect(item);
+  if (!picture) return frame;
+  SceneObject* image_object = Stretch(world, "Picture", item, kFrameInset);
+  auto* image = image_object->AddComponent<eui::RawImage>();
+  image->Raycast_target(false);
+  frame->Frame_raw_image = image;
+  SceneObject* number = Stretch(world, "Number", item, kFrameInset + 4.0f);
+  eui::Text* text = AddText(number, kFrameNumberSize);
+  text->Alignment(eui::TextAnchor::Lower_left);
+  text->Color(style::kText);
+  frame->Frame_time_text = text;
+  frame->Text_rect_transform = &Rect(number);
+  return frame;
+}
+
+// The marker: an accent frame across the strip's centre, drawn over the pictures.
+CanvasAnimationMarkerCollider* MakeMarker(engine::World& world, SceneObject* frames) {
+  SceneObject* marker = Box(world, "Animation Marker", frames, Vec2(0.5f), Vec2(100.0f));
+  const Vec2 mins[] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}};
+  const Vec2 maxs[] = {{1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+  const Vec2 sizes[] = {
+      {0.0f, kMarkerEdge}, {0.0f, kMarkerEdge}, {kMarkerEdge, 0.0f}, {kMarkerEdge, 0.0f}};
+  const char* names[] = {"Edge Bottom", "Edge Top", "Edge Left", "Edge Right"};
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* edge = Stretch(world, names[i], marker);
+    eui::RectTransform& rect = Rect(edge);
+    rect.Anchor_min(mins[i]);
+    rect.Anchor_max(maxs[i]);
+    rect.Pivot(Vec2(0.5f));
+    rect.Size_delta(sizes[i]);
+    AddImage(edge, style::kAccent, false);
+  }
+  auto* collider = marker->AddComponent<CanvasAnimationMarkerCollider>();
+  collider->marker_rect_transform = &Rect(marker);
+  return collider;
+}
+
 CanvasInfo* BuildInfoCanvas(engine::World& world) {
   SceneObject* object = MakeCanvasObject(world, "Canvas Info", kSortingPlayerInfo);
   SceneObject* work_area = Stretch(world, "Work Area", object);
@@ -156,7 +210,8 @@ PlayerScreen BuildPlayerScreen(engine::World& world) {
   // Drawn in this order: the parts that slide out from under the main bar come first.
   SceneObject* curtain = Bar(world, "Panel Expand Or Collapse", object, kCurtain);
   SceneObject* frames = Bar(world, "Panel Bar Slider Frames", object, kBarFrames);
-  SceneObject* frames_content = Stretch(world, "Frames Content", frames);
+  SceneObject* frames_content = Box(world, "Frames Content", frames, Vec2(0.5f), Vec2(0.0f));
+  frames->AddComponent<eui::RectMask>();
   SceneObject* additional = Bar(world, "Panel Bar Additional Buttons", object, kBarAdditional);
   SceneObject* slider_bar = Bar(world, "Panel Bar Slider Linear", object, kBar);
   SceneObject* main = Bar(world, "Panel Bar Main Buttons", object, kBar);
@@ -254,6 +309,19 @@ PlayerScreen BuildPlayerScreen(engine::World& world) {
   player->panel_fullscreen_shadows_rect_transform = &Rect(shadows);
   player->panel_slider_rect_transform = &Rect(slider_area);
   player->frames_content_transform = &Rect(frames_content);
+  player->panel_slider_content_transform = &Rect(frames_content);
+  auto* strip = frames->AddComponent<CanvasAnimationScrollRect>();
+  strip->content = &Rect(frames_content);
+  strip->viewport = &Rect(frames);
+  player->frames_scroll_rect = strip;
+  player->animation_marker_collider = MakeMarker(world, frames);
+  engine::World* w = &world;
+  player->empty_frame_template = [w](SceneObject& parent) {
+    return MakeFrameItem(*w, parent, false);
+  };
+  player->image_frame_template = [w](SceneObject& parent) {
+    return MakeFrameItem(*w, parent, true);
+  };
   player->image_expand_or_collapse_transform = &Rect(curtain);
   player->image_for_additional_buttons = &Rect(additional);
   player->button_make_full_screen = screen.button;
@@ -326,6 +394,13 @@ PlayerScreen BuildPlayerScreen(engine::World& world) {
   player->portrait_metrics.additional_bar = 0.07f;
   player->portrait_metrics.frames_bar = 0.12f;
   player->portrait_metrics.curtain = 0.03f;
+
+  // The strip's pictures: recorded, stored and read back by the textures manager.
+  if (TexturesManager::Instance(world) == nullptr) {
+    built.textures = world.CreateObject("Textures Manager")->AddComponent<TexturesManager>();
+  } else {
+    built.textures = TexturesManager::Instance(world);
+  }
 
   auto* back = object->AddComponent<modules::generic::ActionBackControl>();
   player->action_back_control = back;

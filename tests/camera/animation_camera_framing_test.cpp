@@ -66,7 +66,7 @@ struct Moment {
 TEST(AnimationCameraFraming, EveryElementAndAvatarFillsTheViewAtTakeOffInTheAirAndAtLanding) {
   const engine::IVec2 screens[] = {{1280, 720}, {720, 1280}};
   // The sanitizer pass takes every fifth element of the catalogue.
-  const int stride = velmora::test::kSanitizedBuild ? 5 : 1;
+  const int stride = ::velmora::test::kSanitizedBuild ? 5 : 1;
   int checked = 0;
   int expected = 0;
   int index = 0;
@@ -117,7 +117,9 @@ TEST(AnimationCameraFraming, EveryElementAndAvatarFillsTheViewAtTakeOffInTheAirA
     }
   }
   EXPECT_EQ(checked, expected);
-  if (stride == 1) EXPECT_EQ(checked, 3 * 75);
+  if (stride == 1) {
+    EXPECT_EQ(checked, 3 * 75);
+  }
   std::printf("skater height in the view: %.2f to %.2f\n", least, most);
 }
 
@@ -127,7 +129,7 @@ TEST(AnimationCameraFraming, EveryPresetKeepsTheSkaterInTheAirInTheView) {
   const char* keys[] = {"Dummy-Axel-4", "Man-Lutz-4", "Woman-Salchow-3"};
   const engine::IVec2 screens[] = {{1280, 720}, {720, 1280}};
   // The sanitizer pass takes the one long jump of the man.
-  const std::span<const char* const> chosen = velmora::test::kSanitizedBuild
+  const std::span<const char* const> chosen = ::velmora::test::kSanitizedBuild
                                                   ? std::span<const char* const>(keys + 1, 1)
                                                   : std::span<const char* const>(keys);
   for (const char* key : chosen) {

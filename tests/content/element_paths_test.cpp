@@ -146,6 +146,23 @@ TEST(ElementPaths, GenerationRulesAndSuffixes) {
   EXPECT_EQ(ModelBaseName(AvatarType::Man, FigureSkatingAction::Axel,
                           FigureSkatingFeature::Jump_3_Turns, FigureSkatingOption::None),
             "Man AXEL 3 Turns");
+  // ... but every element keeps a strip of its own, or all of the avatar's
+  // elements would read one another's pictures.
+  EXPECT_EQ(old.StripPath(AvatarType::Man, FigureSkatingAction::Axel,
+                          FigureSkatingFeature::Jump_3_Turns, FigureSkatingOption::None),
+            fs::path("/data/Sliders/Man AXEL 3 Turns.jpg"));
+  std::set<fs::path> strips;
+  for (FigureSkatingAction action : kActions) {
+    for (FigureSkatingFeature feature : kFeatures) {
+      for (FigureSkatingOption option : kOptions) {
+        if (const auto strip = old.StripPath(AvatarType::Woman, action, feature, option)) {
+          EXPECT_EQ(strip->parent_path(), fs::path("/data/Sliders"));
+          EXPECT_TRUE(strips.insert(*strip).second) << "shared strip " << *strip;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(strips.size(), 6u * 6u * 3u);
 
   const ElementPaths suffixed = Paths({"1.00", "HD"});
   EXPECT_EQ(

@@ -240,7 +240,7 @@ TEST(FileDownloader, KilledMidWriteNeverLeavesAHalfArchive) {
     SCOPED_TRACE(host);
     // Fifty rounds a host: a hundred kills at random points over the two servers (ten a
     // host in the sanitizer pass, where each transfer is several times slower).
-    const int rounds = velmora::test::kSanitizedBuild ? 10 : 50;
+    const int rounds = ::velmora::test::kSanitizedBuild ? 10 : 50;
     for (int round = 0; round < rounds; ++round) {
       testing::WriteFile(target, "old archive");
       std::error_code ignored;

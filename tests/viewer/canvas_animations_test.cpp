@@ -553,6 +553,9 @@ TEST(PlayerFramesStrip, LastInstantSelectsTheLastPicture) {
   EXPECT_EQ(FramesSliderIndex(-1.0f, ratio, n), 0);
   EXPECT_EQ(FramesSliderIndex(1.0f, ratio, n), 9);
   EXPECT_EQ(FramesSliderIndex(1.0f, ratio, 0), 0);
+  // A picture's own time is that picture, though 1.2f × 10 falls short of 12 in floats.
+  EXPECT_EQ(FramesSliderIndex(1.2f, 10.0f, 44), 12);
+  EXPECT_EQ(FramesSliderIndex(1.19f, 10.0f, 44), 11);
 }
 
 TEST_F(PlayerScreen, FramesUpdateWithoutPicturesChangesNothing) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "camera/recording_camera_control.h"
+#include "content/folders_manager.h"
 #include "engine/bundle/bundle_file.h"
 #include "engine/bundle/bundle_loader.h"
 #include "engine/platform/image_codec.h"
@@ -27,9 +29,11 @@
 #include "tools/studio/element.h"
 #include "tools/studio/jump_bundle.h"
 #include "tools/studio/jump_synthesis.h"
+#include "ui/overlay_builder.h"
 #include "viewer/canvas_animations.h"
 #include "viewer/canvas_info.h"
 #include "viewer/player_screen_builder.h"
+#include "viewer/textures_manager.h"
 
 namespace orvant::velmora {
 namespace {
@@ -66,11 +70,12 @@ class PlayerScreenPixels : public ::velmora::test::HeadlessGlTest {
     world_.reset();
     file_.reset();
     renderer_.reset();
+    if (!data_.empty()) std::filesystem::remove_all(data_);
   }
 
   // The skater at the origin seen from its left, the player's bars in the
   // collapsed window, and a speed flash half way.
-  Picture Shoot(engine::IVec2 size, const char* name) {
+  Picture Shoot(engine::IVec2 size, const char* name, bool expanded_with_strip = false) {
     world_ = std::make_unique<engine::World>();
     scope_ = std::make_unique<engine::World::Scope>(*world_);
     world_->Input().window_size = size;
@@ -109,13 +114,48 @@ class PlayerScreenPixels : public ::velmora::test::HeadlessGlTest {
     }
     PlayerScreen built = BuildPlayerScreen(*world_);
     player_ = built.player;
-    player_->hooks.current_screen_mode = [] { return ScreenMode::Collapsed_window; };
+    const ScreenMode mode =
+        expanded_with_strip ? ScreenMode::Expanded_window : ScreenMode::Collapsed_window;
+    player_->hooks.current_screen_mode = [mode] { return mode; };
     world_->Frame(1.0f / 60.0f);
     ScreenLayout layout;
     layout.header = 0.0f;
     layout.bars = 1.0f;
     layout.curtain = 1.0f;
+    if (expanded_with_strip) {
+      // The strip recorded on the device, then read back into the player.
+      data_ = std::filesystem::temp_directory_path() /
+              ("velmora_player_strip_" + std::to_string(size.x) + "x" + std::to_string(size.y));
+      std::filesystem::remove_all(data_);
+      auto* folders = world_->CreateObject("Folders")->AddComponent<FoldersManager>();
+      folders->persistent_data_folder = data_;
+      engine::SceneObject* rig = world_->CreateObject("Recording Camera");
+      auto* recording_camera = rig->AddComponent<render::Camera>();
+      recording_camera->Clear_mode(render::ClearMode::Solid_color);
+      recording_camera->Background_color(Vec4(0.80f, 0.86f, 0.92f, 1.0f));
+      rig->AddComponent<RecordingCameraControl>()->main_camera = recording_camera;
+      BuildProgressCanvas(*world_);
+      bool done = false;
+      built.textures->OpenFramesSliderTexture(*control->Current_model(), {}, {},
+                                              [&done] { done = true; });
+      for (int i = 0; i < 300 && !done; ++i) {
+        world_->Frame(1.0f / 60.0f);
+        // Half way: the progress overlay over the player, for a person to look at.
+        if (i == 22) Save(renderer_->ReadPixels(), std::string("progress_") + name);
+      }
+      EXPECT_TRUE(done);
+      EXPECT_TRUE(player_->Has_frames_slider());
+      layout.additional = 1.0f;
+      layout.frames = 1.0f;
+      Model* model = control->Current_model();
+      model->GoToAnimationRealTime(1.2f, ModelAnimationState::Paused);
+      world_->Frame(1.0f / 60.0f);
+      const Vec3 center = model->Model_center_transform()->Position();
+      camera->Transform().Position(center + Vec3(-8.0f, 0.6f, 0.0f));
+      camera->Transform().LookAt(center, Vec3(0.0f, 1.0f, 0.0f));
+    }
     player_->ApplyScreenLayout(layout);
+    if (expanded_with_strip) player_->UpdateUIFrameSlider();
     player_->RepaintItems();
     for (int i = 0; i < 20; ++i) world_->Frame(1.0f / 60.0f);
     player_->OnClickSpeed(nullptr);
@@ -123,19 +163,24 @@ class PlayerScreenPixels : public ::velmora::test::HeadlessGlTest {
     for (int i = 0; i < 30; ++i) world_->Frame(1.0f / 60.0f);
 
     Picture picture{renderer_->ReadPixels()};
+    Save(picture.image, name);
+    return picture;
+  }
+
+  void Save(const render::Image& image, const std::string& name) {
     engine::platform::Image png;
-    png.width = picture.image.width;
-    png.height = picture.image.height;
+    png.width = image.width;
+    png.height = image.height;
     png.channels = 4;
-    png.pixels = picture.image.pixels;
+    png.pixels = image.pixels;
     const char* folder = std::getenv("VELMORA_PICTURES_DIR");
     const std::filesystem::path path =
         (folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path()) / name;
     engine::platform::EncodePngFile(png, path);
     RecordProperty("picture", path.string());
-    return picture;
   }
 
+  std::filesystem::path data_;
   std::unique_ptr<bundle::BundleFile> file_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::World::Scope> scope_;
@@ -165,6 +210,23 @@ TEST_F(PlayerScreenPixels, PortraitBarsLieAlongTheBottom) {
   EXPECT_GT(p.Differing(0, 1100, 720, 1280, bottom, 0.3f), 2500) << "icons and times";
   EXPECT_LT(p.Differing(0, 0, 720, 80, kSky), 200) << "the top of the view is clear";
   EXPECT_GT(p.Differing(100, 200, 620, 1050, kSky), 3000) << "the skater";
+}
+
+TEST_F(PlayerScreenPixels, ExpandedLandscapeShowsTheStripBesideTheView) {
+  const Picture p = Shoot({1280, 720}, "velmora_player_strip_1280x720.png", true);
+  ASSERT_EQ(p.image.width, 1280);
+  // The frames bar (15 % of the width) left of the additional buttons holds
+  // the pictures of the skater on their light background.
+  const Vec4 background{0.80f, 0.86f, 0.92f, 1.0f};
+  EXPECT_GT(p.Differing(1000, 0, 1060, 720, Vec4(0.06f, 0.07f, 0.09f, 1.0f), 0.6f), 20000)
+      << "light pictures in the dark bar";
+  EXPECT_GT(p.Differing(960, 200, 1080, 520, background, 0.25f), 500) << "the skater in them";
+}
+
+TEST_F(PlayerScreenPixels, ExpandedPortraitShowsTheStripAlongTheBars) {
+  const Picture p = Shoot({720, 1280}, "velmora_player_strip_720x1280.png", true);
+  ASSERT_EQ(p.image.width, 720);
+  EXPECT_GT(p.Differing(0, 700, 720, 1280, Vec4(0.06f, 0.07f, 0.09f, 1.0f), 0.6f), 20000);
 }
 
 }  // namespace
