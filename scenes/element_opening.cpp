@@ -9,6 +9,7 @@
 #include "content/assets_instantiate_control.h"
 #include "content/assets_manager.h"
 #include "content/element_key_choice.h"
+#include "content/folders_manager.h"
 #include "core/settings_control.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
@@ -22,6 +23,7 @@
 #include "ui/canvas_progress.h"
 #include "viewer/canvas_animations.h"
 #include "viewer/canvas_info.h"
+#include "viewer/textures_manager.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -139,6 +141,14 @@ void BundleOpening::OnStart() {
   file->Unload();
   engine::Log(engine::Severity::Message, "Opened " + name_);
   StartAnimationScene(world);
+  // The picture strip beside the view, recorded the first time, when there is a
+  // device folder to keep it in.
+  if (FoldersManager::Instance(world) != nullptr) {
+    if (TexturesManager* textures = TexturesManager::Instance(world)) {
+      textures->OpenFramesSliderTexture(*skater, TexturesManager::MemoryFailureDialog(world),
+                                        TexturesManager::StorageFailureDialog(world, true));
+    }
+  }
   opened_ = true;
 }
 

@@ -18,6 +18,7 @@
 #include "camera/animation_camera_builder.h"
 #include "camera/animation_camera_control.h"
 #include "camera/main_level_camera_sources.h"
+#include "camera/recording_camera_control.h"
 #include "content/assets_instantiate_control.h"
 #include "content/assets_manager.h"
 #include "content/assets_properties.h"
@@ -67,6 +68,7 @@
 #include "viewer/canvas_animations.h"
 #include "viewer/main_level_player_hooks.h"
 #include "viewer/player_screen_builder.h"
+#include "viewer/textures_manager.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -417,7 +419,10 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   if (configuration.application != nullptr) {
     const engine::platform::Folders folders(configuration.data_dir);
     SetUpContent(world, *configuration.application, folders.Data_folder());
-    world.CreateObject("Assets Instantiate Control")->AddComponent<AssetsInstantiateControl>();
+    auto* instantiation =
+        world.CreateObject("Assets Instantiate Control")->AddComponent<AssetsInstantiateControl>();
+    // An element opened for the player gets its picture strip, recorded the first time.
+    instantiation->frames_slider_strip = TexturesManager::FramesSliderStripBinding(world);
   }
 
   EnvironmentManager* environment = BuildEnvironment(world, configuration.renderer);
@@ -429,6 +434,24 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   engine::render::Camera* camera = camera_control->Camera();
   AttachMainCameraParts(world, *camera);
   environment->camera = camera->Weak<engine::render::Camera>();
+
+  // The camera that records an element's picture strip, off screen: the skater
+  // alone, without its anatomy overlay.
+  {
+    SceneObject* recording_object = world.CreateObject("Recording Camera");
+    recording_object->SetActive(false);
+    auto* recording_camera = recording_object->AddComponent<engine::render::Camera>();
+    recording_camera->Field_of_view(30.0f);
+    recording_camera->SetEnabled(false);
+    auto* recording = recording_object->AddComponent<RecordingCameraControl>();
+    recording->main_camera = recording_camera->Weak<engine::render::Camera>();
+    if (const SettingsControl* settings = SettingsControl::Instance(world)) {
+      const int anatomy_layer = settings->Anatomy_layer_ID();
+      if (anatomy_layer >= 0 && anatomy_layer < 32)
+        recording->record_model_culling_mask &= ~(1u << anatomy_layer);
+    }
+    recording_object->SetActive(true);
+  }
 
   PlayerScreen player = BuildPlayerScreen(world);
   BindMainLevelPlayerHooks(player.player->hooks, world);
