@@ -156,14 +156,16 @@ TEST_F(VelmoraPlayer, SpacePlaysAndPausesAndTheTimeAdvances) {
   EXPECT_NEAR(Player()["time"].get<double>(), 1.0, 0.02);
 }
 
-TEST_F(VelmoraPlayer, ArrowKeysStepOneThirtiethAndHomeAndEndGoToTheEnds) {
+TEST_F(VelmoraPlayer, ArrowKeysStepOnePictureAndHomeAndEndGoToTheEnds) {
   ASSERT_EQ(Run(kPlayerReady + 20,
                 At(kPlayerReady, "key right") + At(kPlayerReady + 2, "key right") +
                     At(kPlayerReady + 4, "key right") + At(kPlayerReady + 6, "key left")),
             0)
       << Errors();
   EXPECT_EQ(Player()["playing"], false);
-  EXPECT_NEAR(Player()["time"].get<double>(), 2.0 / 30.0, 1e-3);
+  // The element has its picture strip by now: the arrows step one picture of it
+  // (ten a second); without a strip they step 1/30 s.
+  EXPECT_NEAR(Player()["time"].get<double>(), 2.0 / 10.0, 2e-3);
 
   ASSERT_EQ(Run(kPlayerReady + 20, At(kPlayerReady, "key end")), 0) << Errors();
   EXPECT_NEAR(Player()["time"].get<double>(), Player()["total_time"].get<double>(), 1e-3);
