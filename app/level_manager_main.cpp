@@ -26,22 +26,6 @@
 namespace orvant::velmora {
 namespace {
 
-const char* ModeName(ScreenMode mode) {
-  switch (mode) {
-    case ScreenMode::Fullscreen:
-      return "Fullscreen";
-    case ScreenMode::Collapsed_window:
-      return "Collapsed_window";
-    case ScreenMode::Half_expanded_window:
-      return "Half_expanded_window";
-    case ScreenMode::Expanded_window:
-      return "Expanded_window";
-    case ScreenMode::Header:
-      return "Header";
-  }
-  return "unknown";
-}
-
 // The state name of each pair that has a transition; empty for the others.
 std::string_view StateName(ScreenMode from, ScreenMode to) {
   using M = ScreenMode;
@@ -266,8 +250,9 @@ void LevelManagerMain::StartNextQueued() {
     // the mode that transition reached.
     if (request.from != current_screen_mode_) {
       engine::Log(engine::Severity::Message, std::string("Queued screen mode change from ") +
-                                                 ModeName(request.from) + " starts from " +
-                                                 ModeName(current_screen_mode_));
+                                                 std::string(ScreenModeName(request.from)) +
+                                                 " starts from " +
+                                                 std::string(ScreenModeName(current_screen_mode_)));
       request.from = current_screen_mode_;
     }
     StartScreenMode(std::move(request));

@@ -5,6 +5,7 @@
 // and compared across the application, so they never change.
 
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 namespace orvant::velmora {
@@ -192,6 +193,23 @@ enum class ScreenMode : int32_t {
   Expanded_window = 3,
   Header = 4,
 };
+
+// The member's name as written above ("Collapsed_window"), for logs and the state dump.
+constexpr std::string_view ScreenModeName(ScreenMode mode) {
+  switch (mode) {
+    case ScreenMode::Fullscreen:
+      return "Fullscreen";
+    case ScreenMode::Collapsed_window:
+      return "Collapsed_window";
+    case ScreenMode::Half_expanded_window:
+      return "Half_expanded_window";
+    case ScreenMode::Expanded_window:
+      return "Expanded_window";
+    case ScreenMode::Header:
+      return "Header";
+  }
+  return "Unknown";
+}
 
 // State of the application.
 enum class ApplicationState : int32_t {

@@ -66,22 +66,6 @@ std::string SettingsJson(engine::World& world) {
 }
 
 // The state dump's names of the main level's and the player's enumerations.
-std::string_view ScreenModeName(ScreenMode mode) {
-  switch (mode) {
-    case ScreenMode::Fullscreen:
-      return "Fullscreen";
-    case ScreenMode::Collapsed_window:
-      return "Collapsed_window";
-    case ScreenMode::Half_expanded_window:
-      return "Half_expanded_window";
-    case ScreenMode::Expanded_window:
-      return "Expanded_window";
-    case ScreenMode::Header:
-      return "Header";
-  }
-  return "Unknown";
-}
-
 std::string_view SpeedStateName(CanvasAnimations::SpeedState state) {
   using Speed = CanvasAnimations::SpeedState;
   switch (state) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/test_environment.h"
 
 namespace orvant::velmora::scenes {
@@ -24,12 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BuildTreeFile(const char* path) {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return self.parent_path().parent_path().parent_path() / path;
-}
+using ::velmora::test::BuildTreeFile;
 
 constexpr int kQuestionShown = 240;
 // The dialog's first button (Download) in a 1280 × 720 window.

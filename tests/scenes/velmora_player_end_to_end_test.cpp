@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/platform/image_codec.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/test_environment.h"
 
 namespace orvant::velmora::scenes {
@@ -24,13 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace engine = ::velmora::engine;
 
-// <build>/tests/scenes/<test> → <build>/<path>.
-fs::path BuildTreeFile(const char* path) {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return self.parent_path().parent_path().parent_path() / path;
-}
+using ::velmora::test::BuildTreeFile;
 
 // Frames at 60 a second: the short introduction of the test's levels file and the
 // main level's fade are over by this frame, and the player shows the element.
