@@ -17,15 +17,18 @@
 // BM_StartToFirstFrame: the headless host made (EGL context, renderer), the
 // application built on it as `velmora` builds it (the levels registered, "Start"
 // loaded) and its first frame run. Counters split the time into those steps.
-// BM_ProcessStartToExit runs the binary for one frame and times it to its exit.
+// BM_ProcessStartToFirstFrame runs the binary itself for one frame.
 //
-// BM_OpenBundleToFirstPlayerFrame: with the host already made, the bundle file
-// read and checked as the command line does, the main level built with it (its
-// reference models, the environment, the camera, the player; the bundle's
-// skater made current and the player started before the level's first frame) and
-// that first frame run on GLES. Counters split the steps.
+// BM_OpenBundleToFirstPlayerFrame: the bundle file read and checked as the
+// command line does, then, once the start level has run on the host, the main
+// level built with it (its reference models, the environment, the camera, the
+// player; the bundle's skater made current and the player started before the
+// level's first frame) and that first frame run on GLES. Counters split the steps.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -414,28 +417,58 @@ fs::path VelmoraBinary() {
   return self.parent_path().parent_path().parent_path() / "apps" / "velmora" / "velmora";
 }
 
-void BM_ProcessStartToExit(benchmark::State& state) {
+// The program started headless for one frame: the time from the spawn to its state
+// dump, which the host writes right after the last frame (before the world and the
+// GL context are torn down); the counter gives the time to the exit.
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
   const fs::path velmora = VelmoraBinary();
   if (!fs::exists(velmora)) {
     state.SkipWithError("velmora is not built");
     return;
   }
+  double exit_seconds = 0.0;
   int run = 0;
   for (auto _ : state) {
     const fs::path data_dir = FreshDataFolder("process-" + std::to_string(run++));
-    const std::string command = velmora.string() + " --headless --size 1280x720 --frames " +
-                                std::to_string(state.range(0)) + " --data-dir " +
-                                data_dir.string() + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
+    const std::string dump = (data_dir / "state.json").string();
+    const std::string program = velmora.string();
+    const std::string data = data_dir.string();
+    std::vector<std::string> args = {program, "--headless", "--size", "1280x720",     "--frames",
+                                     "1",     "--data-dir", data,     "--dump-state", dump};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto spawned = std::chrono::system_clock::now();
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (failed != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
       state.SkipWithError("velmora failed");
       return;
     }
+    const Clock::time_point exited = Clock::now();
+    std::error_code error;
+    const auto written = fs::last_write_time(dump, error);
+    if (error) {
+      state.SkipWithError("velmora wrote no state dump");
+      return;
+    }
+    const auto written_system = std::chrono::file_clock::to_sys(written);
+    state.SetIterationTime(std::chrono::duration<double>(written_system - spawned).count());
+    exit_seconds += Seconds(start, exited);
   }
+  state.counters["to_exit_ms"] = 1e3 * exit_seconds / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ProcessStartToExit)
-    ->Arg(1)
+BENCHMARK(BM_ProcessStartToFirstFrame)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(10);
 
 void BM_OpenBundleToFirstPlayerFrame(benchmark::State& state) {
@@ -448,32 +481,37 @@ void BM_OpenBundleToFirstPlayerFrame(benchmark::State& state) {
   double frame_seconds = 0.0;
   int run = 0;
   for (auto _ : state) {
-    const fs::path data_dir = FreshDataFolder("open-" + std::to_string(run++));
+    // The command line reads and checks the file before the host starts.
     std::string error;
+    const Clock::time_point start = Clock::now();
+    std::shared_ptr<engine::bundle::BundleFile> file = ReadBundle(&error);
+    const Clock::time_point read = Clock::now();
+    if (file == nullptr) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    // Then the start level runs on the host (not timed) until it hands over to
+    // the main level, which here is asked for at once in place of after the logos.
+    const fs::path data_dir = FreshDataFolder("open-" + std::to_string(run++));
     std::unique_ptr<host::HeadlessHost> headless =
         host::HeadlessHost::Create(HeadlessOptions(data_dir), &error);
     if (headless == nullptr) {
       state.SkipWithError(error.c_str());
       return;
     }
-    engine::World& world = headless->Running_world();
-    StoreQuality(world, data_dir, GraphicsQualityLevel::High);
-    // Warm the driver as the start level's frames would have.
-    headless->RunFrame();
-    FinishGpu(*headless);
-
-    const Clock::time_point start = Clock::now();
-    std::shared_ptr<engine::bundle::BundleFile> file = ReadBundle(&error);
-    if (file == nullptr) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    const Clock::time_point read = Clock::now();
     scenes::LevelsConfiguration configuration = Configuration(data_dir);
     configuration.renderer = &headless->Renderer();
     configuration.opening_bundle = std::move(file);
     configuration.opening_bundle_name = kElement;
-    scenes::RegisterVelmoraLevels(world, configuration);
+    if (!headless->Load(VelmoraSetup(configuration, GraphicsQualityLevel::High), &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    for (int i = 0; i < 10; ++i) headless->RunFrame();
+    FinishGpu(*headless);
+    engine::World& world = headless->Running_world();
+
+    const Clock::time_point switching = Clock::now();
     const bool loaded = world.LoadLevelNow(scenes::kMainLevel);
     const Clock::time_point built = Clock::now();
     if (!loaded) {
@@ -490,9 +528,9 @@ void BM_OpenBundleToFirstPlayerFrame(benchmark::State& state) {
       state.SkipWithError("the bundle did not open");
       return;
     }
-    state.SetIterationTime(Seconds(start, first));
+    state.SetIterationTime(Seconds(start, read) + Seconds(switching, first));
     read_seconds += Seconds(start, read);
-    build_seconds += Seconds(read, built);
+    build_seconds += Seconds(switching, built);
     frame_seconds += Seconds(built, first);
   }
   const double n = static_cast<double>(state.iterations());
