@@ -184,11 +184,17 @@ std::string SetUpPlayer(engine::World& world) {
   return {};
 }
 
-// Checks the frames ran with the player still playing its model.
-std::string CheckPlaying(engine::World& world) {
+// Whether the current model plays (or holds its first frame between two loops).
+bool Playing(engine::World& world) {
   const ModelsControl* models = ModelsControl::Instance(world);
   const Model* model = models != nullptr ? models->Current_model() : nullptr;
-  if (model == nullptr || !model->Is_playing()) return "the model stopped playing";
+  return model != nullptr && (model->Is_playing() || model->Is_pausing_after_finish());
+}
+
+// Checks the timed frames played the model: `playing` of `frames` frames did.
+std::string CheckPlaying(benchmark::State& state, int64_t playing, int64_t frames) {
+  state.counters["playing_share"] = frames > 0 ? static_cast<double>(playing) / frames : 0.0;
+  if (playing < frames) return "the model stopped playing";
   return {};
 }
 
@@ -253,8 +259,13 @@ void BM_PlayerFrameNull(benchmark::State& state) {
     world->Frame(kFrame);
   };
   for (int i = 0; i < 60; ++i) step();
-  for (auto _ : state) step();
-  if (const std::string problem = CheckPlaying(*world); !problem.empty()) {
+  int64_t playing = 0;
+  for (auto _ : state) {
+    step();
+    playing += Playing(*world) ? 1 : 0;
+  }
+  if (const std::string problem = CheckPlaying(state, playing, state.iterations());
+      !problem.empty()) {
     state.SkipWithError(problem.c_str());
     return;
   }
@@ -341,17 +352,25 @@ void BM_PlayerFrameGles(benchmark::State& state) {
   }
   for (int i = 0; i < 60; ++i) headless->RunFrame();
   FinishGpu(*headless);
+  int64_t playing = 0;
   for (auto _ : state) {
     headless->RunFrame();
     FinishGpu(*headless);
+    playing += Playing(world) ? 1 : 0;
   }
-  if (const std::string problem = CheckPlaying(world); !problem.empty()) {
+  if (const std::string problem = CheckPlaying(state, playing, state.iterations());
+      !problem.empty()) {
     state.SkipWithError(problem.c_str());
     return;
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["shadowing_lights"] = CountShadowingLights(world);
+  const engine::render::FrameStats stats = headless->Renderer().Last_frame_stats();
+  state.counters["views"] = stats.views;
+  state.counters["draw_calls"] = stats.draw_calls;
+  state.counters["shadow_draws"] = stats.shadow_draw_calls;
+  state.counters["triangles"] = stats.triangles;
 }
 BENCHMARK(BM_PlayerFrameGles)
     ->Arg(static_cast<int>(GraphicsQualityLevel::Medium))
