@@ -57,8 +57,10 @@ LogoPicture Finish(int size, const std::vector<float>& canvas) {
   picture.height = size;
   picture.pixels.resize(static_cast<std::size_t>(size) * size * 4);
   for (std::size_t i = 0; i < canvas.size(); ++i) {
-    picture.pixels[i] =
-        static_cast<std::uint8_t>(std::lround(std::clamp(canvas[i], 0.0f, 1.0f) * 255.0f));
+    // Rounds half away from zero as lround does (the value is never negative),
+    // without its call for each of the million channels.
+    const float value = std::clamp(canvas[i], 0.0f, 1.0f) * 255.0f;
+    picture.pixels[i] = static_cast<std::uint8_t>(static_cast<double>(value) + 0.5);
   }
   return picture;
 }
@@ -87,8 +89,12 @@ LogoPicture DrawCompanyMark(int size) {
       const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
       const float dx = px - c, dy = py - c;
       const float r = std::sqrt(dx * dx + dy * dy);
-      const float ring = std::max(r - ring_outer, ring_inner - r);
       const float to_moon = std::hypot(px - moon_x, py - moon_y);
+      // Outside the ring and the moon, or inside the inner orbit's hole, nothing
+      // covers the pixel (a coverage of 0 leaves it as it is).
+      const bool off_moon = to_moon - moon_r >= 0.5f;
+      if (off_moon && (r - ring_outer >= 0.5f || 0.20f * s - 0.018f * s - r >= 0.5f)) continue;
+      const float ring = std::max(r - ring_outer, ring_inner - r);
       const float cut = gap_r - to_moon;  // positive inside the gap
       const float ring_k = Coverage(std::max(ring, cut));
       // Light at the top-right, deep at the bottom-left.
@@ -97,10 +103,12 @@ LogoPicture DrawCompanyMark(int size) {
       // An inner arc, a thin second orbit facing the moon.
       const float inner_r = 0.20f * s;
       const float inner_ring = std::fabs(r - inner_r) - 0.018f * s;
-      const float angle = std::atan2(dy, dx);
-      const float arc_span = std::fabs(std::remainder(angle - (moon_angle + kPi), 2.0f * kPi));
-      const float arc_cut = (arc_span - 0.75f * kPi) * r;
-      Blend(p, Color{light.r, light.g, light.b, 0.55f}, Coverage(std::max(inner_ring, arc_cut)));
+      if (inner_ring < 0.5f) {
+        const float angle = std::atan2(dy, dx);
+        const float arc_span = std::fabs(std::remainder(angle - (moon_angle + kPi), 2.0f * kPi));
+        const float arc_cut = (arc_span - 0.75f * kPi) * r;
+        Blend(p, Color{light.r, light.g, light.b, 0.55f}, Coverage(std::max(inner_ring, arc_cut)));
+      }
       Blend(p, moon, Coverage(to_moon - moon_r));
     }
   }
@@ -131,7 +139,29 @@ LogoPicture DrawApplicationMark(int size) {
   // The blade line the trace starts from, across the lower part of the tile.
   const float blade_y = c + 0.27f * s;
 
+  // A pixel farther than `reach` from every segment gets none of the trace, so
+  // each pixel measures only the segments whose box, grown by `reach`, holds it
+  // (in the same order, so the nearest segment and its width are the same).
+  const float reach = 0.032f * s + 1.5f;
+  struct Box {
+    float min_x, max_x, min_y, max_y;
+  };
+  std::vector<Box> boxes(kSteps);
+  for (int i = 0; i < kSteps; ++i) {
+    const float ax = points[2 * i], ay = points[2 * i + 1];
+    const float bx = points[2 * i + 2], by = points[2 * i + 3];
+    boxes[i] = {std::min(ax, bx) - reach, std::max(ax, bx) + reach, std::min(ay, by) - reach,
+                std::max(ay, by) + reach};
+  }
+  std::vector<int> row_segments;
+  row_segments.reserve(kSteps);
+
   for (int y = 0; y < size; ++y) {
+    const float row_y = static_cast<float>(y) + 0.5f;
+    row_segments.clear();
+    for (int i = 0; i < kSteps; ++i) {
+      if (row_y >= boxes[i].min_y && row_y <= boxes[i].max_y) row_segments.push_back(i);
+    }
     for (int x = 0; x < size; ++x) {
       float* p = &canvas[(static_cast<std::size_t>(y) * size + x) * 4];
       const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
@@ -140,7 +170,8 @@ LogoPicture DrawApplicationMark(int size) {
       if (tile > 1.0f) continue;
       float best = 1e9f;
       float best_t = 0.0f;
-      for (int i = 0; i < kSteps; ++i) {
+      for (const int i : row_segments) {
+        if (px < boxes[i].min_x || px > boxes[i].max_x) continue;
         const float d = SegmentDistance(px, py, points[2 * i], points[2 * i + 1], points[2 * i + 2],
                                         points[2 * i + 3]);
         if (d < best) {
