@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_input.h"
-#include "scenes/velmora_levels.h"
+#include "scenes/levels_configuration.h"
 
 namespace scenes = ::orvant::velmora::scenes;
 
