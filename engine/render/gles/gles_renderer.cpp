@@ -771,6 +771,49 @@ Bounds GlesRenderer::MeshBounds(MeshId id) const {
   return it == state_->meshes.end() ? Bounds{} : it->second.bounds;
 }
 
+namespace {
+
+// Levels 1… of the bound texture from level 0's `pixels` (tightly packed, `channels`
+// bytes a pixel): each texel the mean of the (up to) four texels it covers.
+void UploadMipChain(int width, int height, int channels, const uint8_t* pixels) {
+  std::vector<uint8_t> level(pixels, pixels + static_cast<std::size_t>(width) *
+                                                  static_cast<std::size_t>(height) *
+                                                  static_cast<std::size_t>(channels));
+  std::vector<uint8_t> next;
+  const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
+  for (int index = 1; width > 1 || height > 1; ++index) {
+    const int w = std::max(1, width / 2);
+    const int h = std::max(1, height / 2);
+    next.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
+                    static_cast<std::size_t>(channels),
+                0);
+    for (int y = 0; y < h; ++y) {
+      const int y0 = std::min(2 * y, height - 1);
+      const int y1 = std::min(2 * y + 1, height - 1);
+      for (int x = 0; x < w; ++x) {
+        const int x0 = std::min(2 * x, width - 1);
+        const int x1 = std::min(2 * x + 1, width - 1);
+        for (int c = 0; c < channels; ++c) {
+          const auto at = [&](int px, int py) {
+            return static_cast<int>(
+                level[(static_cast<std::size_t>(py) * width + px) * channels + c]);
+          };
+          const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+          next[(static_cast<std::size_t>(y) * w + x) * channels + c] =
+              static_cast<uint8_t>((sum + 2) / 4);
+        }
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, index, channels == 1 ? GL_R8 : GL_RGBA8, w, h, 0, format,
+                 GL_UNSIGNED_BYTE, next.data());
+    level.swap(next);
+    width = w;
+    height = h;
+  }
+}
+
+}  // namespace
+
 TextureId GlesRenderer::CreateTexture(int width, int height, TextureFormat format,
                                       const void* pixels, const SamplerOptions& sampler) {
   VELMORA_CHECK(width > 0 && height > 0);
@@ -801,7 +844,15 @@ TextureId GlesRenderer::CreateTexture(int width, int height, TextureFormat forma
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  if (sampler.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  if (sampler.mipmaps) {
+    // The chain is filtered here from the given pixels: the driver's own mipmap
+    // generation may first compile a program, which costs more than the filtering.
+    if (pixels != nullptr) {
+      UploadMipChain(width, height, r8 ? 1 : 4, static_cast<const uint8_t*>(pixels));
+    } else {
+      glGenerateMipmap(GL_TEXTURE_2D);
+    }
+  }
   const TextureId id = state_->NewIdOf<TextureId>();
   state_->textures.emplace(id, texture);
   return id;
