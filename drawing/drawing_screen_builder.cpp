@@ -39,7 +39,7 @@ using ui_building::MakeCanvasObject;
 using ui_building::Rect;
 using ui_building::Stretch;
 
-constexpr Vec4 kBar{0.09f, 0.10f, 0.12f, 0.92f};
+constexpr Vec4 kBar{0.09f, 0.10f, 0.12f, 1.0f};
 constexpr Vec4 kFace{0.17f, 0.19f, 0.23f, 0.95f};
 constexpr float kIconSize = 60.0f;
 
@@ -138,8 +138,7 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
   canvas->panel_writing = &Rect(panel_writing);
 
   // Header: leave on the left, the title, share and save on the right.
-  SceneObject* leave_box =
-      Box(world, "Button Leave", header, Vec2(0.0f, 0.5f), Vec2(110.0f), Vec2(55.0f, 0.0f));
+  SceneObject* leave_box = Box(world, "Button Leave", header, Vec2(0.0f, 0.5f), Vec2(110.0f));
   eui::Button* leave = Cell(world, "Leave", leave_box, "close");
   OnClick(leave, [weak] {
     if (VelmoraModuleDrawing* d = weak.Get()) d->StopDrawingMode();
@@ -156,15 +155,14 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
   title->AddComponent<generic::LocalizedCaption>()->Reference(
       generic::LocalizedString{"drawing.header"});
   canvas->text_header = title_text;
-  SceneObject* save_box =
-      Box(world, "Button Save", header, Vec2(1.0f, 0.5f), Vec2(110.0f), Vec2(-55.0f, 0.0f));
+  SceneObject* save_box = Box(world, "Button Save", header, Vec2(1.0f, 0.5f), Vec2(110.0f));
   eui::Button* save = Cell(world, "Save", save_box, "save");
   OnClick(save, [weak] {
     if (VelmoraModuleDrawing* d = weak.Get()) d->MakeScreenshot(ScreenshotAction::Save);
   });
   canvas->button_save = save;
   SceneObject* share_box =
-      Box(world, "Button Share", header, Vec2(1.0f, 0.5f), Vec2(110.0f), Vec2(-165.0f, 0.0f));
+      Box(world, "Button Share", header, Vec2(1.0f, 0.5f), Vec2(110.0f), Vec2(-110.0f, 0.0f));
   eui::Button* share = Cell(world, "Share", share_box, "share");
   OnClick(share, [weak] {
     if (VelmoraModuleDrawing* d = weak.Get()) d->MakeScreenshot(ScreenshotAction::Share);
