@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "camera/animation_camera_control.h"
+#include "core/element_names.h"
+#include "core/model_figure_skater_details.h"
 #include "drawing/canvas_drawing.h"
 #include "drawing/velmora_module_drawing.h"
 #include "engine/core/scene_object.h"
@@ -276,10 +278,18 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
       group->Interactable(!frozen);
     }
   };
+  // The element as the user chose it: avatar, jump, turns, variant and spin
+  // direction ("Man-LUTZ-3 Turns-None-Counterclockwise"); none without details.
   drawing->hooks.picture_element_key = [w]() -> std::string {
     ModelsControl* control = ModelsControl::Instance(*w);
-    Model* model = control ? control->Current_model() : nullptr;
-    return model ? model->Object().Name() : std::string();
+    const ModelFigureSkaterDetails* details = control ? control->Current_model_details() : nullptr;
+    if (details == nullptr) return {};
+    std::string key(ElementNames::AvatarTypeName(details->Avatar()));
+    key += "-" + std::string(ElementNames::ActionText(details->Action()));
+    key += "-" + std::string(ElementNames::FeatureText(details->Feature()));
+    key += "-" + std::string(ElementNames::OptionText(details->Option()));
+    key += details->Spin() == FigureSkatingSpin::Clockwise ? "-Clockwise" : "-Counterclockwise";
+    return key;
   };
   drawing->hooks.picture_time = [w] {
     ModelsControl* control = ModelsControl::Instance(*w);
