@@ -185,6 +185,22 @@ void CanvasDrawing::Layout() {
   LayCells(panel_option_cells.Get(), landscape);
   LayCells(panel_line_width_options.Get(), landscape);
   LayCells(panel_font_size_options.Get(), landscape);
+  // What lies outside the 3D picture is covered (pixels of the window).
+  if (picture_covers.size() == 4 && drawing != nullptr) {
+    const engine::IVec2 window = World().Input().window_size;
+    const Vec4 view = drawing->Picture_viewport();
+    const float w = static_cast<float>(window.x), h = static_cast<float>(window.y);
+    const float x0 = view.x * w, x1 = (view.x + view.z) * w;
+    const float y0 = view.y * h, y1 = (view.y + view.w) * h;
+    Place(picture_covers[0].Get(), Vec2(0.0f), Vec2(0.0f, 1.0f), Vec2(0.0f), Vec2(0.0f),
+          Vec2(std::max(x0, 0.0f), 0.0f));
+    Place(picture_covers[1].Get(), Vec2(1.0f, 0.0f), Vec2(1.0f), Vec2(1.0f, 0.0f), Vec2(0.0f),
+          Vec2(std::max(w - x1, 0.0f), 0.0f));
+    Place(picture_covers[2].Get(), Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f), Vec2(0.0f),
+          Vec2(0.0f, std::max(y0, 0.0f)));
+    Place(picture_covers[3].Get(), Vec2(0.0f, 1.0f), Vec2(1.0f), Vec2(0.0f, 1.0f), Vec2(0.0f),
+          Vec2(0.0f, std::max(h - y1, 0.0f)));
+  }
   // The free drawing area between the bars.
   Place(panel_dragging.Get(), Vec2(0.0f), Vec2(1.0f), Vec2(0.5f),
         Vec2((left - right) * 0.5f, (bottom - top) * 0.5f), Vec2(-(left + right), -(top + bottom)));

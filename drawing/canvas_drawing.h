@@ -74,6 +74,8 @@ class CanvasDrawing : public generic::CanvasBase {
   engine::WeakRef<engine::ui::RectTransform> panel_drawing;   // covers the picture: texts
   engine::WeakRef<engine::ui::RectTransform> panel_writing;   // the text being typed
   engine::WeakRef<engine::ui::Text> text_header;
+  // Left, right, bottom and top of the 3D picture, in the pixel canvas of the texts.
+  std::vector<engine::WeakRef<engine::ui::RectTransform>> picture_covers;
 
   DrawingElementType Active_drawing_tool() const { return active_drawing_tool_; }
 

@@ -112,6 +112,12 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
   texts_object->SetActive(false);
   texts_object->AddComponent<eui::Canvas>()->Sorting_order(kSortingDrawingTexts);
   eui::RequireRectTransform(*texts_object);
+  std::vector<engine::WeakRef<eui::RectTransform>> covers;
+  for (const char* name : {"Cover Left", "Cover Right", "Cover Bottom", "Cover Top"}) {
+    SceneObject* cover = Box(world, name, texts_object, Vec2(0.0f), Vec2(0.0f));
+    AddImage(cover, style::kFadeCover, false);
+    covers.push_back(&Rect(cover));
+  }
   SceneObject* panel_drawing = Stretch(world, "Panel Drawing", texts_object);
   SceneObject* panel_writing = Stretch(world, "Panel Writing", texts_object);
 
@@ -138,6 +144,7 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
   canvas->panel_dragging = &Rect(dragging);
   canvas->panel_drawing = &Rect(panel_drawing);
   canvas->panel_writing = &Rect(panel_writing);
+  canvas->picture_covers = covers;
 
   // Header: leave on the left, the title, share and save on the right.
   SceneObject* leave_box = Box(world, "Button Leave", header, Vec2(0.0f, 0.5f), Vec2(110.0f));
@@ -290,6 +297,11 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
     key += "-" + std::string(ElementNames::OptionText(details->Option()));
     key += details->Spin() == FigureSkatingSpin::Clockwise ? "-Clockwise" : "-Counterclockwise";
     return key;
+  };
+  drawing->hooks.picture_viewport = [w] {
+    auto* control = AnimationCameraControl::Instance(*w);
+    engine::render::Camera* camera = control ? control->Camera() : nullptr;
+    return camera ? camera->Viewport_rect() : Vec4(0.0f, 0.0f, 1.0f, 1.0f);
   };
   drawing->hooks.picture_time = [w] {
     ModelsControl* control = ModelsControl::Instance(*w);

@@ -63,6 +63,10 @@ struct DrawingSceneHooks {
   // Hands a file to the platform's share sheet; empty where the platform has none
   // (the share button is then hidden).
   std::function<bool(const std::filesystem::path&)> share_file;
+  // Where the 3D picture lies in the window: x, y, width, height as fractions, y from
+  // the bottom (the whole window when unbound). Outside it the window keeps whatever
+  // was drawn there last, so the screen covers it.
+  std::function<Vec4()> picture_viewport;
 };
 
 class VelmoraModuleDrawing : public generic::VelmoraModule, public DrawingModuleLink {
@@ -90,6 +94,9 @@ class VelmoraModuleDrawing : public generic::VelmoraModule, public DrawingModule
   bool Animation_in_progress() const { return animation_in_progress_; }
   // How far the options panel is out, 0 (hidden) to 1 (shown).
   float Options_reveal() const { return options_reveal_; }
+  Vec4 Picture_viewport() const {
+    return hooks.picture_viewport ? hooks.picture_viewport() : Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+  }
   bool Can_share() const { return static_cast<bool>(hooks.share_file); }
   // The last capture's outcome (tests and the log).
   const CaptureSaveResult& Last_capture() const { return last_capture_; }
