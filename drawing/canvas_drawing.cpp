@@ -36,17 +36,28 @@ void Place(eui::RectTransform* rect, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivo
 
 // The active children of `panel` share its length evenly: top to bottom along y,
 // left to right along x.
-void LayCells(eui::RectTransform* panel, bool along_y) {
+// `group`, when given, is a child that holds cells of its own: it takes the
+// share of as many cells as it holds.
+void LayCells(eui::RectTransform* panel, bool along_y, const eui::RectTransform* group = nullptr) {
   if (panel == nullptr) return;
   std::vector<eui::RectTransform*> cells;
+  std::vector<float> weights;
+  float total = 0.0f;
   for (engine::Transform* child : panel->Object().Transform().Children()) {
     if (!child->Object().Active_self()) continue;
-    if (auto* rect = child->Object().GetComponent<eui::RectTransform>()) cells.push_back(rect);
+    auto* rect = child->Object().GetComponent<eui::RectTransform>();
+    if (rect == nullptr) continue;
+    cells.push_back(rect);
+    const float weight =
+        rect == group ? static_cast<float>(std::max<std::size_t>(child->Child_count(), 1)) : 1.0f;
+    weights.push_back(weight);
+    total += weight;
   }
-  const float count = static_cast<float>(cells.size());
+  float start = 0.0f;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const float a = static_cast<float>(i) / count;
-    const float b = static_cast<float>(i + 1) / count;
+    const float a = start / total;
+    start += weights[i];
+    const float b = start / total;
     if (along_y) {
       Place(cells[i], Vec2(0.0f, 1.0f - b), Vec2(1.0f, 1.0f - a), Vec2(0.5f), Vec2(0.0f),
             Vec2(0.0f));
@@ -182,7 +193,10 @@ void CanvasDrawing::Layout() {
   }
   LayCells(panel_tools.Get(), landscape);
   LayCells(panel_commands.Get(), landscape);
-  LayCells(panel_option_cells.Get(), landscape);
+  const bool text_options =
+      panel_font_size_options.Get() != nullptr && panel_font_size_options->Object().Active_self();
+  LayCells(panel_option_cells.Get(), landscape,
+           text_options ? panel_font_size_options.Get() : panel_line_width_options.Get());
   LayCells(panel_line_width_options.Get(), landscape);
   LayCells(panel_font_size_options.Get(), landscape);
   // What lies outside the 3D picture is covered (pixels of the window).

@@ -1,6 +1,7 @@
 #include "drawing/velmora_module_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "drawing/canvas_drawing.h"
@@ -44,6 +45,38 @@ eui::Text* MakeText(engine::World& world, engine::SceneObject* parent, const cha
   text->Vertical_overflow(eui::VerticalOverflow::Overflow);
   text->Raycast_target(false);
   return text;
+}
+
+// A selected element's handles over its strokes: a dot with a light rim for an
+// editing handle, a ring (or a square) for a movement handle.
+void AppendMarkers(const DrawingElement& element, const DrawingCamera& camera,
+                   std::vector<StrokePath>& paths) {
+  constexpr float kRadius = 11.0f;
+  constexpr int kSegments = 24;
+  for (const HandleMarker& marker : element.Markers(camera)) {
+    if (marker.alpha <= 0.0f) continue;
+    const Vec2 c = marker.screen_position;
+    StrokePath outline;
+    outline.closed = true;
+    outline.width = 3.0f;
+    outline.color = Vec4(1.0f, 1.0f, 1.0f, marker.alpha);
+    if (marker.shape == MarkerShape::Movement_square) {
+      outline.points = {c + Vec2(-kRadius, -kRadius), c + Vec2(kRadius, -kRadius),
+                        c + Vec2(kRadius, kRadius), c + Vec2(-kRadius, kRadius)};
+    } else {
+      for (int i = 0; i < kSegments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+        outline.points.push_back(c + kRadius * Vec2(std::cos(a), std::sin(a)));
+      }
+    }
+    if (marker.shape == MarkerShape::Editing) {
+      StrokePath dot = outline;
+      dot.filled = true;
+      dot.color = Vec4(ui_style::kAccent.r, ui_style::kAccent.g, ui_style::kAccent.b, marker.alpha);
+      paths.push_back(std::move(dot));
+    }
+    paths.push_back(std::move(outline));
+  }
 }
 
 }  // namespace
@@ -313,8 +346,16 @@ void VelmoraModuleDrawing::Present() {
       found = std::prev(views_.end());
     }
     if (engine::SceneObject* strokes = found->strokes.Get()) {
-      if (auto* renderer = strokes->GetComponent<render::StrokeRenderer>())
+      if (auto* renderer = strokes->GetComponent<render::StrokeRenderer>()) {
         PresentElementStrokes(*element, board_->Camera(), *renderer);
+        std::vector<StrokePath> markers;
+        AppendMarkers(*element, board_->Camera(), markers);
+        if (!markers.empty()) {
+          std::vector<StrokePath> paths(renderer->Paths().begin(), renderer->Paths().end());
+          paths.insert(paths.end(), markers.begin(), markers.end());
+          renderer->Paths(std::move(paths));
+        }
+      }
     }
     std::vector<OverlayText> texts = element->OverlayTexts(board_->Camera());
     std::erase_if(texts, [](const OverlayText& t) { return t.editing; });
