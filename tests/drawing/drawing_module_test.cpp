@@ -23,6 +23,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "ui/canvas_dialog.h"
@@ -270,6 +271,43 @@ TEST_F(DrawingModule, TheSameElementAtTheSameTimeOpensItsSavedDrawingAgainEditab
   ASSERT_NE(drawing_->Board().Active_element(), nullptr);
   Press({Key::Delete});
   EXPECT_EQ(Shown(), 1u);
+}
+
+TEST_F(DrawingModule, TheOptionsPanelSlidesInAndOutAndIgnoresRequestsMeanwhile) {
+  drawing_->StartDrawingMode(nullptr);
+  CanvasDrawing* canvas = CanvasDrawing::Instance(world_);
+  // Without a selected element the options button does nothing.
+  canvas->OnClickOptions();
+  EXPECT_FALSE(drawing_->Animation_in_progress());
+  // A pair without a slide is only recorded: the mode stays where it was.
+  drawing_->SetOptionsMode(ScreenOptionsMode::Hidden, ScreenOptionsMode::Fullscreen, 1.0f, nullptr,
+                           nullptr);
+  EXPECT_FALSE(drawing_->Animation_in_progress());
+  EXPECT_EQ(drawing_->Current_options_mode(), ScreenOptionsMode::Hidden);
+
+  Draw(DrawingElementType::Line, {-0.3f, 0.0f}, {0.0f, 0.2f});
+  drawing_->Process()->PointerDown(Pixel(-0.15f, 0.1f));
+  drawing_->Process()->PointerUp(Pixel(-0.15f, 0.1f));
+  Frames(1);
+  ASSERT_NE(drawing_->Board().Active_element(), nullptr);
+  int post = 0;
+  drawing_->SetOptionsMode(ScreenOptionsMode::Hidden, ScreenOptionsMode::Shown, 1.0f, nullptr,
+                           [&post] { ++post; });
+  ASSERT_TRUE(drawing_->Animation_in_progress());
+  // A request during the slide is ignored.
+  drawing_->SetOptionsMode(ScreenOptionsMode::Shown, ScreenOptionsMode::Hidden, 1.0f, nullptr,
+                           nullptr);
+  Frames(30);
+  EXPECT_FALSE(drawing_->Animation_in_progress());
+  EXPECT_EQ(drawing_->Current_options_mode(), ScreenOptionsMode::Shown);
+  EXPECT_FLOAT_EQ(drawing_->Options_reveal(), 1.0f);
+  EXPECT_EQ(post, 1);
+  EXPECT_TRUE(canvas->panel_options->Object().Active_self());
+  // Undo while the panel is shown hides it first.
+  drawing_->Undo();
+  Frames(30);
+  EXPECT_EQ(drawing_->Current_options_mode(), ScreenOptionsMode::Hidden);
+  EXPECT_FALSE(canvas->panel_options->Object().Active_self());
 }
 
 TEST(DrawingCapture, TheReadBackKeepsItsRowsAndSizeAndBecomesOpaque) {
