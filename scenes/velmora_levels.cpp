@@ -29,6 +29,7 @@
 #include "core/settings_configuration.h"
 #include "core/settings_control.h"
 #include "core/settings_store.h"
+#include "drawing/drawing_screen_builder.h"
 #include "engine/bundle/bundle_file.h"
 #include "engine/bundle/bundle_loader.h"
 #include "engine/bundle/instantiate.h"
@@ -523,6 +524,7 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   } else if (!configuration.opening_error.empty()) {
     world.CreateObject("Bundle Opening")->AddComponent<BundleOpening>(configuration.opening_error);
   }
+  modules::drawing::BuildDrawingModule(world, configuration.data_dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/find_link.h"
 #include "core/settings_control.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/input.h"
@@ -26,6 +27,7 @@
 #include "viewer/canvas_animation_marker_collider.h"
 #include "viewer/canvas_animation_scroll_rect.h"
 #include "viewer/canvas_info.h"
+#include "viewer/drawing_link.h"
 #include "viewer/player_texts.h"
 #include "viewer/player_time_slider.h"
 #include "viewer/textures_manager.h"
@@ -525,6 +527,25 @@ void CanvasAnimations::ShowModelTrailsAndSpeed(bool hand_trails_visible, bool fo
   UpdateUIHandsState(hand_trails_visible ? HandsState::Visible : HandsState::Invisible);
   UpdateUIFeetState(foot_trails_visible ? FeetState::Visible : FeetState::Invisible);
   UpdateUIAnimationSpeed(SpeedState::Play, false);
+}
+
+// --- drawing ---
+
+void CanvasAnimations::OnClickDrawing(eui::Button* button) {
+  Reset(button);
+  if (Current_model() != nullptr) Pause(nullptr);
+  DrawingModuleLink* drawing = FindLink<DrawingModuleLink>(World());
+  if (drawing == nullptr) return;
+  engine::WeakRef<CanvasAnimations> weak = Weak<CanvasAnimations>();
+  drawing->StartDrawingMode([weak, drawing] {
+    CanvasAnimations* player = weak.Get();
+    if (player == nullptr || player->Screen_mode() != ScreenMode::Fullscreen) return;
+    player->ChangeScreenMode(ScreenMode::Fullscreen, ScreenMode::Collapsed_window, 1.0f, nullptr,
+                             [weak] {
+                               if (CanvasAnimations* p = weak.Get()) p->AdaptInfoWindow();
+                             });
+    drawing->LeaveFullscreenOptions();
+  });
 }
 
 // --- camera and outlook ---

@@ -202,6 +202,9 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   void OnClickFeet(engine::ui::Button* button);
   void OnClickCamera(engine::ui::Button* button);
   void OnClickOutlook(engine::ui::Button* button);
+  // Pauses the skater and opens the drawing module on the picture, leaving full
+  // screen for the collapsed window first.
+  void OnClickDrawing(engine::ui::Button* button);
   void OnClickExpandOrCollapse(engine::ui::Button* button);
   // `drag`: the curtain's movement in screen pixels, y up.
   void OnDragExpandOrCollapse(engine::Vec2 drag);

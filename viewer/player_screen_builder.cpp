@@ -234,6 +234,8 @@ PlayerScreen BuildPlayerScreen(engine::World& world) {
   BuiltButton camera = ButtonCell(world, "Button Camera", main, "videocam");
   BuiltButton outlook = ButtonCell(world, "Button Outlook", main, "navigation");
   BuiltButton screen = ButtonCell(world, "Button Screen", main, "fullscreen");
+  BuiltButton draw = ButtonCell(world, "Button Draw", main, "edit");
+  Bind(draw.button, on(&CanvasAnimations::OnClickDrawing, draw.button));
   Bind(play.button, on(&CanvasAnimations::OnClickPlayOrPause, play.button));
   Bind(speed.button, on(&CanvasAnimations::OnClickSpeed, speed.button));
   Bind(visibility.button, on(&CanvasAnimations::OnClickVisibility, visibility.button));

@@ -1,0 +1,272 @@
+// Runs the real velmora binary headless on a skater bundle made by the studio and
+// drives the drawing mode with the scripted mouse and keys: every tool draws, undo
+// and redo take it all back and bring it again, the saved picture in the gallery
+// shows the strokes over the skater, and a later run on the same element at the
+// same frame opens the drawing again.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "engine/platform/image_codec.h"
+#include "tests/support/test_environment.h"
+
+namespace orvant::velmora::scenes {
+namespace {
+
+namespace fs = std::filesystem;
+namespace engine = ::velmora::engine;
+
+// <build>/tests/scenes/<test> → <build>/<path>.
+fs::path BuildTreeFile(const char* path) {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return self.parent_path().parent_path().parent_path() / path;
+}
+
+// Frames at 60 a second: the short introduction of the test's levels file and the
+// main level's fade are over by this frame, and the player shows the element.
+constexpr int kPlayerReady = 240;
+// Where the controls stand in a 1280 × 720 window: the player's draw button, the
+// drawing screen's tools down the left side (in their order: line, arrow, angle,
+// measured angle, rectangle, ellipse, curve, eraser, text) and its save button.
+constexpr const char* kDrawButton = "1228 672";
+constexpr const char* kSaveButton = "1225 36";
+int ToolY(int index) { return 110 + index * 72; }
+
+// What the runs share: the studio's bundle of the element, the avatar's reference
+// model, a private configuration and a levels file with short logos.
+class VelmoraDrawing : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    velmora_ = BuildTreeFile("apps/velmora/velmora");
+    const fs::path studio = BuildTreeFile("tools/studio/velmora-studio");
+    if (!fs::exists(velmora_) || !fs::exists(studio)) return;
+    shared_ = fs::temp_directory_path() / ("velmora_drawing_" + std::to_string(::getpid()));
+    fs::remove_all(shared_);
+    fs::create_directories(shared_ / "app-content");
+    const std::string make =
+        studio.string() + " bundle Man-Lutz-3 --out " + (shared_ / "Man-Lutz-3.glb").string() +
+        " >/dev/null && " + studio.string() + " bundle Man-Standard --out " +
+        (shared_ / "app-content" / "Man-Standard.glb").string() + " >/dev/null";
+    if (std::system(make.c_str()) != 0) return;
+    std::ofstream(shared_ / "not-a-bundle.glb") << "plain text, not a bundle";
+    std::ofstream(shared_ / "archive-password") << "a password for the test";
+    ::chmod((shared_ / "archive-password").c_str(), 0600);
+    std::ofstream(shared_ / "velmora.conf")
+        << "content_server_url=http://127.0.0.1:9\n"
+        << "archive_password_file=" << (shared_ / "archive-password").string() << "\n"
+        << "app_content_dir=" << (shared_ / "app-content").string() << "\n";
+    ::chmod((shared_ / "velmora.conf").c_str(), 0600);
+    // The shipped read-only files with logos of 0.2 s, so the main level comes soon.
+    const fs::path assets = BuildTreeFile("velmora-assets-dir.txt");
+    std::ifstream assets_file(assets);
+    std::string source;
+    std::getline(assets_file, source);
+    fs::copy(source, shared_ / "assets", fs::copy_options::recursive);
+    std::ofstream(shared_ / "assets" / "start" / "levels.txt", std::ios::app)
+        << "logo_company_showing_time = 0.2\nlogo_application_showing_time = 0.2\n";
+    ready_ = true;
+  }
+  static void TearDownTestSuite() {
+    if (!shared_.empty()) fs::remove_all(shared_);
+  }
+
+  void SetUp() override {
+    if (!ready_) VELMORA_REQUIREMENT_MISSING("velmora and velmora-studio are not built");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = shared_ / info->name();
+    fs::create_directories(dir_ / "data");
+  }
+
+  // Exit code of a headless run of `frames` frames with `script` (lines of the
+  // scripted input) on `bundle`; the state dump is read into state_.
+  int Run(int frames, const std::string& script, const std::string& bundle = "Man-Lutz-3.glb",
+          const std::string& size = "1280x720") {
+    std::ofstream(dir_ / "script.txt") << script;
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 VELMORA_ASSETS_DIR=" + (shared_ / "assets").string() + " " +
+        velmora_.string() + " --headless --size " + size + " --fixed-dt 0.0166667 --data-dir " +
+        (dir_ / "data").string() + " --config " + (shared_ / "velmora.conf").string() +
+        " --frames " + std::to_string(frames) + " --script " + (dir_ / "script.txt").string() +
+        " --dump-state " + (dir_ / "state.json").string() + " --screenshot " +
+        (dir_ / "last.png").string() + " " + (shared_ / bundle).string() + " >" +
+        (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
+    fs::remove(dir_ / "state.json");
+    const int status = std::system(command.c_str());
+    std::ifstream file(dir_ / "state.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    state_ = nlohmann::json::parse(text.str(), nullptr, false);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Errors() const {
+    std::ifstream file(dir_ / "err.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  static std::string At(int frame, const std::string& event) {
+    return std::to_string(frame) + "f " + event + "\n";
+  }
+  const nlohmann::json& Player() const { return state_["velmora.player"]; }
+  const nlohmann::json& Camera() const { return state_["velmora.camera"]; }
+
+  static inline fs::path velmora_;
+  static inline fs::path shared_;
+  static inline bool ready_ = false;
+  fs::path dir_;
+  nlohmann::json state_;
+};
+
+// A pixel of the default stroke grey (0.5, 0.5, 0.5) within `radius` of (x, y).
+bool GreyNear(const engine::platform::Image& image, int x, int y, int radius = 3) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const int px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
+      const uint8_t* p =
+          &image.pixels[(static_cast<size_t>(py) * image.width + px) * image.channels];
+      if (std::abs(p[0] - 128) < 20 && std::abs(p[1] - 128) < 20 && std::abs(p[2] - 128) < 20)
+        return true;
+    }
+  }
+  return false;
+}
+
+// The skater's dark blue top fills part of the picture's middle.
+int SkaterPixels(const engine::platform::Image& image) {
+  int count = 0;
+  for (int y = 250; y < 400; ++y) {
+    for (int x = 560; x < 720; ++x) {
+      const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * image.channels];
+      if (p[2] > 60 && p[0] < 40 && p[1] < 40) ++count;
+    }
+  }
+  return count;
+}
+
+engine::platform::Image Picture(const fs::path& path) {
+  engine::platform::ImageResult read = engine::platform::DecodeImageFile(path);
+  EXPECT_TRUE(read.ok) << path << ": " << read.error;
+  return read.image;
+}
+
+// Each tool draws one element by a drag (the text by a tap); every stroke starts at
+// a point of its own, listed here with the point the check looks at.
+struct Stroke {
+  int tool;
+  const char* drag;  // "x1 y1 x2 y2" or empty for a tap at `probe`
+  int probe_x, probe_y;
+};
+const Stroke kStrokes[] = {
+    {0, "300 150 500 150", 400, 150},  // line
+    {1, "300 220 500 220", 400, 220},  // arrow
+    {2, "250 520 400 520", 325, 520},  // angle
+    {3, "250 640 400 640", 325, 640},  // measured angle
+    {4, "800 150 950 250", 800, 200},  // rectangle
+    {5, "850 450 950 550", 0, 0},      // ellipse
+    {6, "950 600 1100 650", 0, 0},     // curve
+    {7, "600 690 700 690", 0, 0},      // eraser, over nothing
+    {8, "", 0, 0},                     // text, a tap
+};
+
+std::string ScriptAt(int frame, const std::string& event) {
+  return std::to_string(frame) + "f " + event + "\n";
+}
+
+std::string DrawEveryTool(int frame) {
+  std::string script = ScriptAt(frame, std::string("click ") + kDrawButton);
+  frame += 20;
+  for (const Stroke& stroke : kStrokes) {
+    script += ScriptAt(frame, "click 40 " + std::to_string(ToolY(stroke.tool)));
+    frame += 10;
+    if (stroke.drag[0] != '\0') {
+      script += ScriptAt(frame, std::string("drag ") + stroke.drag + " 0.3");
+      frame += 40;
+    } else {
+      script += ScriptAt(frame, "click 640 120");
+      frame += 10;
+      // Away from the new text: it is deselected, nothing is being typed.
+      script += ScriptAt(frame, "click 1000 380");
+      frame += 10;
+    }
+  }
+  return script;
+}
+constexpr int kAfterDrawing = kPlayerReady + 20 + 9 * 50 + 20;
+
+TEST_F(VelmoraDrawing, EveryToolDrawsUndoRedoAndTheSavedPictureShowsTheStrokesOverTheSkater) {
+  std::string script = DrawEveryTool(kPlayerReady);
+  int frame = kAfterDrawing;
+  script += At(frame, "screenshot " + (dir_ / "drawn.png").string());
+  frame += 2;
+  script += At(frame, "key_down ctrl");
+  for (int i = 0; i < 8; ++i) script += At(frame + 1 + 2 * i, "key z");
+  frame += 20;
+  script += At(frame, "screenshot " + (dir_ / "undone.png").string());
+  frame += 2;
+  for (int i = 0; i < 8; ++i) script += At(frame + 1 + 2 * i, "key y");
+  frame += 20;
+  script += At(frame, "key_up ctrl");
+  script += At(frame + 2, "screenshot " + (dir_ / "redone.png").string());
+  frame += 4;
+  script += At(frame, std::string("click ") + kSaveButton);
+  frame += 20;
+  ASSERT_EQ(Run(frame, script), 0) << Errors();
+
+  const engine::platform::Image drawn = Picture(dir_ / "drawn.png");
+  const engine::platform::Image undone = Picture(dir_ / "undone.png");
+  const engine::platform::Image redone = Picture(dir_ / "redone.png");
+  for (const Stroke& stroke : kStrokes) {
+    if (stroke.probe_x == 0) continue;
+    EXPECT_TRUE(GreyNear(drawn, stroke.probe_x, stroke.probe_y)) << "tool " << stroke.tool;
+    EXPECT_FALSE(GreyNear(undone, stroke.probe_x, stroke.probe_y)) << "tool " << stroke.tool;
+    EXPECT_TRUE(GreyNear(redone, stroke.probe_x, stroke.probe_y)) << "tool " << stroke.tool;
+  }
+
+  // The gallery holds the capture: the strokes over the skater.
+  const fs::path album = dir_ / "data" / "pictures" / "Velmora Captures";
+  fs::path saved;
+  for (const auto& entry : fs::directory_iterator(album)) {
+    if (entry.path().extension() == ".jpg") saved = entry.path();
+  }
+  ASSERT_FALSE(saved.empty()) << "no picture in " << album;
+  const engine::platform::Image picture = Picture(saved);
+  EXPECT_EQ(picture.width, 1280);
+  EXPECT_EQ(picture.height, 720);
+  EXPECT_GT(SkaterPixels(picture), 200);
+  EXPECT_TRUE(GreyNear(picture, 400, 150));
+  EXPECT_TRUE(GreyNear(picture, 400, 220));
+}
+
+TEST_F(VelmoraDrawing, TheSameElementAtTheSameFrameOpensItsDrawingAgainEditable) {
+  std::string script = At(kPlayerReady, std::string("click ") + kDrawButton);
+  script += At(kPlayerReady + 20, "click 40 " + std::to_string(ToolY(0)));
+  script += At(kPlayerReady + 30, "drag 300 150 500 150 0.3");
+  script += At(kPlayerReady + 70, std::string("click ") + kSaveButton);
+  ASSERT_EQ(Run(kPlayerReady + 100, script), 0) << Errors();
+
+  // A new run of the program on the same element, paused at the same frame.
+  script = At(kPlayerReady, std::string("click ") + kDrawButton);
+  script += At(kPlayerReady + 20, "screenshot " + (dir_ / "reopened.png").string());
+  // Editable: a tap selects the line, Delete removes it.
+  script += At(kPlayerReady + 22, "click 400 150");
+  script += At(kPlayerReady + 30, "key delete");
+  ASSERT_EQ(Run(kPlayerReady + 40, script), 0) << Errors();
+  EXPECT_TRUE(GreyNear(Picture(dir_ / "reopened.png"), 400, 150));
+  EXPECT_FALSE(GreyNear(Picture(dir_ / "last.png"), 400, 150));
+}
+
+}  // namespace
+}  // namespace orvant::velmora::scenes

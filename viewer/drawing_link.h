@@ -1,0 +1,19 @@
+#pragma once
+
+// How the player screen reaches the drawing module above it (FindLink): it
+// starts the drawing mode on the paused picture. `animate_canvas_action` runs
+// once the drawing screen is up; the player passes one that leaves full screen.
+
+#include <functional>
+
+namespace orvant::velmora {
+
+class DrawingModuleLink {
+ public:
+  virtual ~DrawingModuleLink() = default;
+  virtual void StartDrawingMode(std::function<void()> animate_canvas_action) = 0;
+  // The options panel leaves the full-screen mode for Hidden (the screen collapsed).
+  virtual void LeaveFullscreenOptions() = 0;
+};
+
+}  // namespace orvant::velmora
