@@ -90,6 +90,7 @@ class VelmoraModuleDrawing : public generic::VelmoraModule, public DrawingModule
   DrawingBoard& Board() { return *board_; }
   DrawingProcess* Process() { return process_.get(); }
   bool Drawing_mode_running() const { return process_ != nullptr; }
+  bool Drawing_mode_is_open() const override { return Drawing_mode_running(); }
   ScreenOptionsMode Current_options_mode() const { return current_options_mode_; }
   bool Animation_in_progress() const { return animation_in_progress_; }
   // How far the options panel is out, 0 (hidden) to 1 (shown).

@@ -1079,6 +1079,11 @@ void CanvasAnimations::HandleKeys() {
   if (!Is_active()) return;
   const engine::Input& input = World().Input();
   if (input.keys_pressed.none()) return;
+  // The drawing mode has the keys while it is open over the paused picture.
+  if (const auto* drawing = FindLink<DrawingModuleLink>(World());
+      drawing != nullptr && drawing->Drawing_mode_is_open()) {
+    return;
+  }
   if (auto* events = engine::Instance<eui::EventSystem>::Get(World())) {
     if (engine::SceneObject* selected = events->Selected()) {
       auto* field = selected->GetComponent<eui::InputField>();

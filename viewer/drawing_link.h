@@ -14,6 +14,8 @@ class DrawingModuleLink {
   virtual void StartDrawingMode(std::function<void()> animate_canvas_action) = 0;
   // The options panel leaves the full-screen mode for Hidden (the screen collapsed).
   virtual void LeaveFullscreenOptions() = 0;
+  // The drawing mode is open over the picture (the player's keys then rest).
+  virtual bool Drawing_mode_is_open() const = 0;
 };
 
 }  // namespace orvant::velmora

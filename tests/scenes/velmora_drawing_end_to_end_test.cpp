@@ -263,9 +263,12 @@ TEST_F(VelmoraDrawing, TheSameElementAtTheSameFrameOpensItsDrawingAgainEditable)
   // Editable: a tap selects the line, Delete removes it.
   script += At(kPlayerReady + 22, "click 400 150");
   script += At(kPlayerReady + 30, "key delete");
+  // The player's keys rest while the drawing is open: Space does not play the skater.
+  script += At(kPlayerReady + 32, "key space");
   ASSERT_EQ(Run(kPlayerReady + 40, script), 0) << Errors();
   EXPECT_TRUE(GreyNear(Picture(dir_ / "reopened.png"), 400, 150));
   EXPECT_FALSE(GreyNear(Picture(dir_ / "last.png"), 400, 150));
+  EXPECT_EQ(Player()["playing"], false);
 }
 
 }  // namespace
