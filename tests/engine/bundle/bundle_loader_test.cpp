@@ -74,6 +74,31 @@ TEST(BundleLoader, HierarchyNamesMeshSkinAndMaterial) {
   EXPECT_EQ(t->materials[0].base_color, Vec4(1, 0, 0, 1));
 }
 
+// A skater configuration names materials by their index in the file, and a reference
+// model's quality standards name materials no mesh draws with: the template keeps
+// every material in the file's order.
+TEST(BundleLoader, MaterialsNoMeshDrawsWithAreKeptInTheFilesOrder) {
+  auto strip = MakeSkinnedStrip();
+  tinygltf::Material high;
+  high.name = "Skin High";
+  strip.glb.model.materials.insert(strip.glb.model.materials.begin(), high);
+  tinygltf::Material low;
+  low.name = "Skin Low";
+  strip.glb.model.materials.push_back(low);
+  for (tinygltf::Mesh& mesh : strip.glb.model.meshes) {
+    for (tinygltf::Primitive& primitive : mesh.primitives) primitive.material += 1;
+  }
+  auto file = Load(strip.glb.Bytes());
+  ASSERT_NE(file, nullptr);
+  const Template* t = file->Default_template();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->materials.size(), 3u);
+  EXPECT_EQ(t->materials[0].name, "Skin High");
+  EXPECT_EQ(t->materials[1].name, "Ice");
+  EXPECT_EQ(t->materials[2].name, "Skin Low");
+  EXPECT_EQ(t->meshes[0].submesh_materials, std::vector<int>{1});
+}
+
 TEST(BundleLoader, WindingIsClockwiseFromTheFrontAfterConversion) {
   auto strip = MakeSkinnedStrip();
   auto file = Load(strip.glb.Bytes());
