@@ -29,10 +29,11 @@ APPLICATION_LAYERS = {
     "camera": 7,
     "viewer": 8,
     "drawing": 9,
-    "scenes": 10,
-    "samples": 11,
-    "tools": 11,
-    "apps": 12,
+    "menu": 10,
+    "scenes": 11,
+    "samples": 12,
+    "tools": 12,
+    "apps": 13,
 }
 
 # The engine's libraries, lowest first, with the same rule among themselves. Every
