@@ -4,6 +4,7 @@
 
 #include "engine/animation/sequencer.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 
@@ -70,6 +71,41 @@ void StudyTimeline::AdaptIllustrationPanels(float width_left, float width_right)
     const engine::Vec2 position = panel->Anchored_position();
     panel->Anchored_position(engine::Vec2(width_left, position.y));
     panel->Size_delta(engine::Vec2(width, panel->Size_delta().y));
+    FitPicture(*panel);
+  }
+}
+
+void StudyTimeline::FitPicture(eui::RectTransform& panel) {
+  // Face > Picture (a square at the left), Title and Text right of it.
+  eui::RectTransform* face = nullptr;
+  for (engine::Transform* child : panel.Transform().Children())
+    if (child->Object().Name() == "Face") face = child->Object().GetComponent<eui::RectTransform>();
+  if (face == nullptr) return;
+  eui::RectTransform* picture = nullptr;
+  std::vector<eui::RectTransform*> texts;
+  for (engine::Transform* child : face->Transform().Children()) {
+    auto* rect = child->Object().GetComponent<eui::RectTransform>();
+    if (rect == nullptr) continue;
+    if (child->Object().Name() == "Picture") {
+      picture = rect;
+    } else {
+      texts.push_back(rect);
+    }
+  }
+  face->EnsureLayout();
+  const float inset = picture ? picture->Anchored_position().x : 0.0f;
+  const float face_width = face->Rect().width;
+  // At most half the panel: a narrow panel keeps room for its words.
+  const float side =
+      picture ? std::clamp(face->Rect().height - 2.0f * inset, 0.0f, face_width * 0.5f) : 0.0f;
+  if (picture != nullptr) picture->Size_delta(engine::Vec2(side, picture->Size_delta().y));
+  const float left = picture ? inset + side + inset : -1.0f;
+  for (eui::RectTransform* text : texts) {
+    // Stretched across with the pivot at the left: keep the right edge, move the left.
+    const float right = text->Anchored_position().x + text->Size_delta().x;
+    if (left < 0.0f) continue;
+    text->Anchored_position(engine::Vec2(left, text->Anchored_position().y));
+    text->Size_delta(engine::Vec2(right - left, text->Size_delta().y));
   }
 }
 

@@ -67,6 +67,8 @@ class StudyTimeline : public engine::Component {
   Callback OnTimelineStartPlaying;
   Callback OnTimelineEndPlaying;
   bool End_of_timeline_reached() const { return end_of_timeline_reached; }
+  // Sought back from the end: play goes on from there.
+  void Forget_end() { end_of_timeline_reached = false; }
   bool Signals_held() const { return signals_held; }
   void Signals_held(bool held) { signals_held = held; }
 
@@ -86,6 +88,7 @@ class StudyTimeline : public engine::Component {
 
  private:
   engine::Task RunEndCallbackAtEndOfFrame();
+  void FitPicture(engine::ui::RectTransform& panel);
 
   bool end_of_timeline_reached = false;
   bool signals_held = false;
