@@ -132,6 +132,8 @@ void StudyControl::GoToTimelineRealTime(float time, ModelAnimationState final_st
   const float clamped = std::isfinite(time) ? std::clamp(time, 0.0f, total_time) : 0.0f;
   director->Time(clamped);
   director->Evaluate();
+  // The time held from here on is the one sought, not the one before.
+  CalculateCurrentTime();
   current_timeline_state = final_state;
   timeline->Signals_held(final_state != ModelAnimationState::Playing);
   // Sought back from the end, play goes on from there instead of from 0.

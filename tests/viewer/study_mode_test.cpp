@@ -1,0 +1,343 @@
+// Study mode: the study control's states and holds, the sequence file's reader,
+// and the player entering and leaving study (what it saves, hides, routes and
+// restores), on the null renderer at a fixed frame time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/assets_instantiate_control.h"
+#include "content/assets_manager.h"
+#include "engine/animation/sequencer.h"
+#include "engine/bundle/bundle_file.h"
+#include "engine/bundle/bundle_loader.h"
+#include "engine/bundle/instantiate.h"
+#include "engine/core/diagnostics.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "model/model_adaptive.h"
+#include "model/models_control.h"
+#include "model/skater_bundle.h"
+#include "tests/viewer/study_test_glb.h"
+#include "tools/studio/avatar.h"
+#include "tools/studio/element.h"
+#include "tools/studio/jump_bundle.h"
+#include "tools/studio/jump_synthesis.h"
+#include "ui/action_back_control.h"
+#include "ui/multi_action.h"
+#include "viewer/canvas_animations.h"
+#include "viewer/player_screen_builder.h"
+#include "viewer/player_time_slider.h"
+#include "viewer/study_control.h"
+#include "viewer/study_sequence.h"
+#include "viewer/study_timeline.h"
+
+namespace orvant::velmora {
+namespace {
+
+namespace bundle = ::velmora::engine::bundle;
+namespace studio = ::velmora::studio;
+namespace eui = ::velmora::engine::ui;
+using modules::generic::SystemLanguage;
+using study_test::Value;
+using Speed = CanvasAnimations::SpeedState;
+using Visibility = CanvasAnimations::VisibilityState;
+
+// An exact binary fraction: times add up without rounding.
+constexpr float kFrame = 1.0f / 64.0f;
+
+struct LoadedStudy {
+  std::unique_ptr<bundle::BundleFile> file;
+  const bundle::Template* source = nullptr;
+};
+
+LoadedStudy Load(const std::vector<std::uint8_t>& bytes) {
+  LoadedStudy loaded;
+  bundle::BundleLoadResult result = bundle::BundleLoader::LoadBytes(bytes);
+  EXPECT_TRUE(result.Ok()) << result.error;
+  if (!result.Ok()) return loaded;
+  loaded.file = std::move(result.file);
+  loaded.source = loaded.file->Default_template();
+  return loaded;
+}
+
+// A World with the render and UI systems and a study control, and a tiny
+// sequence read under it.
+class StudyWorld : public ::testing::Test {
+ protected:
+  StudyWorld() : scope_(world_) {
+    world_.Input().window_size = engine::IVec2(1280, 720);
+    engine::SceneObject* systems = world_.CreateObject("Systems");
+    systems->AddComponent<engine::render::RenderSystem>(renderer_);
+    systems->AddComponent<eui::UiSystem>();
+  }
+
+  StudyControl* MakeControl() {
+    auto* control = world_.CreateObject("Study Control")->AddComponent<StudyControl>();
+    control->SetEnabled(false);
+    return control;
+  }
+
+  // The sequence instantiated under `parent` and read; null when refused.
+  StudyTimeline* Read(std::map<std::string, Value> extras, engine::SceneObject* parent = nullptr,
+                      double clip_length = 4.0, SystemLanguage language = SystemLanguage::English) {
+    study_ = Load(study_test::TinyStudyGlb(std::move(extras), clip_length));
+    if (study_.source == nullptr) return nullptr;
+    root_ = bundle::Instantiate(*study_.source, world_, parent, renderer_);
+    const StudySequenceResult result = BuildStudyTimeline(*root_, *study_.source, language);
+    error_ = result.error;
+    return result.timeline;
+  }
+
+  float HipsX() const {
+    engine::SceneObject* hips = world_.FindObject("Hips", true);
+    return hips ? hips->Transform().Local_position().x : -1.0f;
+  }
+
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) world_.Frame(kFrame);
+  }
+
+  engine::CaptureSink log_;
+  engine::render::NullRenderer renderer_;
+  engine::World world_;
+  engine::World::Scope scope_;
+  LoadedStudy study_;
+  engine::SceneObject* root_ = nullptr;
+  std::string error_;
+};
+
+// --- the study control ---
+
+TEST_F(StudyWorld, PausedSequenceHoldsWhileItsPlayerKeepsRunning) {
+  StudyControl* control = MakeControl();
+  StudyTimeline* timeline = Read(study_test::StudyExtras(), &control->Object());
+  ASSERT_NE(timeline, nullptr) << error_;
+  ASSERT_TRUE(control->InitializeTimeline(timeline, nullptr, nullptr));
+  EXPECT_FLOAT_EQ(control->Total_time(), 4.0f);
+  control->PlayTimeline();
+  Frames(64);  // one second
+  EXPECT_TRUE(control->Is_playing());
+  EXPECT_NEAR(control->Real_time(), 1.0f, 1e-4f);
+  control->PauseTimeline();
+  // Something plays the sequence's player on: the control holds it all the same.
+  timeline->Study_director()->Play();
+  Frames(32);
+  EXPECT_TRUE(control->Is_paused());
+  EXPECT_TRUE(timeline->Study_director()->Is_playing());
+  EXPECT_NEAR(control->Real_time(), 1.0f, 1e-4f);
+  EXPECT_NEAR(timeline->Study_director()->Time(), 1.0f, 1e-4f);
+  // The file's +x is the scene's +x (only z is mirrored): one metre a second.
+  EXPECT_NEAR(HipsX(), 1.0f, 1e-3f) << "the picture shows the paused time";
+}
+
+TEST_F(StudyWorld, PlayAfterTheEndRestartsFromTheStart) {
+  StudyControl* control = MakeControl();
+  StudyTimeline* timeline = Read(study_test::StudyExtras(1.0), &control->Object(), 1.0);
+  ASSERT_NE(timeline, nullptr) << error_;
+  int ends = 0;
+  int starts = 0;
+  ASSERT_TRUE(control->InitializeTimeline(
+      timeline, [&starts] { ++starts; },
+      [&ends, control] {
+        ++ends;
+        control->PauseTimeline();
+      }));
+  control->PlayTimeline();
+  Frames(80);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(ends, 1) << "the end is told once, not every held frame";
+  EXPECT_TRUE(timeline->End_of_timeline_reached());
+  EXPECT_FLOAT_EQ(control->Real_time(), 1.0f);
+  EXPECT_NEAR(HipsX(), 1.0f, 1e-3f) << "the last frame holds, not the first";
+  control->PlayTimeline();
+  Frames(16);
+  EXPECT_NEAR(control->Real_time(), 0.25f, 1e-4f);
+  EXPECT_EQ(starts, 2);
+  EXPECT_FALSE(timeline->End_of_timeline_reached());
+}
+
+TEST_F(StudyWorld, SeekingBackFromTheEndPlaysOnFromThere) {
+  StudyControl* control = MakeControl();
+  StudyTimeline* timeline = Read(study_test::StudyExtras(1.0), &control->Object(), 1.0);
+  ASSERT_NE(timeline, nullptr) << error_;
+  ASSERT_TRUE(
+      control->InitializeTimeline(timeline, nullptr, [control] { control->PauseTimeline(); }));
+  control->PlayTimeline();
+  Frames(80);
+  ASSERT_TRUE(timeline->End_of_timeline_reached());
+  control->GoToTimelineRealTime(0.5f, ModelAnimationState::Paused);
+  Frames(2);
+  control->PlayTimeline();
+  Frames(8);
+  EXPECT_NEAR(control->Real_time(), 0.625f, 1e-4f);
+}
+
+TEST_F(StudyWorld, OperationsWithoutASequenceChangeNothing) {
+  StudyControl* control = MakeControl();
+  control->GoToTimelineRealTime(2.0f, ModelAnimationState::Tracing_by_linear_slider);
+  control->PlayTimeline();
+  control->SetTimelineSpeed(0.5f);
+  EXPECT_EQ(control->Current_timeline_state(), ModelAnimationState::Initialzing);
+  EXPECT_FLOAT_EQ(control->Current_speed(), 1.0f);
+  EXPECT_FALSE(control->Has_active_timeline());
+}
+
+TEST_F(StudyWorld, SequenceWithoutLengthIsRefusedNotDividedBy) {
+  StudyControl* control = MakeControl();
+  engine::SceneObject* object = world_.CreateObject("Empty Sequence", &control->Object());
+  auto* timeline = object->AddComponent<StudyTimeline>();
+  timeline->study_director = object->AddComponent<::velmora::engine::animation::Sequencer>();
+  EXPECT_FALSE(control->InitializeTimeline(timeline, nullptr, nullptr));
+  EXPECT_FALSE(control->Has_active_timeline());
+  EXPECT_FALSE(control->Enabled());
+  EXPECT_TRUE(log_.Contains(engine::Severity::Error, StudyControl::kNoLengthText));
+  EXPECT_TRUE(std::isfinite(control->Normalized_time()));
+}
+
+TEST_F(StudyWorld, FindsALevelSequenceByItsElementActiveOrNot) {
+  StudyControl* control = MakeControl();
+  StudyTimeline* timeline = Read(study_test::StudyExtras(), &control->Object());
+  ASSERT_NE(timeline, nullptr) << error_;
+  timeline->Object().SetActive(false);
+  ModelElement lutz;
+  lutz.Avatar_type = AvatarType::Dummy;
+  lutz.Action = FigureSkatingAction::Lutz;
+  lutz.Feature = FigureSkatingFeature::Jump_1_Turn;
+  lutz.Option = FigureSkatingOption::Study;
+  EXPECT_EQ(control->GetStudyTimeline(lutz), timeline);
+  ModelElement flip = lutz;
+  flip.Action = FigureSkatingAction::Flip;
+  EXPECT_EQ(control->GetStudyTimeline(flip), nullptr);
+}
+
+// --- the sequence file ---
+
+TEST_F(StudyWorld, ReaderRefusesABrokenFileWholeAndSaysWhy) {
+  using Extras = std::map<std::string, Value>;
+  struct Case {
+    const char* name;
+    void (*edit)(Extras&);
+    const char* why;
+  };
+  const Case cases[] = {
+      {"newer format", [](Extras& e) { e["format"] = study_test::Num(2); }, "newer"},
+      {"no length", [](Extras& e) { e["duration"] = study_test::Num(0.0); }, "duration"},
+      {"negative length", [](Extras& e) { e["duration"] = study_test::Num(-3.0); }, "duration"},
+      {"length not a number", [](Extras& e) { e["duration"] = study_test::Str("long"); },
+       "duration"},
+      {"no camera key", [](Extras& e) { e["camera"] = study_test::Arr({}); }, "camera"},
+      {"keys out of order",
+       [](Extras& e) {
+         e["camera"] = study_test::Arr(
+             {study_test::CameraKey(2.0, study_test::Vec(0, 1, -6), study_test::Vec(0, 1, 0), 30),
+              study_test::CameraKey(1.0, study_test::Vec(0, 1, -6), study_test::Vec(0, 1, 0), 30)});
+       },
+       "out of order"},
+      {"key after the end",
+       [](Extras& e) {
+         e["camera"] = study_test::Arr(
+             {study_test::CameraKey(9.0, study_test::Vec(0, 1, -6), study_test::Vec(0, 1, 0), 30)});
+       },
+       "outside"},
+      {"panels overlapping",
+       [](Extras& e) {
+         e["panels"] = study_test::Arr({study_test::Panel(0.0, 2.0, "A", "a", -1),
+                                        study_test::Panel(1.5, 3.0, "B", "b", -1)});
+       },
+       "overlapping"},
+      {"picture not in the file",
+       [](Extras& e) { e["panels"] = study_test::Arr({study_test::Panel(0.0, 2.0, "A", "a", 3)}); },
+       "picture"},
+      {"unknown element",
+       [](Extras& e) {
+         e["element"] = study_test::Obj({{"avatar", study_test::Str("Dummy")},
+                                         {"action", study_test::Str("Spin")},
+                                         {"feature", study_test::Str("Jump_1_Turn")},
+                                         {"option", study_test::Str("Study")}});
+       },
+       "element"},
+  };
+  for (const Case& c : cases) {
+    Extras extras = study_test::StudyExtras();
+    c.edit(extras);
+    log_.Clear();
+    EXPECT_EQ(Read(std::move(extras)), nullptr) << c.name;
+    EXPECT_NE(error_.find(c.why), std::string::npos) << c.name << ": " << error_;
+    EXPECT_TRUE(log_.Contains(engine::Severity::Error, "Study sequence refused")) << c.name;
+    // Nothing was added to the refused instance.
+    EXPECT_EQ(root_->GetComponent<StudyTimeline>(), nullptr) << c.name;
+    EXPECT_EQ(root_->GetComponent<::velmora::engine::animation::Sequencer>(), nullptr) << c.name;
+  }
+}
+
+TEST_F(StudyWorld, ReaderBuildsCameraPanelsAndPicturesInTheLanguage) {
+  StudyTimeline* timeline = Read(study_test::StudyExtras(), nullptr, 4.0, SystemLanguage::German);
+  ASSERT_NE(timeline, nullptr) << error_;
+  EXPECT_FLOAT_EQ(timeline->Length(), 4.0f);
+  ASSERT_EQ(timeline->illustration_panel_transforms.size(), 2u);
+  ASSERT_EQ(timeline->pictures.size(), 1u) << "the first panel's picture, decoded";
+  engine::render::Camera* camera = timeline->study_camera.Get();
+  ASSERT_NE(camera, nullptr);
+
+  struct Case {
+    float time;
+    bool first_shown;
+    bool second_shown;
+    float fov;
+  };
+  // The second panel ends with the sequence and stays while it holds there.
+  const Case cases[] = {{0.0f, true, false, 30.0f},
+                        {1.0f, true, false, 31.5625f},
+                        {2.0f, false, true, 35.0f},
+                        {4.0f, false, true, 40.0f}};
+  for (const Case& c : cases) {
+    timeline->Study_director()->Time(c.time);
+    Frames(1);
+    EXPECT_EQ(timeline->illustration_panel_transforms[0]->Object().Active_self(), c.first_shown)
+        << c.time;
+    EXPECT_EQ(timeline->illustration_panel_transforms[1]->Object().Active_self(), c.second_shown)
+        << c.time;
+    EXPECT_NEAR(camera->Field_of_view(), c.fov, 1e-3f) << c.time;
+  }
+  // At the end: the file's (6, 1.6, 0) looking at (0, 0.9, 0).
+  const engine::Vec3 position = camera->Transform().Position();
+  EXPECT_NEAR(position.x, 6.0f, 1e-4f);
+  EXPECT_NEAR(position.y, 1.6f, 1e-4f);
+  EXPECT_LT(camera->Transform().Forward().x, -0.9f);
+  // German texts, the picture shown in the first panel.
+  std::vector<std::string> texts;
+  for (eui::Text* text : timeline->Object().GetComponentsInChildren<eui::Text>(true))
+    texts.push_back(text->Content());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "DE Approach"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "DE On the right back outside edge."),
+            texts.end());
+  const auto images = timeline->Object().GetComponentsInChildren<eui::RawImage>(true);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0]->texture, timeline->pictures[0].Get());
+}
+
+TEST(StudyTextKey, FiveLanguagesAndEnglishForTheRest) {
+  EXPECT_STREQ(StudyTextKey(SystemLanguage::Russian), "ru");
+  EXPECT_STREQ(StudyTextKey(SystemLanguage::Spanish), "es");
+  EXPECT_STREQ(StudyTextKey(SystemLanguage::French), "fr");
+  EXPECT_STREQ(StudyTextKey(SystemLanguage::German), "de");
+  EXPECT_STREQ(StudyTextKey(SystemLanguage::Italian), "en");
+}
+
+}  // namespace
+}  // namespace orvant::velmora
