@@ -14,6 +14,7 @@
 
 #include "content/assets_instantiate_control.h"
 #include "content/assets_manager.h"
+#include "core/model_figure_skater_details.h"
 #include "engine/animation/sequencer.h"
 #include "engine/bundle/bundle_file.h"
 #include "engine/bundle/bundle_loader.h"
@@ -337,6 +338,237 @@ TEST(StudyTextKey, FiveLanguagesAndEnglishForTheRest) {
   EXPECT_STREQ(StudyTextKey(SystemLanguage::French), "fr");
   EXPECT_STREQ(StudyTextKey(SystemLanguage::German), "de");
   EXPECT_STREQ(StudyTextKey(SystemLanguage::Italian), "en");
+}
+
+}  // namespace
+}  // namespace orvant::velmora
+
+namespace orvant::velmora {
+namespace {
+
+// --- the player in study mode ---
+
+struct FakeLevel {
+  ScreenMode current = ScreenMode::Collapsed_window;
+  ScreenMode previous = ScreenMode::Collapsed_window;
+  std::vector<std::pair<ScreenMode, ScreenMode>> transitions;
+  std::vector<float> speeds;
+};
+
+bool CellShown(const modules::generic::AdaptiveButton& button) {
+  const eui::Button* b = button.Button.Get();
+  return b != nullptr && b->Object().Transform().Parent()->Object().Active_self();
+}
+
+class PlayerStudy : public StudyWorld {
+ protected:
+  PlayerStudy() {
+    engine::SceneObject* systems = world_.FindObject("Systems");
+    systems->AddComponent<eui::EventSystem>();
+    control_ = world_.CreateObject("Models Control")->AddComponent<ModelsControl>();
+    assets_ = world_.CreateObject("Assets Manager")->AddComponent<AssetsManager>();
+    world_.CreateObject("Assets Instantiate Control")->AddComponent<AssetsInstantiateControl>();
+    back_list_ =
+        world_.CreateObject("Header Back")->AddComponent<modules::generic::BackButtonActions>();
+    built_ = BuildPlayerScreen(world_);
+    player_ = built_.player;
+    study_ = StudyControl::Instance(world_);
+    PlayerHooks& hooks = player_->hooks;
+    hooks.set_screen_mode = [this](ScreenMode from, ScreenMode to, float speed,
+                                   std::function<void()> pre, std::function<void()> post) {
+      level_.transitions.emplace_back(from, to);
+      level_.speeds.push_back(speed);
+      if (pre) pre();
+      level_.previous = level_.current;
+      level_.current = to;
+      if (post) post();
+    };
+    hooks.current_screen_mode = [this] { return level_.current; };
+    hooks.previous_screen_mode = [this] { return level_.previous; };
+    hooks.set_movement_mode = [this](MovementMode, engine::Transform*, engine::Transform*,
+                                     engine::Transform*, engine::Transform*,
+                                     bool) { ++camera_calls_; };
+    hooks.set_outlook_mode = [this](OutlookMode) { ++camera_calls_; };
+    Frames(1);
+  }
+
+  // The Dummy's Lutz playing in the player, and its study sequence part of the
+  // level (so no archive is needed).
+  Model* LoadSkaterAndSequence(std::map<std::string, Value> extras = study_test::StudyExtras()) {
+    const auto element = studio::ParseElementKey("Dummy-Lutz-1");
+    const studio::Avatar avatar = studio::BuildAvatar(element->avatar);
+    skater_ = Load(studio::WriteJumpGlb(avatar, studio::SynthesizeJump(avatar, *element)));
+    if (skater_.source == nullptr) return nullptr;
+    control_->model_extras_handler = SkaterExtrasHandler(*skater_.source);
+    if (control_->InstantiateModel(skater_.source) == nullptr) return nullptr;
+    Frames(2);
+    player_->ActivatePlayer();
+    entry_ =
+        assets_->GetModelElement(AvatarType::Dummy, FigureSkatingAction::Lutz,
+                                 FigureSkatingFeature::Jump_1_Turn, FigureSkatingOption::Study);
+    if (entry_ == nullptr) return nullptr;
+    entry_->Is_asset_bundle = false;
+    sequence_ = Read(std::move(extras), &study_->Object());
+    if (sequence_ != nullptr) sequence_->Object().SetActive(false);
+    return control_->Current_model();
+  }
+
+  FakeLevel level_;
+  int camera_calls_ = 0;
+  ModelsControl* control_ = nullptr;
+  AssetsManager* assets_ = nullptr;
+  modules::generic::BackButtonActions* back_list_ = nullptr;
+  orvant::velmora::PlayerScreen built_;
+  CanvasAnimations* player_ = nullptr;
+  StudyControl* study_ = nullptr;
+  LoadedStudy skater_;
+  ModelElement* entry_ = nullptr;
+  StudyTimeline* sequence_ = nullptr;
+};
+
+TEST_F(PlayerStudy, EnteringHidesTheSkaterAndTheRestingControlsAndRoutesThePlayer) {
+  Model* model = LoadSkaterAndSequence();
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(sequence_, nullptr) << error_;
+  ASSERT_TRUE(CellShown(player_->study_button)) << "the element has a study sequence";
+  player_->OnClickStudy(nullptr);
+  ASSERT_TRUE(player_->Study_is_active());
+  auto* adaptive = dynamic_cast<ModelAdaptive*>(model);
+  EXPECT_FALSE(model->Object().Active_self());
+  EXPECT_TRUE(adaptive->Stealth_mode());
+  EXPECT_TRUE(study_->Is_playing());
+  for (const auto* button : {&player_->study_button, &player_->camera_button,
+                             &player_->outlook_button, &player_->screen_button})
+    EXPECT_FALSE(CellShown(*button));
+  EXPECT_EQ(back_list_->Actions_count(), 2) << "the player's and the study's";
+
+  // Play, pause, speed and the slider drive the sequence, never the hidden skater.
+  Frames(32);
+  EXPECT_NEAR(study_->Real_time(), 0.5f, 1e-4f);
+  player_->OnClickPlayOrPause(nullptr);
+  EXPECT_TRUE(study_->Is_paused());
+  player_->OnClickSpeed(nullptr);
+  EXPECT_FLOAT_EQ(study_->Current_speed(), 0.75f);
+  EXPECT_FLOAT_EQ(sequence_->Study_director()->Speed(), 0.75f);
+  PlayerTimeSlider* slider = player_->linear_usual_slider.Get();
+  EXPECT_FLOAT_EQ(slider->Max_value(), 4.0f);
+  slider->Value(3.0f);
+  Frames(2);
+  EXPECT_NEAR(study_->Real_time(), 3.0f, 1e-4f);
+  EXPECT_TRUE(study_->Is_paused()) << "a seek by the slider ends paused";
+  EXPECT_FALSE(model->Is_playing());
+
+  // Camera, outlook and study clicks rest; entering again saves nothing anew.
+  player_->OnClickCamera(nullptr);
+  player_->OnClickOutlook(nullptr);
+  player_->OnClickStudy(nullptr);
+  player_->EnterStudy();
+  EXPECT_EQ(camera_calls_, 0);
+  EXPECT_EQ(back_list_->Actions_count(), 2) << "the back action is subscribed once";
+}
+
+TEST_F(PlayerStudy, BackLeavesStudyAndRestoresWhatThePlayerHad) {
+  Model* model = LoadSkaterAndSequence();
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(sequence_, nullptr) << error_;
+  model->GoToAnimationRealTime(0.75f, ModelAnimationState::Paused);
+  player_->OnClickSpeed(nullptr);
+  player_->OnClickSpeed(nullptr);  // x0.5
+  player_->SetVisibilityState(Visibility::Anatomy);
+  player_->OnClickStudy(nullptr);
+  ASSERT_TRUE(player_->Study_is_active());
+  EXPECT_EQ(player_->Visibility_state(), Visibility::Model);
+  player_->EnterStudy();  // a second start must not save the study's state as the player's
+  Frames(10);
+  back_list_->InvokeLastAction();
+
+  EXPECT_FALSE(player_->Study_is_active());
+  EXPECT_FALSE(sequence_->Object().Active_self()) << "a sequence of the level is hidden";
+  EXPECT_EQ(entry_->Active_model.Get(), nullptr);
+  EXPECT_TRUE(model->Object().Active_self());
+  EXPECT_FALSE(dynamic_cast<ModelAdaptive*>(model)->Stealth_mode());
+  EXPECT_TRUE(model->Is_paused());
+  EXPECT_NEAR(model->Real_animation_time(), 0.75f, 1e-4f);
+  EXPECT_FLOAT_EQ(model->Current_animation_speed(), 0.5f);
+  EXPECT_EQ(player_->Speed_state(), Speed::Play_0_50);
+  EXPECT_EQ(player_->Visibility_state(), Visibility::Anatomy);
+  EXPECT_NEAR(player_->linear_usual_slider.Get()->Value(), 0.75f, 1e-4f);
+  for (const auto* button : {&player_->study_button, &player_->camera_button,
+                             &player_->outlook_button, &player_->screen_button})
+    EXPECT_TRUE(CellShown(*button));
+  EXPECT_EQ(back_list_->Actions_count(), 1) << "back now leaves the player";
+  EXPECT_TRUE(level_.transitions.empty()) << "entered from the window, back in the window";
+}
+
+TEST_F(PlayerStudy, FromFullScreenStudyPlaysInTheWindowAndBackReturnsToFullScreen) {
+  Model* model = LoadSkaterAndSequence();
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(sequence_, nullptr) << error_;
+  level_.current = ScreenMode::Fullscreen;
+  level_.previous = ScreenMode::Collapsed_window;
+  model->GoToAnimationRealTime(1.0f, ModelAnimationState::Paused);
+  player_->OnClickStudy(nullptr);
+  ASSERT_TRUE(player_->Study_is_active());
+  ASSERT_EQ(level_.transitions.size(), 1u);
+  EXPECT_EQ(level_.transitions[0],
+            std::make_pair(ScreenMode::Fullscreen, ScreenMode::Collapsed_window));
+  EXPECT_FLOAT_EQ(level_.speeds[0], 100.0f);
+  // The full-screen branch hides them too.
+  for (const auto* button :
+       {&player_->study_button, &player_->camera_button, &player_->outlook_button})
+    EXPECT_FALSE(CellShown(*button));
+  EXPECT_FALSE(player_->button_make_windowed_screen.Get()->Object().Active_self());
+  player_->OnClickMakeFullScreen(nullptr);
+  EXPECT_EQ(level_.transitions.size(), 1u) << "full screen rests while study is on";
+
+  back_list_->InvokeLastAction();
+  ASSERT_EQ(level_.transitions.size(), 2u);
+  EXPECT_EQ(level_.transitions[1],
+            std::make_pair(ScreenMode::Collapsed_window, ScreenMode::Fullscreen));
+  EXPECT_TRUE(model->Is_paused());
+  EXPECT_NEAR(model->Real_animation_time(), 1.0f, 1e-4f);
+  EXPECT_EQ(player_->Speed_state(), Speed::Play);
+}
+
+TEST_F(PlayerStudy, AFailedOpeningLeavesThePlayerAsItWas) {
+  Model* model = LoadSkaterAndSequence();
+  ASSERT_NE(model, nullptr);
+  level_.current = ScreenMode::Fullscreen;
+  player_->SetVisibilityState(Visibility::Complex);
+  // The failure callback without an entered study, and a sequence of no length.
+  player_->ExitStudy();
+  engine::SceneObject* object = world_.CreateObject("Empty Sequence", &study_->Object());
+  auto* empty = object->AddComponent<StudyTimeline>();
+  empty->study_director = object->AddComponent<::velmora::engine::animation::Sequencer>();
+  auto* details = object->AddComponent<ModelFigureSkaterDetails>();
+  details->action = FigureSkatingAction::Lutz;
+  details->feature = FigureSkatingFeature::Jump_1_Turn;
+  details->option = FigureSkatingOption::Study;
+  sequence_->Object().Transform().SetParent(nullptr);
+  ASSERT_EQ(study_->GetStudyTimeline(*entry_), empty);
+  player_->OnClickStudy(nullptr);
+
+  EXPECT_FALSE(player_->Study_is_active());
+  EXPECT_TRUE(log_.Contains(engine::Severity::Error, StudyControl::kNoLengthText));
+  EXPECT_TRUE(level_.transitions.empty());
+  EXPECT_EQ(player_->Visibility_state(), Visibility::Complex);
+  EXPECT_TRUE(model->Object().Active_self());
+  EXPECT_FALSE(dynamic_cast<ModelAdaptive*>(model)->Stealth_mode());
+  EXPECT_EQ(back_list_->Actions_count(), 1);
+  EXPECT_TRUE(CellShown(player_->camera_button));
+}
+
+TEST_F(PlayerStudy, NoStudyButtonWithoutAStudySequence) {
+  Model* model = LoadSkaterAndSequence();
+  ASSERT_NE(model, nullptr);
+  for (AvatarGroup& group : assets_->avatar_groups) {
+    std::erase_if(group.Model_elements,
+                  [](const ModelElement& e) { return e.Option == FigureSkatingOption::Study; });
+  }
+  player_->RepaintItems();
+  EXPECT_FALSE(CellShown(player_->study_button));
+  player_->OnClickStudy(nullptr);
+  EXPECT_FALSE(player_->Study_is_active());
 }
 
 }  // namespace
