@@ -213,8 +213,14 @@ void StudyControl::ApplyScreenLayout(const ScreenLayout& layout) {
 }
 
 void StudyControl::ApplyViewport() {
+  engine::Vec4 rect = viewport;
+  // Below the illustration panels' band: a panel never covers the skater.
+  if (const StudyTimeline* timeline = Current_study_timeline()) {
+    const float top = std::min(rect.y + rect.w, timeline->Panels_bottom());
+    rect.w = std::max(0.0f, top - rect.y);
+  }
   for (auto* camera : Object().GetComponentsInChildren<engine::render::Camera>(true))
-    camera->Viewport_rect(viewport);
+    camera->Viewport_rect(rect);
 }
 
 }  // namespace orvant::velmora

@@ -13,7 +13,8 @@
 //
 // The study sequences hang below this control's object (instantiated there, or
 // part of the level); the control is enabled from InitializeTimeline to
-// DestroyTimeline. Its cameras follow the main level's viewport.
+// DestroyTimeline. Its cameras follow the main level's viewport, below the
+// current sequence's illustration panels.
 
 #include <functional>
 

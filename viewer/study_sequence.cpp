@@ -39,10 +39,11 @@ using modules::generic::SystemLanguage;
 
 // Under the player's bars (100) and its information window (90).
 constexpr int kSortingStudyPanels = 80;
-constexpr Vec4 kPanel{0.06f, 0.07f, 0.09f, 0.82f};
+constexpr Vec4 kBand{0.05f, 0.06f, 0.08f, 1.0f};
+constexpr Vec4 kPanel{0.13f, 0.15f, 0.18f, 1.0f};
 constexpr float kPanelInset = 18.0f;
 constexpr float kTitleSize = 44.0f;
-constexpr float kBodySize = 34.0f;
+constexpr float kBodySize = 32.0f;
 
 struct Panel {
   float start = 0.0f;
@@ -334,6 +335,10 @@ StudySequenceResult BuildStudyTimeline(engine::SceneObject& root, const bundle::
         ui_building::MakeCanvasObject(world, "Study Illustrations", kSortingStudyPanels);
     canvas->Transform().SetParent(&root.Transform(), false);
     timeline->illustration_canvas = canvas;
+    // The band the panels take: the study camera draws below it.
+    engine::SceneObject* band = ui_building::Stretch(world, "Panels Band", canvas);
+    ui_building::AddImage(band, kBand, false);
+    timeline->illustration_band = &ui_building::Rect(band);
     int index = 0;
     for (const Panel& panel : sequence.panels) {
       engine::SceneObject* object =

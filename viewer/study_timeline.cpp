@@ -1,16 +1,22 @@
 #include "viewer/study_timeline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/animation/sequencer.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace orvant::velmora {
 
 namespace eui = ::velmora::engine::ui;
+
+// UI units between a panel's edge and its contents.
+constexpr float kPanelInset = 18.0f;
 
 engine::animation::Sequencer* StudyTimeline::Study_director() const { return study_director.Get(); }
 
@@ -64,6 +70,12 @@ void StudyTimeline::AdaptIllustrationPanels(float width_left, float width_right)
     }
   }
   if (canvas_width <= 0.0f) canvas_width = static_cast<float>(World().Input().window_size.x);
+  if (eui::RectTransform* band = illustration_band.Get()) {
+    band->Anchor_min(engine::Vec2(0.0f, Panels_bottom()));
+    band->Anchor_max(engine::Vec2(1.0f));
+    band->Anchored_position(engine::Vec2(0.0f));
+    band->Size_delta(engine::Vec2(0.0f));
+  }
   const float width = std::max(0.0f, canvas_width - width_left - width_right);
   for (const auto& weak : illustration_panel_transforms) {
     eui::RectTransform* panel = weak.Get();
@@ -75,38 +87,72 @@ void StudyTimeline::AdaptIllustrationPanels(float width_left, float width_right)
   }
 }
 
+namespace {
+
+// Places `rect` by its offsets from its anchors (min corner, max corner).
+void Offsets(eui::RectTransform& rect, engine::Vec2 anchor_min, engine::Vec2 anchor_max,
+             engine::Vec2 offset_min, engine::Vec2 offset_max) {
+  rect.Anchor_min(anchor_min);
+  rect.Anchor_max(anchor_max);
+  rect.Pivot(engine::Vec2(0.0f, 1.0f));
+  rect.Size_delta(offset_max - offset_min);
+  rect.Anchored_position(engine::Vec2(offset_min.x, offset_max.y));
+}
+
+}  // namespace
+
 void StudyTimeline::FitPicture(eui::RectTransform& panel) {
+  panel.Anchor_min(engine::Vec2(0.0f, Panels_bottom()));
+  panel.Anchor_max(engine::Vec2(0.0f, 0.97f));
   // Face > Picture (a square at the left), Title and Text right of it.
   eui::RectTransform* face = nullptr;
   for (engine::Transform* child : panel.Transform().Children())
     if (child->Object().Name() == "Face") face = child->Object().GetComponent<eui::RectTransform>();
   if (face == nullptr) return;
   eui::RectTransform* picture = nullptr;
-  std::vector<eui::RectTransform*> texts;
+  eui::Text* title = nullptr;
+  eui::Text* body = nullptr;
   for (engine::Transform* child : face->Transform().Children()) {
-    auto* rect = child->Object().GetComponent<eui::RectTransform>();
-    if (rect == nullptr) continue;
-    if (child->Object().Name() == "Picture") {
-      picture = rect;
-    } else {
-      texts.push_back(rect);
-    }
+    const std::string& name = child->Object().Name();
+    if (name == "Picture") picture = child->Object().GetComponent<eui::RectTransform>();
+    if (name == "Title") title = child->Object().GetComponent<eui::Text>();
+    if (name == "Text") body = child->Object().GetComponent<eui::Text>();
   }
   face->EnsureLayout();
-  const float inset = picture ? picture->Anchored_position().x : 0.0f;
   const float face_width = face->Rect().width;
-  // At most half the panel: a narrow panel keeps room for its words.
+  const float face_height = face->Rect().height;
+  const float inset = kPanelInset;
+  // At most a third of the panel: a narrow panel keeps room for its words.
   const float side =
-      picture ? std::clamp(face->Rect().height - 2.0f * inset, 0.0f, face_width * 0.5f) : 0.0f;
-  if (picture != nullptr) picture->Size_delta(engine::Vec2(side, picture->Size_delta().y));
-  const float left = picture ? inset + side + inset : -1.0f;
-  for (eui::RectTransform* text : texts) {
-    // Stretched across with the pivot at the left: keep the right edge, move the left.
-    const float right = text->Anchored_position().x + text->Size_delta().x;
-    if (left < 0.0f) continue;
-    text->Anchored_position(engine::Vec2(left, text->Anchored_position().y));
-    text->Size_delta(engine::Vec2(right - left, text->Size_delta().y));
+      picture ? std::clamp(face_height - 2.0f * inset, 0.0f, face_width * 0.3f) : 0.0f;
+  if (picture != nullptr) {
+    picture->Anchor_min(engine::Vec2(0.0f, 1.0f));
+    picture->Anchor_max(engine::Vec2(0.0f, 1.0f));
+    picture->Pivot(engine::Vec2(0.0f, 1.0f));
+    picture->Anchored_position(engine::Vec2(inset, -inset));
+    picture->Size_delta(engine::Vec2(side));
   }
+  const float left = picture ? inset + side + inset : inset;
+  const float text_width = std::max(1.0f, face_width - left - inset);
+  float title_height = 0.0f;
+  if (title != nullptr) {
+    // One line, or two when it needs them; the text takes the rest.
+    const float lines = std::clamp(std::ceil(title->PreferredWidth() / text_width), 1.0f, 2.0f);
+    title_height = lines * title->Line_height();
+    Offsets(title->Rect_transform(), engine::Vec2(0.0f, 1.0f), engine::Vec2(1.0f, 1.0f),
+            engine::Vec2(left, -inset - title_height), engine::Vec2(-inset, -inset));
+  }
+  if (body != nullptr) {
+    const float top = inset + title_height + (title_height > 0.0f ? inset * 0.5f : 0.0f);
+    Offsets(body->Rect_transform(), engine::Vec2(0.0f), engine::Vec2(1.0f),
+            engine::Vec2(left, inset), engine::Vec2(-inset, -top));
+  }
+}
+
+float StudyTimeline::Panels_bottom() const {
+  if (illustration_panel_transforms.empty()) return 1.0f;
+  const engine::IVec2 window = World().Input().window_size;
+  return window.x < window.y ? kPanelsBottomPortrait : kPanelsBottomLandscape;
 }
 
 void StudyTimeline::OnEnabled() {

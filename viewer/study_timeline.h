@@ -54,6 +54,8 @@ class StudyTimeline : public engine::Component {
   // The root of the panels' canvas and the panels, each placed between the
   // player's side bars.
   engine::WeakRef<engine::SceneObject> illustration_canvas;
+  // The backdrop of the panels' band across the whole window.
+  engine::WeakRef<engine::ui::RectTransform> illustration_band;
   std::vector<engine::WeakRef<engine::ui::RectTransform>> illustration_panel_transforms;
   // The pictures the panels show; they go with the sequence.
   std::vector<engine::render::TextureHandle> pictures;
@@ -81,8 +83,15 @@ class StudyTimeline : public engine::Component {
   void StartTimelinePlaying();
   void EndTimelinePlaying();
   // Each panel's left edge at `width_left` and its width the canvas's less both
-  // widths (UI units of the panels' canvas).
+  // widths (UI units of the panels' canvas). The panels take a band across the
+  // top of the window, down to Panels_bottom().
   void AdaptIllustrationPanels(float width_left, float width_right);
+  // The band's lower edge as a fraction of the window's height from the bottom
+  // (taller in portrait, where the view is tall); 1 without panels. The study
+  // camera draws below it, so no panel ever hides the skater.
+  float Panels_bottom() const;
+  static constexpr float kPanelsBottomLandscape = 0.70f;
+  static constexpr float kPanelsBottomPortrait = 0.60f;
 
   void OnEnabled() override;
 
