@@ -78,7 +78,7 @@ void CanvasHeader::OnCreated() {
 
 void CanvasHeader::OnEnabled() {
   CanvasBase::OnEnabled();
-  ApplySearchLayout();
+  ApplyBarLayout();
 }
 
 void CanvasHeader::OnDisabled() { CanvasBase::OnDisabled(); }
@@ -97,8 +97,10 @@ void CanvasHeader::OnStart() {
 
 void CanvasHeader::OnUpdate() {
   // A window resized or turned may narrow the bar below the width the search
-  // field needs beside the hashtags.
-  ApplySearchLayout();
+  // field needs beside the hashtags; texts written since the last frame (the
+  // library writes the content labels) are fitted to the cells the layout gave.
+  ApplyBarLayout();
+  FitTexts();
 }
 
 void CanvasHeader::ConnectDialog() {
@@ -180,6 +182,7 @@ void CanvasHeader::ShowChain(const std::string& separator) {
     line += value;
   }
   text->Content(std::move(line));
+  FitTexts();
 }
 
 void CanvasHeader::UpdateHashtagsWithMainSeparator() { ShowChain(hashtag_main_separator); }
@@ -211,6 +214,7 @@ void CanvasHeader::ConvertHashtagsToLowerCase() {
   if (unicode_text::CharacterCount(text->Content()) <= 1) return;
   text->Content(unicode_text::CapitalizeFirst(text->Content()));
   shown_case_ = HashtagsCase::Lower;
+  FitTexts();
 }
 
 void CanvasHeader::ConvertHashtagsToUpperCase() {
@@ -218,6 +222,7 @@ void CanvasHeader::ConvertHashtagsToUpperCase() {
   if (text == nullptr) return;
   text->Content(unicode_text::ToUpper(text->Content()));
   shown_case_ = HashtagsCase::Upper;
+  FitTexts();
 }
 
 void CanvasHeader::RefreshHashtags() {
@@ -312,7 +317,7 @@ void CanvasHeader::OnSearchFieldValueChanged(const std::string& text) {
   SetShown(start_search_button.Get(), false);
   SetShown(cancel_input_button.Get(), true);
   if (!text.empty()) header_state_ = HeaderState::Search;
-  ApplySearchLayout();
+  ApplyBarLayout();
   on_search_text_changed.Invoke(text);
 }
 
@@ -327,7 +332,7 @@ engine::Task CanvasHeader::ShowStartSearchLater() {
   SetShown(cancel_input_button.Get(), false);
   // A narrow bar folds an empty search back into its button.
   if (Search_text().empty()) header_state_ = HeaderState::Hashtags;
-  ApplySearchLayout();
+  ApplyBarLayout();
 }
 
 void CanvasHeader::OnClickCancelInput() {
@@ -343,7 +348,7 @@ void CanvasHeader::OnClickCancelInput() {
   if (Shown(cancel_input_button.Get())) SetShown(cancel_input_button.Get(), false);
   SetShown(start_search_button.Get(), true);
   header_state_ = HeaderState::Hashtags;
-  ApplySearchLayout();
+  ApplyBarLayout();
   if (had_text) on_search_text_changed.Invoke(std::string());
 }
 
@@ -352,7 +357,7 @@ void CanvasHeader::OnClickStartSearch() {
   // button opens the field (a narrow bar shows only the button) and puts the
   // caret in it.
   header_state_ = HeaderState::Search;
-  ApplySearchLayout();
+  ApplyBarLayout();
   if (engine::ui::InputField* field = search_input_field.Get()) {
     if (auto* events = engine::Instance<engine::ui::EventSystem>::Get(World()))
       events->SetSelected(&field->Object());
@@ -363,34 +368,93 @@ void CanvasHeader::OnClickCross() {}
 
 void CanvasHeader::OnClickSandwich() {}
 
-void CanvasHeader::ApplySearchLayout() {
+void CanvasHeader::ApplyBarLayout() {
   engine::ui::RectTransform* canvas = Canvas_rect_transform();
   const float width = canvas != nullptr ? canvas->Rect().width : 0.0f;
-  const bool compact = width > 0.0f && width < compact_bar_width;
   const bool searching = header_state_ == HeaderState::Search;
-  if (search_layout_known_ && compact == search_is_compact_ && searching == searching_shown_)
-    return;
-  search_layout_known_ = true;
-  search_is_compact_ = compact;
+  if (bar_layout_known_ && width == bar_width_ && searching == searching_shown_) return;
+  bar_layout_known_ = true;
+  bar_width_ = width;
   searching_shown_ = searching;
+  const bool compact = width > 0.0f && width < compact_bar_width;
+  search_is_compact_ = compact;
+  const float buttons = compact ? compact_button_width : button_width;
+
   // Wide: hashtags and the field side by side. Narrow: the hashtags and the
   // search button, or while searching the field across the bar instead.
-  const bool field_shown = !compact || searching;
-  if (engine::SceneObject* frame = search_field_frame.Get()) SetActiveIfChanged(frame, field_shown);
+  if (engine::SceneObject* frame = search_field_frame.Get())
+    SetActiveIfChanged(frame, !compact || searching);
   if (engine::SceneObject* hashtags = panel_hashtags.Get())
     SetActiveIfChanged(hashtags, !(compact && searching));
   if (engine::ui::LayoutElement* layout = panel_input_layout.Get()) {
-    if (!compact) {
-      layout->preferred_width = search_panel_width;
-      layout->flexible_width = 0.0f;
-    } else if (searching) {
-      layout->preferred_width = 0.0f;
-      layout->flexible_width = 1.0f;
-    } else {
-      layout->preferred_width = compact_search_button_width;
-      layout->flexible_width = 0.0f;
-    }
+    layout->preferred_width = !compact ? search_panel_width : searching ? 0.0f : buttons;
+    layout->flexible_width = compact && searching ? 1.0f : 0.0f;
   }
+  for (const engine::WeakRef<engine::ui::LayoutElement>& button : button_layouts) {
+    if (engine::ui::LayoutElement* layout = button.Get()) layout->preferred_width = buttons;
+  }
+  for (engine::ui::Button* button : {start_search_button.Get(), cancel_input_button.Get()}) {
+    if (button == nullptr) continue;
+    auto* rect = button->Object().GetComponent<engine::ui::RectTransform>();
+    if (rect != nullptr) rect->Size_delta(engine::Vec2(buttons, rect->Size_delta().y));
+  }
+
+  // The content panel: its two labels side by side, or one above the other.
+  if (engine::ui::GridLayoutGroup* grid = content_layout.Get()) {
+    const int columns = compact ? 1 : 2;
+    const float inner = width - grid->padding.left - grid->padding.right;
+    grid->fixed_column_count = columns;
+    grid->cell_size =
+        engine::Vec2(std::max((inner - grid->spacing.x * static_cast<float>(columns - 1)) /
+                                  static_cast<float>(columns),
+                              1.0f),
+                     content_row_height);
+    const int rows = compact ? 2 : 1;
+    const float height = grid->padding.top + grid->padding.bottom +
+                         content_row_height * static_cast<float>(rows) +
+                         grid->spacing.y * static_cast<float>(rows - 1);
+    if (auto* rect = grid->Object().GetComponent<engine::ui::RectTransform>())
+      rect->Size_delta(engine::Vec2(rect->Size_delta().x, height));
+  }
+}
+
+namespace {
+
+// The largest size from `max_size` down to `min_size` (in steps of 2) at which
+// the wrapped text keeps every word inside its rect on at most `max_lines`
+// lines; else the largest that keeps every word on more lines; else `min_size`.
+void FitFontSize(engine::ui::Text& text, float max_size, float min_size, std::size_t max_lines) {
+  if (text.Content().empty()) return;
+  float fallback = -1.0f;
+  for (float size = max_size; size >= min_size; size -= 2.0f) {
+    text.Font_size(size);
+    const engine::ui::TextLayout& layout = text.Layout();
+    const bool all_shown =
+        !layout.lines.empty() && layout.lines.back().end_byte >= text.Content().size();
+    if (all_shown && layout.lines.size() <= max_lines) return;
+    if (all_shown && fallback < 0.0f) fallback = size;
+  }
+  text.Font_size(fallback > 0.0f ? fallback : min_size);
+}
+
+}  // namespace
+
+void CanvasHeader::FitTexts() {
+  const auto fit = [](engine::ui::Text* text, FittedText& fitted, float max_size, float min_size) {
+    if (text == nullptr || !text->Object().Active_in_hierarchy()) return;
+    auto* rect = text->Object().GetComponent<engine::ui::RectTransform>();
+    if (rect == nullptr) return;
+    const engine::ui::Rect box = rect->Rect();
+    if (box.width <= 0.0f || box.height <= 0.0f) return;
+    if (fitted.content == text->Content() && fitted.width == box.width &&
+        fitted.height == box.height)
+      return;
+    fitted = {text->Content(), box.width, box.height};
+    FitFontSize(*text, max_size, min_size, 2);
+  };
+  fit(hashtags_text_field.Get(), fitted_hashtags_, hashtags_font_size, min_font_size);
+  fit(text_content_download.Get(), fitted_download_, content_font_size, min_font_size);
+  fit(text_content_delete.Get(), fitted_delete_, content_font_size, min_font_size);
 }
 
 }  // namespace orvant::velmora::modules::generic

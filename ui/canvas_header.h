@@ -36,8 +36,9 @@ class Text;
 }  // namespace velmora::engine::ui
 
 namespace velmora::engine::ui {
+class GridLayoutGroup;
 class LayoutElement;
-}
+}  // namespace velmora::engine::ui
 
 namespace orvant::velmora {
 
@@ -150,14 +151,25 @@ class CanvasHeader : public CanvasBase {
   // The current language; the World's LocalizationManager when unset.
   engine::WeakRef<LocalizationManager> localization_manager;
   // The search field's frame (hidden while a narrow bar shows only the search
-  // button) and the layout entry of its panel.
+  // button), the layout entries of the bar's cells and the content panel's grid.
   engine::WeakRef<engine::SceneObject> search_field_frame;
   engine::WeakRef<engine::ui::LayoutElement> panel_input_layout;
-  // Width of the search panel in a wide bar, UI units; a bar narrower than
-  // compact_bar_width shows only the search button until it is pressed.
+  std::vector<engine::WeakRef<engine::ui::LayoutElement>> button_layouts;
+  engine::WeakRef<engine::ui::GridLayoutGroup> content_layout;
+  // Sizes in UI units. A bar narrower than compact_bar_width shows only the
+  // search button until it is pressed, narrower buttons, and the content
+  // panel's two labels one above the other.
   float search_panel_width = 620.0f;
   float compact_bar_width = 1500.0f;
-  float compact_search_button_width = 90.0f;
+  float button_width = 96.0f;
+  float compact_button_width = 80.0f;
+  float content_row_height = 64.0f;
+  float content_padding = 6.0f;
+  // Type sizes the hashtags and the content labels start from and may shrink
+  // to, so that all of their words show (on two lines if need be).
+  float hashtags_font_size = 40.0f;
+  float content_font_size = 34.0f;
+  float min_font_size = 22.0f;
   // The content panel's captions before the library writes its sizes after them.
   LocalizedString text_content_download_caption{"message_download_elements"};
   LocalizedString text_content_delete_caption{"message_delete_elements"};
@@ -189,7 +201,10 @@ class CanvasHeader : public CanvasBase {
   bool HasValue(const LocalizedString& text) const;
   void ShowChain(const std::string& separator);
   void ShowHelpButton(bool shown);
-  void ApplySearchLayout();
+  // Places the bar's parts for its width and the search state (when either changed).
+  void ApplyBarLayout();
+  // Shrinks the hashtags and the content labels until every word shows.
+  void FitTexts();
   void ConnectDialog();
   engine::Task ShowStartSearchLater();
 
@@ -200,8 +215,15 @@ class CanvasHeader : public CanvasBase {
   std::function<void()> help_action_;
   bool help_wanted_ = true;  // shown unless the last dialog hides it
   bool search_is_compact_ = false;
-  bool search_layout_known_ = false;
+  bool bar_layout_known_ = false;
   bool searching_shown_ = false;
+  float bar_width_ = 0.0f;
+  struct FittedText {
+    std::string content;
+    float width = -1.0f;
+    float height = -1.0f;
+  };
+  FittedText fitted_hashtags_, fitted_download_, fitted_delete_;
   engine::TaskHandle end_edit_task_;
   engine::Subscription dialog_shown_;
   engine::Subscription dialog_hidden_;

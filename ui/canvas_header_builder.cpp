@@ -48,6 +48,7 @@ constexpr float kButtonWidth = 96.0f;
 constexpr float kIconSize = 60.0f;
 constexpr float kSearchIconSize = 52.0f;
 constexpr float kHashtagsSize = 40.0f;
+constexpr float kTextInset = 6.0f;  // above and below the hashtags
 constexpr float kFieldTextSize = 38.0f;
 constexpr float kFieldInset = 14.0f;  // above and below the field inside the bar
 constexpr float kFieldTextInset = 26.0f;
@@ -116,7 +117,6 @@ struct ContentArea {
 ContentArea BuildContentArea(engine::World& world, const char* name, SceneObject* parent,
                              const char* icon_name, Vec4 icon_color) {
   SceneObject* area = Box(world, name, parent, Vec2(0.5f), Vec2(0.0f));
-  area->AddComponent<eui::LayoutElement>()->flexible_width = 1.0f;
   ContentArea built;
   built.image = AddImage(area, Vec4(0.0f), false);
   SceneObject* icon = Box(world, "Icon", area, Vec2(0.0f, 0.5f), Vec2(kContentIconSize + 16.0f));
@@ -196,11 +196,14 @@ CanvasHeader* BuildCanvasHeader(engine::World& world, SceneObject* canvas_object
   content_rect.Pivot(Vec2(0.5f, 1.0f));
   content_rect.Size_delta(Vec2(0.0f, kContentPanelHeight));
   AddImage(content, kContentPanelColor, true);
-  auto* content_row = content->AddComponent<eui::HorizontalLayoutGroup>();
-  content_row->padding = {32.0f, 32.0f, 6.0f, 6.0f};
-  content_row->spacing = 40.0f;
-  content_row->child_force_expand_cross = true;
-  content_row->child_alignment = eui::LayoutAlignment::MiddleCenter;
+  // Two cells side by side, or one above the other in a narrow bar (the header
+  // sets the grid for the bar's width).
+  auto* content_grid = content->AddComponent<eui::GridLayoutGroup>();
+  content_grid->padding = {32.0f, 32.0f, 6.0f, 6.0f};
+  content_grid->spacing = Vec2(40.0f, 0.0f);
+  content_grid->fixed_column_count = 2;
+  content_grid->shrink_to_fit = false;
+  content_grid->child_alignment = eui::LayoutAlignment::MiddleLeft;
   const ContentArea download =
       BuildContentArea(world, "Image Area Download", content, "file_download", style::kAccent);
   const ContentArea erase =
@@ -219,8 +222,11 @@ CanvasHeader* BuildCanvasHeader(engine::World& world, SceneObject* canvas_object
 
   SceneObject* hashtags = Box(world, "Panel Hashtags", row, Vec2(0.5f), Vec2(0.0f));
   hashtags->AddComponent<eui::LayoutElement>()->flexible_width = 1.0f;
-  eui::Text* hashtags_text = AddLabel(Stretch(world, "Text Hashtags", hashtags), kHashtagsSize,
-                                      style::kText, eui::TextAnchor::Middle_left);
+  SceneObject* hashtags_text_object = Stretch(world, "Text Hashtags", hashtags);
+  Rect(hashtags_text_object).Size_delta(Vec2(0.0f, -2.0f * kTextInset));
+  eui::Text* hashtags_text =
+      AddLabel(hashtags_text_object, kHashtagsSize, style::kText, eui::TextAnchor::Middle_left);
+  hashtags_text->Line_spacing(0.9f);
 
   // The search panel: the field, with the search and cancel buttons over its
   // right end. A narrow bar hides the field and keeps the search button.
@@ -290,6 +296,10 @@ CanvasHeader* BuildCanvasHeader(engine::World& world, SceneObject* canvas_object
   header->search_input_field = field;
   header->search_field_frame = frame;
   header->panel_input_layout = input_layout;
+  header->content_layout = content_grid;
+  for (eui::Button* button : {back, done, sandwich, help}) {
+    header->button_layouts.push_back(button->Object().GetComponent<eui::LayoutElement>());
+  }
   header->start_search_button = start_search;
   header->cancel_input_button = cancel_input;
   header->back_button = back;

@@ -115,11 +115,12 @@ class HeaderPicture : public ::velmora::test::HeadlessGlTest {
   }
 
   // What every picture of the bar shows.
-  void ExpectTheBar(const Picture& p) {
+  void ExpectTheBar(const Picture& p, int view_from = 0) {
     const int band = BandHeight();
+    if (view_from == 0) view_from = band + 3;
     // Band and view: the bar's colour along its top, the view's just below it.
     EXPECT_TRUE(Near(p.At(window_.x / 2, 2), ui_style::kWindow)) << "the band at the top";
-    EXPECT_TRUE(Near(p.At(window_.x / 2, band + 3), kView)) << "the view right under the band";
+    EXPECT_TRUE(Near(p.At(window_.x / 2, view_from), kView)) << "the view from " << view_from;
     EXPECT_TRUE(Near(p.At(3, window_.y - 3), kView));
     // The back icon in the left square, the help icon in the right one.
     EXPECT_GT(p.Differing(0, 0, band, band, ui_style::kWindow), 60) << "back";
@@ -185,8 +186,8 @@ TEST_F(HeaderPicture, ContentPanelHangsUnderTheBandWithBothSizes) {
     header_->Panel_content_control()->SetActive(true);
     const Picture p = Render("velmora_header_content_" + std::to_string(window.x) + "x" +
                              std::to_string(window.y) + ".png");
-    ExpectTheBar(p);
     const Box panel = PixelBox(header_->Panel_content_control());
+    ExpectTheBar(p, panel.y1 + 2);
     EXPECT_NEAR(panel.y0, BandHeight(), 2) << "right under the band";
     for (engine::ui::Text* text :
          {header_->Text_content_download(), header_->Text_content_delete()}) {
