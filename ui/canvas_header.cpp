@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/dictionary_actions.h"
+#include "core/dictionary_features.h"
+#include "core/dictionary_spins.h"
 #include "core/unicode_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -230,6 +233,20 @@ void CanvasHeader::RefreshHashtags() {
   ShowChain(shown_separator_);
   if (shown_case == HashtagsCase::Lower) ConvertHashtagsToLowerCase();
   if (shown_case == HashtagsCase::Upper) ConvertHashtagsToUpperCase();
+}
+
+void CanvasHeader::ShowElement(FigureSkatingAction action, FigureSkatingFeature feature,
+                               FigureSkatingSpin spin) {
+  engine::World& world = World();
+  const DictionaryActions* actions = DictionaryActions::Instance(world);
+  const DictionaryFeatures* features = DictionaryFeatures::Instance(world);
+  const DictionarySpins* spins = DictionarySpins::Instance(world);
+  chain_hashtags_.clear();
+  if (actions != nullptr) AddHashtag(actions->GetHashtag(action));
+  if (features != nullptr) AddHashtag(features->GetHashtag(feature));
+  if (spins != nullptr) AddHashtag(spins->GetHashtag(spin));
+  UpdateHashtagsWithMainSeparator();
+  ConvertHashtagsToLowerCase();
 }
 
 void CanvasHeader::ShowHastag() {

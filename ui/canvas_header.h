@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/enumerations.h"
 #include "core/localized_string.h"
 #include "core/system_language.h"
 #include "engine/core/action_list.h"
@@ -188,6 +189,11 @@ class CanvasHeader : public CanvasBase {
   bool Search_is_compact() const { return search_is_compact_; }
   // Redraws the chain in the current language, in the case it was last shown in.
   void RefreshHashtags();
+  // The element as one line: the action's hashtag, then the feature's and the
+  // spin's, from the World's dictionaries, with one capital at the start. A
+  // value without a hashtag is left out.
+  void ShowElement(FigureSkatingAction action, FigureSkatingFeature feature,
+                   FigureSkatingSpin spin);
 
   void OnCreated() override;
   void OnEnabled() override;

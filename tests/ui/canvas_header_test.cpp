@@ -101,6 +101,12 @@ TEST(CanvasHeader, ShowsTheElementAsOneCapitalisedLineInEveryLanguage) {
     EXPECT_EQ(f.Shown(), c.line);
     EXPECT_EQ(f.header->Chain_hashtags().size(), 3u);
   }
+  // The same in one call; a value without a hashtag (no spin) is left out.
+  f.header->ShowElement(FigureSkatingAction::Axel, FigureSkatingFeature::Waltz_jump,
+                        FigureSkatingSpin::None);
+  EXPECT_EQ(f.Shown(), "Аксель перекидной прыжок");
+  f.header->ShowElement(FigureSkatingAction::Lutz, FigureSkatingFeature::Jump_3_Turns,
+                        FigureSkatingSpin::Counterclockwise);
   // A change of language redraws the chain in the new one, in the same case.
   f.localization->Current_language(SystemLanguage::English);
   EXPECT_EQ(f.Shown(), "Lutz 3 turns counterclockwise");
