@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -148,6 +149,26 @@ TEST_F(HeaderPicture, LandscapeBarShowsHashtagsAndTheSearchFieldSideBySide) {
   // The whole line fits on one line of the panel.
   engine::ui::Text* text = header_->Hashtags_text_field();
   EXPECT_LE(text->PreferredWidth(), ui_building::Rect(&text->Object()).Rect().width);
+}
+
+// How bright the back arrow is: the sum over its square of how far each pixel
+// is above the bar's colour.
+float BackArrowBrightness(const Picture& p, int band) {
+  float sum = 0.0f;
+  for (int y = 0; y < band; ++y) {
+    for (int x = 0; x < band; ++x) sum += std::max(p.At(x, y).g - ui_style::kWindow.g, 0.0f);
+  }
+  return sum;
+}
+
+TEST_F(HeaderPicture, SuspendedBackButtonIsVisiblyDimmed) {
+  Build({1280, 720}, SystemLanguage::English);
+  const float usable = BackArrowBrightness(Render("velmora_header_back.png"), BandHeight());
+  header_->SuspendBackButtonActivity();
+  const float suspended =
+      BackArrowBrightness(Render("velmora_header_back_suspended.png"), BandHeight());
+  EXPECT_GT(usable, 0.0f);
+  EXPECT_LT(suspended, usable * 0.75f) << "a back button that does nothing looks it";
 }
 
 TEST_F(HeaderPicture, PortraitBarWrapsTheHashtagsAndFoldsTheSearch) {
