@@ -103,12 +103,14 @@ SceneObject* Band(engine::World& world, const char* name, SceneObject* parent, f
   return band;
 }
 
-// The ring of dots that turns with the circle while the archive downloads, its
-// head bright and the others fading behind it, like the progress overlay's.
+// The ring of dots that turns with the circle while the archive downloads, round
+// the download picture, its head bright and the others fading behind it, like the
+// progress overlay's.
 SceneObject* TurningMarks(engine::World& world, SceneObject* circle, float diameter) {
   SceneObject* marks = Stretch(world, "Turning Marks", circle);
-  const float radius = diameter * 0.5f + diameter * 0.09f;
-  const float dot = diameter * 0.09f;
+  // Inside the disc's rim, so that nothing reaches the description below.
+  const float radius = diameter * 0.39f;
+  const float dot = diameter * 0.075f;
   for (int i = 0; i < kTurningMarks; ++i) {
     const float angle = 6.28318531f * static_cast<float>(i) / static_cast<float>(kTurningMarks);
     SceneObject* mark = Box(world, "Mark", marks, Vec2(0.5f), Vec2(dot),
