@@ -61,6 +61,7 @@ constexpr float kLinkCaptionSize = 38.0f;
 constexpr float kLinkIconSize = 48.0f;
 constexpr Vec2 kLinkButtonSize{560.0f, 76.0f};
 constexpr float kLinkSpacing = 12.0f;
+constexpr float kWarningSize = 34.0f;
 
 eui::Text* AddText(SceneObject* object, float size, Vec4 color,
                    eui::FontWeight weight = eui::FontWeight::Semi_bold) {
@@ -146,6 +147,10 @@ eui::Button* MakeLinkButton(engine::World& world, SceneObject* column, const cha
 
 }  // namespace
 
+engine::Vec2 ContentButtonCellSize(float diameter) {
+  return Vec2(diameter * kCellWidth, diameter * (1.0f + kLabelsHeight));
+}
+
 ButtonContentControlGroup* AddContentButtonGroup(engine::SceneObject& object) {
   // The group's own area takes presses (they leave management mode).
   if (object.GetComponent<eui::Graphic>() == nullptr) AddImage(&object, kClear, true);
@@ -157,7 +162,7 @@ ButtonContentControl* BuildContentButton(
     const ContentButtonSpec& spec,
     std::function<void(const ModelFigureSkaterDetails& details)> on_open) {
   const float d = spec.diameter;
-  const Vec2 cell_size(d * kCellWidth, d * (1.0f + kLabelsHeight));
+  const Vec2 cell_size = ContentButtonCellSize(d);
   SceneObject* cell = world.CreateObject("Element Button " + spec.digit, &parent);
   // Built inactive: every component starts with its references in place.
   cell->SetActive(false);
@@ -252,14 +257,14 @@ CanvasMainMenuPanelInformation* BuildPanelInformation(engine::World& world,
   SceneObject* root = Stretch(world, "Panel Information", &panel);
   root->SetActive(false);
 
+  // The version line belongs to the logo: both make room for the update notice.
   SceneObject* logo = Box(world, "Logo", root, Vec2(0.5f), Vec2(900.0f, 160.0f));
   AddText(logo, kTitleSize, style::kText, eui::FontWeight::Bold)->Content("Velmora");
-
-  SceneObject* version = Band(world, "Version", root, 120.0f, 60.0f);
+  SceneObject* version =
+      Box(world, "Version", logo, Vec2(0.5f), Vec2(900.0f, 60.0f), Vec2(0.0f, -110.0f));
   eui::Text* version_text = AddText(version, kLineSize, style::kMuted, eui::FontWeight::Medium);
-  version_text->Horizontal_overflow(eui::HorizontalOverflow::Wrap);
 
-  SceneObject* update = Band(world, "Panel Update", root, 50.0f, 70.0f);
+  SceneObject* update = Band(world, "Panel Update", root, 100.0f, 100.0f);
   eui::Text* update_text = AddText(update, kLineSize, style::kAccent);
   update_text->Horizontal_overflow(eui::HorizontalOverflow::Wrap);
   update->SetActive(false);
@@ -296,19 +301,15 @@ CanvasMainMenuPanelInformation* BuildPanelInformation(engine::World& world,
                               &CanvasMainMenuPanelInformation::OnClickWarning);
 
   // The warning covers the buttons; a click on it closes it.
-  SceneObject* warning =
-      Box(world, "Panel Warning", root, Vec2(0.5f), Vec2(0.0f, 460.0f), Vec2(0.0f, -200.0f));
-  eui::RectTransform& warning_rect = Rect(warning);
-  warning_rect.Anchor_min(Vec2(0.04f, 0.5f));
-  warning_rect.Anchor_max(Vec2(0.96f, 0.5f));
-  warning_rect.Size_delta(Vec2(0.0f, 460.0f));
+  SceneObject* warning = Box(world, "Panel Warning", root, Vec2(0.5f),
+                             Vec2(kLinkButtonSize.x + 40.0f, 460.0f), Vec2(0.0f, -210.0f));
   eui::Image* warning_image = AddImage(warning, style::kWindow, true);
   auto* warning_button = warning->AddComponent<eui::Button>();
   warning_button->Target_graphic(warning_image);
   warning_button->Transition(eui::Transition::None);
   warning_button->On_click().AddListener(
       [info, warning_button] { info->OnClickHideWarning(warning_button); });
-  SceneObject* warning_text_object = Stretch(world, "Text Warning", warning, 40.0f);
+  SceneObject* warning_text_object = Stretch(world, "Text Warning", warning, 36.0f);
   eui::Text* warning_text =
       AddText(warning_text_object, kLineSize, style::kText, eui::FontWeight::Regular);
   warning_text->Horizontal_overflow(eui::HorizontalOverflow::Wrap);

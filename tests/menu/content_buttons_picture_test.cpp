@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "content/application_configuration.h"
+#include "content/application_versions_manager.h"
 #include "content/assets_manager.h"
 #include "content/content_setup.h"
 #include "engine/platform/image_codec.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "menu/button_content_control.h"
@@ -105,16 +107,14 @@ class ContentButtonsPicture : public ::velmora::test::HeadlessGlTest {
     canvas_ = ui_building::MakeCanvasObject(*world_, "Canvas Main Menu", 0);
   }
 
-  // The buttons in rows as many as fit across the window, centred.
+  // The buttons in a grid of as many columns as fit across the window, centred.
   void BuildRow() {
     engine::SceneObject* row = ui_building::Stretch(*world_, "Panel Features", canvas_);
+    auto* grid = row->AddComponent<engine::ui::GridLayoutGroup>();
+    grid->cell_size = ContentButtonCellSize(kDiameter);
+    grid->spacing = Vec2(40.0f);
+    grid->child_alignment = engine::ui::LayoutAlignment::MiddleCenter;
     group_ = AddContentButtonGroup(*row);
-    const float units_wide = ui_style::kReferenceResolution.y * static_cast<float>(size_.x) /
-                             static_cast<float>(size_.y);
-    const Vec2 cell(kDiameter * 1.6f + 40.0f, kDiameter * 1.62f + 40.0f);
-    const int columns = std::max(1, std::min(5, static_cast<int>(units_wide / cell.x)));
-    const int rows = (5 + columns - 1) / columns;
-    int i = 0;
     for (const Element& element : kElements) {
       ContentButtonSpec spec;
       spec.action = FigureSkatingAction::Axel;
@@ -122,16 +122,7 @@ class ContentButtonsPicture : public ::velmora::test::HeadlessGlTest {
       spec.digit = element.digit;
       spec.description = {element.description};
       spec.diameter = kDiameter;
-      ButtonContentControl* button = BuildContentButton(*world_, *row, *group_, spec, nullptr);
-      const int column = i % columns;
-      const int line = i / columns;
-      const int in_line = std::min(columns, 5 - line * columns);
-      ui_building::Rect(&button->Object())
-          .Anchored_position(
-              Vec2((static_cast<float>(column) - 0.5f * static_cast<float>(in_line - 1)) * cell.x,
-                   (0.5f * static_cast<float>(rows - 1) - static_cast<float>(line)) * cell.y));
-      buttons_.push_back(button);
-      ++i;
+      buttons_.push_back(BuildContentButton(*world_, *row, *group_, spec, nullptr));
     }
   }
 
@@ -232,6 +223,18 @@ class ContentButtonsPicture : public ::velmora::test::HeadlessGlTest {
     EXPECT_GT(Drawn(image, info->button_logo_rect_transform->Object()), 500) << "the logo";
     EXPECT_GT(Drawn(image, info->button_site->Object()), 500);
     EXPECT_GT(Drawn(image, info->button_warning->Object()), 500);
+
+    // A newer version: the logo makes room for the notice.
+    world_->CreateObject("Versions")
+        ->AddComponent<ApplicationVersionsManager>()
+        ->Need_to_update_application(true);
+    info->UpdatePanelInformation();
+    const render::Image update = Shoot(std::string("update_") + name);
+    EXPECT_GT(Drawn(update, info->panel_update_rect_transform->Object()), 300) << "the notice";
+
+    info->OnClickWarning(nullptr);
+    const render::Image warning = Shoot(std::string("warning_") + name);
+    EXPECT_GT(Drawn(warning, info->panel_warning_rect_transform->Object()), 2000);
   }
 
   testing::LibraryFolder folder_;
