@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,8 @@
 #include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "model/models_control.h"
 #include "presentation/localization_manager.h"
@@ -23,6 +26,7 @@
 #include "ui/canvas_progress.h"
 #include "ui/dialog_localized_kit.h"
 #include "ui/effective_text.h"
+#include "ui/ui_building.h"
 
 namespace orvant::velmora {
 
@@ -176,13 +180,50 @@ void ButtonContentControlGroup::UpdateButtons() {
   }
 }
 
+ButtonContentControlGroup* ButtonContentControlGroup::Active_group(engine::World& world) {
+  for (ButtonContentControlGroup* group : world.FindObjectsOfType<ButtonContentControlGroup>()) {
+    if (group->active_) return group;
+  }
+  return nullptr;
+}
+
+void ButtonContentControlGroup::OnClickDownload() { DownloadAllElements(CurrentAvatar(World())); }
+
+void ButtonContentControlGroup::OnClickDelete() { DeleteAllElements(CurrentAvatar(World())); }
+
+void ButtonContentControlGroup::ConnectHeaderLabels() {
+  CanvasHeader* header = engine::Instance<CanvasHeader>::Get(World());
+  if (header == nullptr) return;
+  engine::World* world = &World();
+  const std::pair<engine::ui::Image*, engine::ui::Text*> labels[] = {
+      {header->image_area_download.Get(), header->Text_content_download()},
+      {header->image_area_delete.Get(), header->Text_content_delete()}};
+  for (std::size_t i = 0; i < std::size(labels); ++i) {
+    auto [area, text] = labels[i];
+    if (area == nullptr || area->Object().GetComponent<engine::ui::Button>() != nullptr) continue;
+    area->Raycast_target(true);
+    auto* button = area->Object().AddComponent<engine::ui::Button>();
+    if (text != nullptr) button->Target_graphic(text);
+    button->colors = ui_building::ButtonTints();
+    const bool download = i == 0;
+    button->On_click().AddListener([world, download] {
+      ButtonContentControlGroup* group = Active_group(*world);
+      if (group == nullptr) return;
+      if (download)
+        group->OnClickDownload();
+      else
+        group->OnClickDelete();
+    });
+  }
+}
+
 void ButtonContentControlGroup::ResetHeaderCaptions() {
   CanvasHeader* header = engine::Instance<CanvasHeader>::Get(World());
   if (header == nullptr) return;
   if (engine::ui::Text* text = header->Text_content_download())
-    text->Content(Caption(caption_download));
+    text->Content(Caption(header_caption_download));
   if (engine::ui::Text* text = header->Text_content_delete())
-    text->Content(Caption(caption_delete));
+    text->Content(Caption(header_caption_delete));
 }
 
 void ButtonContentControlGroup::UpdateContentControlPanel(bool activate_content_control_panel,
@@ -196,11 +237,13 @@ void ButtonContentControlGroup::UpdateContentControlPanel(bool activate_content_
     ResetHeaderCaptions();
     return;
   }
+  ConnectHeaderLabels();
   const std::string unit = " " + Caption({"message_memory_size_in_mb"});
   if (engine::ui::Text* text = header->Text_content_download())
-    text->Content(Caption(caption_download) + ": " + FormatMegabytes(download_megabytes) + unit);
+    text->Content(Caption(header_caption_download) + ": " + FormatMegabytes(download_megabytes) +
+                  unit);
   if (engine::ui::Text* text = header->Text_content_delete())
-    text->Content(Caption(caption_delete) + ": " + FormatMegabytes(delete_megabytes) + unit);
+    text->Content(Caption(header_caption_delete) + ": " + FormatMegabytes(delete_megabytes) + unit);
 }
 
 void ButtonContentControlGroup::RefreshInformation() {

@@ -13,6 +13,10 @@
 // Sizes are megabytes of 1,000,000 bytes from the catalogue (0 for an element it
 // does not list). Totals above 10, and 0, are whole numbers (rounded down);
 // others have one decimal (FormatMegabytes).
+//
+// The header's download and delete labels are made buttons for the group in
+// management mode; a menu that has its own buttons for them calls
+// Active_group(world)->OnClickDownload() / OnClickDelete().
 
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "core/localized_string.h"
 #include "engine/core/component.h"
 #include "engine/core/weak_ref.h"
+#include "engine/core/world.h"
 #include "engine/ui/event_handlers.h"
 #include "menu/button_content_control.h"
 
@@ -39,9 +44,15 @@ class ButtonContentControlGroup : public engine::Component, public engine::ui::P
   // --- configured in the scene ---
   // Its buttons; when none are configured, those found below the group when it is enabled.
   std::vector<engine::WeakRef<ButtonContentControl>> content_control_buttons;
-  // The captions before the sizes (the header's, a checked button's).
+  // The captions before the sizes beside a checked button.
   modules::generic::LocalizedString caption_download{"library.download"};
   modules::generic::LocalizedString caption_delete{"library.delete"};
+  // The header's captions before the totals (its bare captions when it shows no sizes).
+  modules::generic::LocalizedString header_caption_download{"message_download_elements"};
+  modules::generic::LocalizedString header_caption_delete{"message_delete_elements"};
+
+  // The group in management mode, if any (the header's labels act on it).
+  static ButtonContentControlGroup* Active_group(engine::World& world);
 
   // --- state ---
   float Total_size_download() const { return total_size_download; }
@@ -64,6 +75,10 @@ class ButtonContentControlGroup : public engine::Component, public engine::ui::P
   // The menu's download and delete buttons, with the current avatar.
   void DownloadAllElements(AvatarType avatar_type);
   void DeleteAllElements(AvatarType avatar_type);
+  // The same for the current avatar: the header's download and delete labels, which
+  // become buttons the first time management mode shows them (unless they are already).
+  void OnClickDownload();
+  void OnClickDelete();
 
   // A press on the group's own area leaves management mode.
   void OnPointerDown(engine::ui::PointerEventData& event) override;
@@ -77,6 +92,7 @@ class ButtonContentControlGroup : public engine::Component, public engine::ui::P
   void DeleteArchives(AvatarType avatar_type,
                       const std::vector<engine::WeakRef<ButtonContentControl>>& buttons);
   void ResetHeaderCaptions();
+  void ConnectHeaderLabels();
   std::string Caption(const modules::generic::LocalizedString& caption) const;
 
   float total_size_download = 0.0f;

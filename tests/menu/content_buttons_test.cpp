@@ -9,6 +9,7 @@
 #include "content/files_manager.h"
 #include "content/folders_manager.h"
 #include "engine/core/input.h"
+#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "menu/button_content_control.h"
@@ -20,6 +21,7 @@ namespace orvant::velmora {
 namespace {
 
 namespace fs = std::filesystem;
+namespace eui = ::velmora::engine::ui;
 using testing::LibraryWorld;
 using testing::WriteBytes;
 
@@ -117,8 +119,8 @@ TEST(ContentButtons, WithoutCatalogueEverySizeIsZero) {
   library.group->ActivateContentControl();
   library.buttons[0]->OnClickCheckbox();
   library.buttons[1]->OnClickCheckbox();
-  EXPECT_EQ(library.HeaderDownload(), "Download: 0 MB");
-  EXPECT_EQ(library.HeaderDelete(), "Free: 0 MB");
+  EXPECT_EQ(library.HeaderDownload(), "Download elements: 0 MB");
+  EXPECT_EQ(library.HeaderDelete(), "Delete elements: 0 MB");
   EXPECT_EQ(library.buttons[0]->Text_download()->Content(), "Download: 0.0 MB");
   EXPECT_EQ(library.buttons[1]->Text_delete()->Content(), "Free: 0.0 MB");
   EXPECT_FALSE(library.buttons[0]->Text_delete()->Object().Active_self());
@@ -137,15 +139,15 @@ TEST(ContentButtons, CheckedSizesAddUpInTheHeader) {
   library.group->ActivateContentControl();
   for (int i : {0, 1, 2}) library.buttons[static_cast<std::size_t>(i)]->OnClickCheckbox();
   EXPECT_FLOAT_EQ(library.group->Total_size_download(), 12.34f);
-  EXPECT_EQ(library.HeaderDownload(), "Download: 12 MB");
-  EXPECT_EQ(library.HeaderDelete(), "Free: 3.4 MB");
+  EXPECT_EQ(library.HeaderDownload(), "Download elements: 12 MB");
+  EXPECT_EQ(library.HeaderDelete(), "Delete elements: 3.4 MB");
   EXPECT_EQ(library.buttons[0]->Text_download()->Content(), "Download: 8.0 MB");
   EXPECT_EQ(library.buttons[1]->Text_delete()->Content(), "Free: 3.4 MB");
   EXPECT_FALSE(library.buttons[3]->Text_download()->Object().Active_self()) << "not checked";
 
   library.group->DeactivateContentControl(true);
   EXPECT_FALSE(library.HeaderPanelShown());
-  EXPECT_EQ(library.HeaderDownload(), "Download") << "the bare caption again";
+  EXPECT_EQ(library.HeaderDownload(), "Download elements") << "the bare caption again";
   EXPECT_FALSE(library.buttons[0]->Is_checked());
 }
 
@@ -186,6 +188,39 @@ TEST(ContentButtons, DeleteRemovesArchivesBundlesAndStripsOfCheckedPresentElemen
   EXPECT_FLOAT_EQ(library.buttons[0]->Image_circle()->Color().a,
                   library.buttons[0]->unloaded_content_alpha.a)
       << "the button shows the element gone";
+}
+
+TEST(ContentButtons, HeaderLabelsAskAboutTheCheckedElementsOfTheCurrentAvatar) {
+  LibraryWorld library;
+  WriteBytes(library.Device("Man AXEL 1 Turn.zip"), "archive");
+  library.group->ActivateContentControl();
+  library.buttons[0]->OnClickCheckbox();
+  library.buttons[1]->OnClickCheckbox();
+  auto* download = library.header->image_area_download->Object().GetComponent<eui::Button>();
+  auto* remove = library.header->image_area_delete->Object().GetComponent<eui::Button>();
+  ASSERT_NE(download, nullptr);
+  ASSERT_NE(remove, nullptr);
+
+  remove->Press();
+  ASSERT_TRUE(library.dialog->Is_active());
+  EXPECT_NE(library.DialogMessage().find("Delete elements: 1"), std::string::npos);
+  library.Answer(1);
+  EXPECT_TRUE(fs::exists(library.Device("Man AXEL 1 Turn.zip")));
+
+  AssetBundlesInfoCollector catalogue;
+  catalogue.Asset_bundle_files_list = {
+      library.Entry(FigureSkatingFeature::Jump_2_Turns, 2'000'000)};
+  library.LoadCatalogue(catalogue);
+  library.group->ActivateContentControl();
+  library.buttons[1]->OnClickCheckbox();
+  download->Press();
+  library.Frame();
+  ASSERT_TRUE(library.dialog->Is_active());
+  EXPECT_NE(library.DialogMessage().find("2.0 MB.\nDownload elements: 1"), std::string::npos)
+      << library.DialogMessage();
+  library.Answer(1);
+  library.Frames(3);
+  EXPECT_EQ(library.group->Content_control_mode(), kInactive) << "declining leaves the mode";
 }
 
 TEST(ContentButtons, DeleteWithNothingOnTheDeviceAsksNothing) {

@@ -28,6 +28,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -109,9 +110,16 @@ class LibraryWorld {
     header = header_object->AddComponent<modules::generic::CanvasHeader>();
     engine::SceneObject* panel = world.CreateObject("Panel Content Control", header_object);
     header->panel_content_control = panel;
-    header->text_content_download =
-        world.CreateObject("Download", panel)->AddComponent<eui::Text>();
-    header->text_content_delete = world.CreateObject("Delete", panel)->AddComponent<eui::Text>();
+    for (bool download : {true, false}) {
+      engine::SceneObject* area =
+          ui_building::Box(world, download ? "Image Area Download" : "Image Area Delete", panel,
+                           engine::Vec2(0.5f), engine::Vec2(300.0f, 60.0f));
+      auto* image = area->AddComponent<eui::Image>();
+      image->Raycast_target(false);
+      auto* text = world.CreateObject("Text", area)->AddComponent<eui::Text>();
+      (download ? header->image_area_download : header->image_area_delete) = image;
+      (download ? header->text_content_download : header->text_content_delete) = text;
+    }
     panel->SetActive(false);
 
     canvas = ui_building::MakeCanvasObject(world, "Canvas Main Menu", 0);
