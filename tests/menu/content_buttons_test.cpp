@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "content/assets_instantiate_control.h"
+#include "content/assets_manager.h"
 #include "content/files_manager.h"
 #include "content/folders_manager.h"
 #include "engine/core/input.h"
@@ -16,6 +21,7 @@
 #include "menu/button_content_control_group.h"
 #include "tests/menu/library_test_world.h"
 #include "tests/tools/server/server_test_support.h"
+#include "ui/rotation_control.h"
 
 namespace orvant::velmora {
 namespace {
@@ -232,34 +238,49 @@ TEST(ContentButtons, DeleteWithNothingOnTheDeviceAsksNothing) {
   EXPECT_EQ(library.group->Content_control_mode(), kActive);
 }
 
+// The content server in process serving `archives` of the Axel (by turns) to the library's
+// content managers, with their catalogue on the device.
+class ServedArchives {
+ public:
+  ServedArchives(LibraryWorld& library,
+                 const std::vector<std::pair<FigureSkatingFeature, std::string>>& archives) {
+    const AssetBundlesGeneration& generation =
+        *library.content.asset_bundles->Current_asset_bundle_generation();
+    const fs::path folder = remote_.Path() / generation.GetAssetBundlesRemoteFolder(
+                                                 library.content.asset_bundles->Platform_folder());
+    AssetBundlesInfoCollector catalogue;
+    for (const auto& [feature, bytes] : archives) {
+      AssetBundleFileInfo info = library.Entry(feature, static_cast<int64_t>(bytes.size()));
+      WriteBytes(folder / info.Filename, bytes);
+      catalogue.Asset_bundle_files_list.push_back(info);
+    }
+    fs::permissions(remote_.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    library.LoadCatalogue(catalogue);
+    ::velmora::server::ServerOptions options;
+    options.root = remote_.Path().string();
+    server_ = std::make_unique<::velmora::server::testing::ServerThread>(options);
+    ProtectedRemoteLocationData location;
+    location.URL = ProtectedText::Protect(server_->Url(""));
+    library.content.asset_bundles->remote_content_locations = {location};
+    library.content.downloads->reachability.Override(
+        ::velmora::engine::platform::NetworkReachability::Via_local_area_network);
+  }
+  bool Running() const { return server_->Running(); }
+
+ private:
+  testing::LibraryFolder remote_;
+  std::unique_ptr<::velmora::server::testing::ServerThread> server_;
+};
+
 TEST(ContentButtons, DownloadFetchesTheCheckedMissingArchivesWithProgress) {
   LibraryWorld library;
-  testing::LibraryFolder remote;
-  const AssetBundlesGeneration& generation =
-      *library.content.asset_bundles->Current_asset_bundle_generation();
-  const fs::path folder = remote.Path() / generation.GetAssetBundlesRemoteFolder(
-                                              library.content.asset_bundles->Platform_folder());
   const std::string bytes = ::velmora::server::testing::PatternBytes(300'000);
-  WriteBytes(folder / "Man AXEL 3 Turns.zip", bytes);
-  fs::permissions(remote.Path(), fs::perms::owner_all | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read |
-                                     fs::perms::others_exec);
-  AssetBundlesInfoCollector catalogue;
-  catalogue.Asset_bundle_files_list = {
-      library.Entry(FigureSkatingFeature::Jump_3_Turns, static_cast<int64_t>(bytes.size())),
-      library.Entry(FigureSkatingFeature::Jump_4_Turns, 500'000)};
-  library.LoadCatalogue(catalogue);
+  ServedArchives served(library, {{FigureSkatingFeature::Jump_3_Turns, bytes},
+                                  {FigureSkatingFeature::Jump_4_Turns, std::string(500'000, 'x')}});
+  ASSERT_TRUE(served.Running());
   WriteBytes(library.Device("Man AXEL 4 Turns.zip"), "already here");
-
-  ::velmora::server::ServerOptions options;
-  options.root = remote.Path().string();
-  ::velmora::server::testing::ServerThread server(options);
-  ASSERT_TRUE(server.Running()) << server.Error();
-  ProtectedRemoteLocationData location;
-  location.URL = ProtectedText::Protect(server.Url(""));
-  library.content.asset_bundles->remote_content_locations = {location};
-  library.content.downloads->reachability.Override(
-      ::velmora::engine::platform::NetworkReachability::Via_local_area_network);
 
   library.group->ActivateContentControl();
   library.buttons[2]->OnClickCheckbox();
@@ -286,6 +307,50 @@ TEST(ContentButtons, DownloadFetchesTheCheckedMissingArchivesWithProgress) {
   EXPECT_EQ(testing::ReadBytes(library.Device("Man AXEL 3 Turns.zip")), bytes);
   EXPECT_EQ(testing::ReadBytes(library.Device("Man AXEL 4 Turns.zip")), "already here");
   EXPECT_FLOAT_EQ(library.buttons[2]->Image_circle()->Color().a, 1.0f);
+}
+
+// Opening an element from the menu downloads its archive without a progress overlay: its
+// button shows the download instead, and only its own button.
+TEST(ContentButtons, TurnsWhileItsElementDownloadsForTheOpeningAndStopsAfter) {
+  LibraryWorld library;
+  ServedArchives served(library, {{FigureSkatingFeature::Jump_3_Turns,
+                                   ::velmora::server::testing::PatternBytes(2'000'000)}});
+  ASSERT_TRUE(served.Running());
+  auto* opening =
+      library.world.CreateObject("Instantiation")->AddComponent<AssetsInstantiateControl>();
+  ModelFigureSkaterDetails* chosen = library.models->Current_model_details();
+  chosen->Action(FigureSkatingAction::Axel);
+  chosen->Feature(FigureSkatingFeature::Jump_3_Turns);
+  ModelElement* element =
+      AssetsManager::Instance(library.world)
+          ->GetModelElement(AvatarType::Man, FigureSkatingAction::Axel,
+                            FigureSkatingFeature::Jump_3_Turns, FigureSkatingOption::None);
+  ASSERT_NE(element, nullptr);
+  ASSERT_TRUE(opening->CheckAssetBundleAndInstantiate(
+      element, library.buttons[2]->Element_details(), nullptr, false, false));
+  for (int i = 0; i < 50 && !library.dialog->Is_active(); ++i) library.Frame();
+  library.Answer(0);  // download it
+
+  const ButtonContentControl& mine = *library.buttons[2];
+  bool turned = false;
+  bool digit_hidden = false;
+  bool other_turned = false;
+  for (int i = 0; i < 600 && opening->Is_instantiating(); ++i) {
+    library.Frame();
+    turned = turned || mine.circle_rotation->Enabled();
+    digit_hidden = digit_hidden || !mine.Text_digit()->Object().Active_self();
+    other_turned = other_turned || library.buttons[1]->circle_rotation->Enabled();
+    if (library.dialog->Is_active()) library.Answer(0);  // whatever the opening reports next
+  }
+  EXPECT_TRUE(fs::exists(library.Device("Man AXEL 3 Turns.zip")));
+  EXPECT_TRUE(turned);
+  EXPECT_TRUE(digit_hidden);
+  EXPECT_FALSE(other_turned);
+  library.Frames(2);
+  EXPECT_FALSE(mine.circle_rotation->Enabled());
+  EXPECT_TRUE(mine.Text_digit()->Object().Active_self());
+  EXPECT_FALSE(mine.Image_download()->Object().Active_self());
+  EXPECT_FLOAT_EQ(mine.Image_circle()->Color().a, 1.0f) << "present now";
 }
 
 }  // namespace
