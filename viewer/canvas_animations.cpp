@@ -30,6 +30,7 @@
 #include "model/model_figure_skater.h"
 #include "model/models_control.h"
 #include "ui/action_back_control.h"
+#include "ui/canvas_header.h"
 #include "ui/canvas_progress.h"
 #include "ui/dialog_localized_kit.h"
 #include "viewer/canvas_animation_button_frame.h"
@@ -1455,6 +1456,11 @@ void CanvasAnimations::EnterStudy() {
   model->Pause();
   if (auto* adaptive = dynamic_cast<ModelAdaptive*>(model)) adaptive->Stealth_mode(true);
   model->Object().SetActive(false);
+  // (6) The header names the jump the sequence explains.
+  if (auto* header = modules::generic::CanvasHeader::Instance(World())) {
+    if (const auto* skater = dynamic_cast<const ModelFigureSkater*>(model))
+      header->ShowElement(skater->Action(), FigureSkatingFeature::None, FigureSkatingSpin::None);
+  }
   // (7)-(8) The controls that have nothing to do in study rest, in a window.
   ShowStudyRestingControls(false);
   if (animation_screen_mode == ScreenMode::Fullscreen) {
@@ -1527,6 +1533,7 @@ void CanvasAnimations::ExitStudy() {
   Model* model = Current_model();
   if (model != nullptr) {
     ShowStudyRestingControls(true);
+    if (entered) ShowElementInHeader();
     auto* adaptive = dynamic_cast<ModelAdaptive*>(model);
     if (entered &&
         (adaptive == nullptr || adaptive->Stealth_mode() || !model->Object().Active_self())) {
@@ -1558,6 +1565,14 @@ void CanvasAnimations::ExitStudy() {
   }
   AdaptInfoWindow();
   SetVisibilityState(animation_visibility_state);
+}
+
+void CanvasAnimations::ShowElementInHeader() {
+  auto* header = modules::generic::CanvasHeader::Instance(World());
+  const ModelsControl* control = ModelsControl::Instance(World());
+  const ModelFigureSkaterDetails* details = control ? control->Current_model_details() : nullptr;
+  if (header == nullptr || details == nullptr) return;
+  header->ShowElement(details->Action(), details->Feature(), details->Spin());
 }
 
 void CanvasAnimations::AdaptStudyIllustrationPanels() {

@@ -368,6 +368,8 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   void ShowStudyRestingControls(bool shown);
   void SetButtonCellShown(modules::generic::AdaptiveButton& button, bool shown);
   void StepStudy(float seconds);
+  // The header's hashtags for the current element.
+  void ShowElementInHeader();
   void GoToStudyTime(float seconds);
   // What EnterStudy saved.
   float model_real_animation_time = 0.0f;
