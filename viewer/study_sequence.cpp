@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -358,6 +359,17 @@ StudySequenceResult BuildStudyTimeline(engine::SceneObject& root, const bundle::
         const bundle::TemplateImage& image =
             (*source.images)[static_cast<std::size_t>(panel.picture)];
         engine::platform::ImageResult decoded = engine::platform::DecodePng(image.bytes);
+        if (decoded && decoded.image.channels == 3) {
+          // The studio's pictures are RGB; textures take RGBA.
+          std::vector<std::uint8_t> rgba;
+          rgba.reserve(decoded.image.pixels.size() / 3 * 4);
+          for (std::size_t i = 0; i + 2 < decoded.image.pixels.size(); i += 3) {
+            rgba.insert(rgba.end(), {decoded.image.pixels[i], decoded.image.pixels[i + 1],
+                                     decoded.image.pixels[i + 2], 255});
+          }
+          decoded.image.pixels = std::move(rgba);
+          decoded.image.channels = 4;
+        }
         if (decoded && decoded.image.channels == 4) {
           engine::render::Renderer& renderer = render_system->Backend();
           texture = renderer.CreateTexture(decoded.image.width, decoded.image.height,

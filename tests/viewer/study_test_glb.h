@@ -77,21 +77,21 @@ inline std::map<std::string, Value> StudyExtras(double duration = 4.0) {
             Panel(duration / 2.0, duration, "Landing", "On the right back outside edge.", -1)})}};
 }
 
-// A 64 × 64 picture: a light field with a dark diagonal band.
+// A 64 × 64 RGB picture (as the studio writes them): a light field with a dark
+// diagonal band.
 inline std::vector<std::uint8_t> TestPicture() {
   ::velmora::engine::platform::Image image;
   image.width = 64;
   image.height = 64;
-  image.channels = 4;
-  image.pixels.resize(64 * 64 * 4);
+  image.channels = 3;
+  image.pixels.resize(64 * 64 * 3);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
       const bool band = std::abs(x - y) < 8;
-      std::uint8_t* p = &image.pixels[std::size_t(4 * (y * 64 + x))];
+      std::uint8_t* p = &image.pixels[std::size_t(3 * (y * 64 + x))];
       p[0] = band ? 30 : 240;
       p[1] = band ? 90 : 240;
       p[2] = band ? 200 : 230;
-      p[3] = 255;
     }
   }
   return ::velmora::engine::platform::EncodePng(image).bytes;
