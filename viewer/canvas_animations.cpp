@@ -1411,6 +1411,18 @@ void CanvasAnimations::EnterStudy() {
     ExitStudy();
     return;
   }
+  // The player was left while the sequence was being fetched: it is not shown.
+  if (!Is_active()) {
+    if (element->Is_asset_bundle) {
+      root->SetActive(false);
+      World().Destroy(root);
+      element->Active_model = nullptr;
+    } else {
+      root->SetActive(false);
+    }
+    ExitStudy();
+    return;
+  }
   // The sequence's timeline: part of the level already, or read from its bundle.
   StudyTimeline* timeline = root->GetComponent<StudyTimeline>();
   if (timeline == nullptr) {
@@ -1507,12 +1519,11 @@ void CanvasAnimations::EnterStudy() {
 void CanvasAnimations::ExitStudy() {
   study_opening = false;
   StudyControl* study = StudyControl::Instance(World());
-  // (1) The sequence's bundle goes with it.
-  if (study != nullptr && study->Has_active_timeline()) {
-    if (ModelElement* element = StudyElement(); element && element->Is_asset_bundle) {
-      if (AssetBundlePrefabLoader* loader = AssetBundlePrefabLoader::Instance(World()))
-        loader->UnloadBundle(*element);
-    }
+  // (1) The sequence's bundle and template go with it, also when it was never
+  // shown (a refused file); its archive stays on the device.
+  if (ModelElement* element = StudyElement(); element && element->Is_asset_bundle) {
+    if (AssetBundlePrefabLoader* loader = AssetBundlePrefabLoader::Instance(World()))
+      loader->ForgetPrefab(*element);
   }
   // (2)
   if (AnimationCameraControl* camera_control = AnimationCameraControl::Instance(World()))
