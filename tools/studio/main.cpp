@@ -219,7 +219,7 @@ int Build(int argc, char** argv) {
     for (size_t at = 0; at <= keys.size();) {
       const size_t comma = std::min(keys.find(',', at), keys.size());
       const std::string key = keys.substr(at, comma - at);
-      const auto element = ParseElementKey(key);
+      const auto element = ParseContentKey(key);
       if (!element) {
         std::fprintf(stderr, "velmora-studio: unknown element \"%s\"\n", key.c_str());
         velmora::engine::platform::SecureWipe(options.password);

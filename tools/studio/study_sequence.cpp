@@ -267,6 +267,13 @@ std::optional<FigureSkatingAction> ParseStudyAction(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<ElementId> ParseStudyKey(std::string_view key) {
+  for (FigureSkatingAction action : StudyActions()) {
+    if (EqualsIgnoringCase(key, StudyKey(StudyElement(action)))) return StudyElement(action);
+  }
+  return std::nullopt;
+}
+
 StudyCameraKey CameraAt(const std::vector<StudyCameraKey>& keys, float time) {
   VELMORA_CHECK_OR_RETURN(!keys.empty(), {});
   if (time <= keys.front().time) return keys.front();

@@ -93,6 +93,8 @@ const std::vector<FigureSkatingAction>& StudyActions();
 ElementId StudyElement(FigureSkatingAction action);
 // "Dummy-Lutz-1-Study": the element key with the option.
 std::string StudyKey(const ElementId& element);
+// The study element of a StudyKey, case-insensitively; nothing for anything else.
+std::optional<ElementId> ParseStudyKey(std::string_view key);
 // A jump by its enumeration member name ("Lutz", "ToeLoop"), case-insensitively;
 // nothing for anything else.
 std::optional<FigureSkatingAction> ParseStudyAction(std::string_view name);
