@@ -3,9 +3,10 @@
 //   velmora-studio preview ELEMENT --out FILE.png     (ELEMENT like Man-Axel-3, Woman-Axel-Waltz)
 //   velmora-studio avatar NAME --out FILE.png
 //   velmora-studio bundle ELEMENT --out FILE.glb        (also Man-Standard, Man-Idle)
-//   velmora-studio study ACTION --out FILE.glb [--sheet FILE.png] [--pictures DIR]
+//   velmora-studio study ACTION --out FILE.glb [--sheet FILE.png [--portrait]] [--pictures DIR]
 //       (ACTION Axel, Flip, Loop, Lutz, Salchow or ToeLoop; the sheet shows frames of the
-//       sequence through its camera, DIR gets the panels' pictures)
+//       sequence through its camera on a landscape or portrait screen, DIR gets the panels'
+//       pictures)
 //   velmora-studio build --out DIR [--password-file F] [--elements KEY,KEY,...] [--threads N]
 //                        [--app-content DIR2]
 //       (the archive password comes from F, or else from VELMORA_ARCHIVE_PASSWORD; DIR2 gets
@@ -49,7 +50,8 @@ int Usage() {
       "       velmora-studio preview ELEMENT --out FILE.png   (e.g. Man-Axel-3, Woman-Axel-Waltz)\n"
       "       velmora-studio avatar Dummy|Man|Woman --out FILE.png\n"
       "       velmora-studio bundle ELEMENT --out FILE.glb   (also Man-Standard, Man-Idle)\n"
-      "       velmora-studio study ACTION --out FILE.glb [--sheet FILE.png] [--pictures DIR]\n"
+      "       velmora-studio study ACTION --out FILE.glb [--sheet FILE.png [--portrait]]\n"
+      "                            [--pictures DIR]\n"
       "         (ACTION: Axel, Flip, Loop, Lutz, Salchow, ToeLoop)\n"
       "       velmora-studio build --out DIR [--password-file FILE] [--elements KEY,...]\n"
       "                            [--threads N] [--app-version X.Y.Z] [--app-content DIR2]\n"
@@ -173,12 +175,20 @@ int Study(int argc, char** argv) {
     return 1;
   }
   if (const char* sheet = OptionValue(argc, argv, "--sheet")) {
-    // Sixteen frames from the start to the end, landing on every panel.
+    // A frame in the middle of every stretch of the time line (each hold, each slowed
+    // part), and the last.
     std::vector<float> times;
-    constexpr int kFrames = 16;
-    for (int k = 0; k < kFrames; ++k) times.push_back(sequence.Duration() * k / (kFrames - 1));
-    if (const int status = WriteSheet(DrawStudySheet(avatar, sequence, times, 4, 480, 270), sheet))
-      return status;
+    float start = 0.0f;
+    for (const StudyStretch& stretch : sequence.timeline.stretches) {
+      times.push_back(start + 0.5f * stretch.length);
+      start += stretch.length;
+    }
+    times.push_back(sequence.Duration());
+    const bool portrait = HasFlag(argc, argv, "--portrait");
+    const SoftwareRasterizer frames = portrait
+                                          ? DrawStudySheet(avatar, sequence, times, 6, 270, 480)
+                                          : DrawStudySheet(avatar, sequence, times, 4, 480, 270);
+    if (const int status = WriteSheet(frames, sheet)) return status;
   }
   if (const char* folder = OptionValue(argc, argv, "--pictures")) {
     std::error_code ec;

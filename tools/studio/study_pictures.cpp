@@ -17,6 +17,7 @@ constexpr int kSupersampling = 3;  // samples per pixel along each axis
 
 const Vec3 kIce{0.93f, 0.96f, 0.99f};
 const Vec3 kIceLine{0.70f, 0.80f, 0.90f};
+const Vec3 kTrack{0.55f, 0.66f, 0.80f};  // the line a blade carves
 const Vec3 kLeftFoot{0.16f, 0.42f, 0.86f};
 const Vec3 kRightFoot{0.95f, 0.50f, 0.12f};
 const Vec3 kEdge{0.86f, 0.08f, 0.14f};
@@ -158,17 +159,19 @@ class Canvas {
 // The outline of a boot's sole from above, toe up, `length` pixels long: a left
 // foot's, its big toe's side towards +x, or mirrored for a right foot.
 std::vector<Vec2> SoleOutline(Vec2 centre, float length, bool mirror) {
-  // Half widths along the sole from heel (0) to toe (1), the inner side fuller.
-  constexpr int kSteps = 24;
+  // Half widths along the sole from heel (0) to toe (1), rounded at both ends; the
+  // big toe's side bulges a little at the ball of the foot.
+  constexpr int kSteps = 32;
+  const float big_toe = mirror ? -1.0f : 1.0f;
   std::vector<Vec2> inner, outer;
   for (int k = 0; k <= kSteps; ++k) {
     const float u = static_cast<float>(k) / kSteps;
     const float round = std::sqrt(std::max(0.0f, 1.0f - std::pow(2.0f * u - 1.0f, 8.0f)));
-    const float width = (0.13f + 0.07f * std::sin(kPi * std::pow(u, 1.4f))) * round;
+    const float width = (0.12f + 0.06f * std::sin(kPi * std::pow(u, 1.4f))) * round * length;
+    const float bulge = 0.02f * length * std::pow(std::sin(kPi * u), 4.0f) * round;
     const float y = centre.y + length * (0.5f - u);
-    const float tilt = 0.03f * length * u;  // the toe turns a little inwards
-    inner.push_back({centre.x + (mirror ? -1.0f : 1.0f) * (width * 1.15f * length + tilt), y});
-    outer.push_back({centre.x - (mirror ? -1.0f : 1.0f) * (width * 0.85f * length - tilt), y});
+    inner.push_back({centre.x + big_toe * (width + bulge), y});
+    outer.push_back({centre.x - big_toe * width, y});
   }
   std::vector<Vec2> outline(inner.begin(), inner.end());
   outline.insert(outline.end(), outer.rbegin(), outer.rend());
@@ -203,13 +206,13 @@ platform::Image DrawEdgePicture(Foot foot, EdgeDirection direction, EdgeSide sid
   // The curve the edge carves: a circle through the blade's middle, tangent to it,
   // its centre on the edge's side.
   if (edge_side != 0.0f) {
-    const float radius = 1.5f * s;
+    const float radius = 1.05f * s;
     const Vec2 circle = centre + Vec2(edge_side * radius, 0.0f);
     const float at = edge_side > 0.0f ? kPi : 0.0f;  // angle of the blade's middle
-    const float reach = 0.38f;                       // radians either way
-    canvas.Stroke(Arc(circle, radius, at - reach, at + reach, 40), 0.012f * s, kIceLine);
+    const float reach = 0.45f;                       // radians either way
+    canvas.Stroke(Arc(circle, radius, at - reach, at + reach, 48), 0.018f * s, kTrack);
   } else {
-    canvas.Stroke({{centre.x, 0.04f * s}, {centre.x, 0.96f * s}}, 0.012f * s, kIceLine);
+    canvas.Stroke({{centre.x, 0.04f * s}, {centre.x, 0.96f * s}}, 0.018f * s, kTrack);
   }
 
   // The foot off the ice, then the one on it.
@@ -246,49 +249,44 @@ platform::Image DrawToePickPicture(Foot pick_foot) {
   canvas.Fill({{0.0f, ice_y}, {s, ice_y}, {s, s}, {0.0f, s}}, Lighter(kIceLine, 0.45f));
   canvas.Stroke({{0.0f, ice_y}, {s, ice_y}}, 0.01f * s, kIceLine);
 
-  // The skate in its own frame (x towards the toe, y up, pixels), turned toe-down
-  // about the pick's tip, which sits in the ice.
-  const float tilt = 40.0f * kPi / 180.0f;
-  const Vec2 pick_tip{0.62f * s, ice_y + 0.012f * s};
-  const auto place = [&](Vec2 local) {
-    // Local (0, 0) is the pick's tip; rotating toe-down turns the heel up.
-    const float c = std::cos(tilt), sn = std::sin(tilt);
-    return Vec2(pick_tip.x + local.x * c + local.y * sn,
-                pick_tip.y - (-local.x * sn + local.y * c));
-  };
-  const auto placed = [&](std::vector<Vec2> points) {
-    for (Vec2& p : points) p = place(p);
-    return points;
-  };
-  const float u = 0.01f * s;  // one unit of the skate's drawing
-  // Boot: sole line from heel to toe, the shaft up the back.
-  const std::vector<Vec2> boot = {{-40 * u, 4 * u},  {-6 * u, 4 * u},   {-2 * u, 9 * u},
-                                  {-8 * u, 14 * u},  {-20 * u, 18 * u}, {-26 * u, 30 * u},
-                                  {-27 * u, 44 * u}, {-40 * u, 46 * u}, {-44 * u, 30 * u},
-                                  {-45 * u, 12 * u}};
-  canvas.Fill(placed(boot), Lighter(FootColour(pick_foot), 0.35f));
-  std::vector<Vec2> rim = placed(boot);
-  rim.push_back(rim.front());
-  canvas.Stroke(rim, 0.01f * s, FootColour(pick_foot));
-  // Blade: a rocker under the sole, the pick's teeth at the front.
-  std::vector<Vec2> blade = {
-      {-44 * u, 4 * u}, {-41 * u, -1 * u}, {-30 * u, -3 * u}, {-15 * u, -3 * u}, {-6 * u, -2 * u}};
-  blade.push_back({-3 * u, -1 * u});
-  blade.push_back({0 * u, 0 * u});
-  blade.push_back({-1 * u, 2 * u});
-  blade.push_back({1 * u, 3 * u});
-  blade.push_back({-1 * u, 5 * u});
-  blade.push_back({-5 * u, 4 * u});
-  canvas.Fill(placed(blade), kSteel);
-
-  // Where the pick bites: chips of ice and an arrow pressing it in.
-  canvas.Disc(pick_tip, 0.035f * s, Lighter(kEdge, 0.2f));
-  canvas.Disc(pick_tip, 0.018f * s, kEdge);
+  // The skate in its own frame: x towards the toe, y up, the rocker's lowest point
+  // on y = 0, in units of a hundredth of the picture; the front tooth of the pick
+  // at (-3.5, 1.5). It is drawn turned toe-down about that tooth, which sits in the ice.
+  const float tilt = 32.0f * kPi / 180.0f;
+  const float u = 0.01f * s;
+  const Vec2 tooth{-3.5f, 1.5f};
+  const Vec2 pick_tip{0.64f * s, ice_y + 0.01f * s};
+  // Where the pick bites, under the skate: a mark in the ice and chips flying.
+  canvas.Disc(pick_tip + Vec2(0.0f, 0.02f * s), 0.022f * s, kEdge);
   for (int k = 0; k < 5; ++k) {
     const float a = kPi * (0.15f + 0.175f * static_cast<float>(k));
     const Vec2 d{std::cos(a), -std::sin(a)};
     canvas.Stroke({pick_tip + d * (0.05f * s), pick_tip + d * (0.085f * s)}, 0.012f * s, kEdge);
   }
+  const auto placed = [&](std::vector<Vec2> points) {
+    const float c = std::cos(tilt), sn = std::sin(tilt);
+    for (Vec2& p : points) {
+      const Vec2 d = (p - tooth) * u;
+      p = {pick_tip.x + d.x * c + d.y * sn, pick_tip.y - (-d.x * sn + d.y * c)};
+    }
+    return points;
+  };
+  const std::vector<Vec2> boot = {
+      {-45.0f, 9.5f},  {-5.0f, 9.5f},   {-3.0f, 12.0f},  {-5.0f, 16.0f},  {-12.0f, 19.0f},
+      {-20.0f, 23.0f}, {-24.0f, 32.0f}, {-25.0f, 44.0f}, {-38.0f, 46.0f}, {-41.0f, 40.0f},
+      {-43.0f, 28.0f}, {-47.0f, 18.0f}, {-46.5f, 12.0f}};
+  canvas.Fill(placed(boot), Lighter(FootColour(pick_foot), 0.35f));
+  std::vector<Vec2> rim = placed(boot);
+  rim.push_back(rim.front());
+  canvas.Stroke(rim, 0.01f * s, FootColour(pick_foot));
+  // The blade: the rocker under the boot, the pick's teeth up its front.
+  const std::vector<Vec2> blade = {{-44.0f, 3.0f}, {-40.0f, 1.0f}, {-30.0f, 0.0f}, {-20.0f, 0.0f},
+                                   {-10.0f, 0.8f}, {-5.0f, 1.8f},  {-3.5f, 1.5f},  {-3.0f, 3.2f},
+                                   {-1.8f, 3.6f},  {-1.7f, 5.0f},  {-0.5f, 5.6f},  {-1.2f, 7.0f},
+                                   {-4.0f, 9.5f},  {-44.5f, 9.5f}, {-45.0f, 6.0f}};
+  canvas.Fill(placed(blade), kSteel);
+
+  // An arrow pressing the pick in.
   const Vec2 arrow_from = pick_tip + Vec2(0.16f * s, -0.36f * s);
   canvas.Arrow({arrow_from, pick_tip + Vec2(0.05f * s, -0.1f * s)}, 0.028f * s, 0.08f * s, kInk);
   return canvas.Finish();
@@ -307,7 +305,7 @@ platform::Image DrawRotationPicture(float revolutions) {
   }
   canvas.Fill(shoulders, kBody);
   canvas.Disc(centre + Vec2(0.0f, -0.005f * s), 0.052f * s, Lighter(kBody, 0.35f));
-  canvas.Disc(centre + Vec2(0.0f, -0.045f * s), 0.016f * s, Lighter(kBody, 0.35f));  // nose
+  canvas.Disc(centre + Vec2(0.0f, -0.062f * s), 0.016f * s, Lighter(kBody, 0.35f));  // nose
 
   // A spiral from the back of the skater, counterclockwise seen from above
   // (angles grow anticlockwise on the picture), widening a little each turn.
@@ -365,7 +363,7 @@ platform::Image DrawTrackPicture(const IceTrack& track) {
   const std::vector<Vec2> flight = to_picture(track.flight);
   const std::vector<Vec2> landing = to_picture(track.landing_glide);
   if (glide.size() >= 2) canvas.Stroke(glide, 0.03f * s, FootColour(track.take_off_foot));
-  if (flight.size() >= 2) canvas.Dashed(flight, 0.02f * s, 0.035f * s, kInk);
+  if (flight.size() >= 2) canvas.Dashed(flight, 0.024f * s, 0.03f * s, kInk);
   if (landing.size() >= 2) canvas.Arrow(landing, 0.03f * s, 0.08f * s, FootColour(kLandingFoot));
   if (!glide.empty()) {
     canvas.Disc(glide.back(), 0.035f * s, kEdge);

@@ -15,7 +15,7 @@ namespace velmora::studio {
 
 using engine::Vec2;
 
-inline constexpr int kStudyPictureSize = 384;  // pixels, width and height
+inline constexpr int kStudyPictureSize = 512;  // pixels, width and height
 
 // Both skates from above, toes up: the one on the ice in its foot's colour with the
 // edge it runs on marked along the blade, the curve that edge carves on the ice,

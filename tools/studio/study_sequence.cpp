@@ -18,7 +18,7 @@ namespace {
 using engine::kPi;
 
 // The time line, seconds of the sequence unless said otherwise.
-constexpr float kOpeningHold = 2.5f;   // the skater still at the start, the approach panel read
+constexpr float kOpeningHold = 3.5f;   // the skater still at the start, the approach panel read
 constexpr float kSlowApproach = 0.6f;  // clip seconds before the edge moment played slowed
 constexpr float kSlow = 0.25f;         // rate of the slowed take-off and landing
 constexpr float kSlower = 0.125f;      // rate of the flight
