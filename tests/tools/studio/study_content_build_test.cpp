@@ -93,6 +93,7 @@ TEST(StudyContent, BuildPublishesAStudyArchiveTheApplicationReads) {
   EXPECT_EQ(entry.Option, FigureSkatingOption::Study);
   EXPECT_EQ(entry.Spin, FigureSkatingSpin::Counterclockwise);
   EXPECT_EQ(static_cast<uint64_t>(entry.Length), fs::file_size(folder / entry.Filename));
+  EXPECT_LE(entry.Length, 400'000) << "a study archive within the download budget";
 
   const orvant::velmora::ElementPaths paths(root / "device", root / "strips", {});
   EXPECT_EQ(paths.Archive_filename(entry.Avatar_type, entry.Action, entry.Feature, entry.Option),
