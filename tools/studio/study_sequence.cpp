@@ -77,16 +77,16 @@ class JumpSampler {
 // take-off in which the picking blade touches the ice on its pick.
 float PickPlant(const JumpSampler& jump, Foot pick, float take_off) {
   const float step = 1.0f / kJumpSampleRate;
-  float plant = take_off;
+  std::optional<float> plant;
   for (float t = take_off; t > take_off - 1.0f; t -= step) {
     const BladeState blade = jump.Blade(t, pick);
     if (blade.lowest < kOnIce && blade.on_pick) {
       plant = t;
-    } else if (plant < take_off) {
+    } else if (plant) {
       break;
     }
   }
-  return plant;
+  return plant.value_or(take_off);
 }
 
 StudyMoments MeasureMoments(const Avatar& avatar, const JumpClip& clip, const JumpKind& kind,
@@ -178,7 +178,7 @@ std::vector<Vec2> GroundTrack(const JumpSampler& jump, float from, float to, Foo
   return points;
 }
 
-// Pulls camera keys back along their line of sight until, at every time the
+// Pulls camera keys back over the ice, away from the point they look at, until, at every time the
 // camera passes through between its neighbours, each joint of the skater stays
 // within kFramed of the picture's half width and height on every screen shape.
 void KeepSkaterInView(std::vector<StudyCameraKey>& keys, const Avatar& avatar,
@@ -219,8 +219,11 @@ void KeepSkaterInView(std::vector<StudyCameraKey>& keys, const Avatar& avatar,
     }
     if (!any) return;
     for (size_t k = 0; k < keys.size(); ++k) {
-      if (pull[k])
-        keys[k].position = keys[k].target + (keys[k].position - keys[k].target) * kPullBack;
+      if (!pull[k]) continue;
+      // Back over the ice at the same height: a low camera stays low, never under the ice.
+      StudyCameraKey& key = keys[k];
+      key.position.x = key.target.x + (key.position.x - key.target.x) * kPullBack;
+      key.position.z = key.target.z + (key.position.z - key.target.z) * kPullBack;
     }
   }
 }

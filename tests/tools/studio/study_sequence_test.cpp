@@ -20,6 +20,7 @@
 #include "tools/studio/jump_report.h"
 #include "tools/studio/jump_synthesis.h"
 #include "tools/studio/study_bundle.h"
+#include "tools/studio/trail_recording.h"
 
 namespace velmora::studio {
 
@@ -181,6 +182,7 @@ TEST_F(StudySequenceTest, ExtrasDescribeTheSequence) {
       EXPECT_GT(key["field_of_view"].get<float>(), 10.0f);
       EXPECT_LT(key["field_of_view"].get<float>(), 90.0f);
       EXPECT_GT(glm::length(JsonVec3(key["target"]) - JsonVec3(key["position"])), 1.0f);
+      EXPECT_GT(key["position"][1].get<float>(), 0.2f) << "t " << t << ": at or under the ice";
     }
 
     const json& panels = extras["panels"];
@@ -274,9 +276,10 @@ TEST_F(StudySequenceTest, SkaterStaysInTheCamerasView) {
   }
 }
 
-// What the skater does matches the panels: the flight panel starts when the last
-// blade leaves the ice and the landing panel when a blade meets it again, and the
-// slow motion and holds make the flight last far longer than the jump's own.
+// What the skater does matches the panels: the toe pick panel opens with the pick
+// in the ice, the flight panel when the last blade leaves the ice and the landing
+// panel when a blade meets it again; the slow motion and holds make the flight last
+// far longer than the jump's own.
 TEST_F(StudySequenceTest, PanelsFollowTheSkatersPhases) {
   for (const auto& [action, study] : *studies_) {
     SCOPED_TRACE(ActionName(action));
@@ -297,6 +300,14 @@ TEST_F(StudySequenceTest, PanelsFollowTheSkatersPhases) {
     EXPECT_NEAR(landing->start, measured.landing_time, kFrames);
     EXPECT_GT(measured.flight_time, 5.0f * (sequence.moments.landing - sequence.moments.take_off));
     EXPECT_EQ(measured.toe_pick.has_value(), IsToeJump(action));
+    if (const StudyPanel* pick = panel_titled("Toe pick")) {
+      // Held with the pick in the ice.
+      const Pose pose = SampleClip(sequence.clip, pick->start + 0.5f * kFrames);
+      const BladeState blade = MeasureBlade(*avatar_, ComputeWorld(avatar_->skeleton, pose),
+                                            static_cast<int>(*sequence.kind.toe_pick));
+      EXPECT_TRUE(blade.on_pick);
+      EXPECT_LT(blade.lowest, 0.01f);
+    }
     EXPECT_EQ(measured.take_off.foot, sequence.kind.take_off_foot);
     EXPECT_EQ(measured.take_off.side, sequence.kind.take_off_edge);
   }
