@@ -105,8 +105,6 @@ void AppendU32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
-std::string StudyExtrasJson(const StudySequence& sequence) { return StudyExtras(sequence).dump(); }
-
 std::vector<uint8_t> WriteStudyGlb(const Avatar& avatar, const StudySequence& sequence) {
   VELMORA_CHECK_OR_RETURN(!sequence.clip.frames.empty() && !sequence.camera.empty(), {});
   // The skater is written by the skater bundles' own writer, so that it is exactly

@@ -9,7 +9,6 @@
 // sequence give the same bytes.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "tools/studio/avatar.h"
@@ -24,8 +23,5 @@ inline constexpr int kStudyFormat = 1;
 
 // The avatar must be built with meshes. Empty when a picture cannot be encoded.
 std::vector<uint8_t> WriteStudyGlb(const Avatar& avatar, const StudySequence& sequence);
-
-// `extras.velmora_study` of the sequence, as JSON text.
-std::string StudyExtrasJson(const StudySequence& sequence);
 
 }  // namespace velmora::studio
