@@ -267,8 +267,9 @@ PlayerScreen BuildPlayerScreen(engine::World& world) {
   BuiltButton camera = ButtonCell(world, "Button Camera", main, "videocam");
   BuiltButton outlook = ButtonCell(world, "Button Outlook", main, "navigation");
   BuiltButton screen = ButtonCell(world, "Button Screen", main, "fullscreen");
-  BuiltButton draw = ButtonCell(world, "Button Draw", main, "edit");
+  // Study before the drawing: the cells above keep their places when it shows.
   BuiltButton study = ButtonCell(world, "Button Study", main, "school");
+  BuiltButton draw = ButtonCell(world, "Button Draw", main, "edit");
   Bind(draw.button, on(&CanvasAnimations::OnClickDrawing, draw.button));
   Bind(study.button, on(&CanvasAnimations::OnClickStudy, study.button));
   // Shown once the element has a study sequence (UpdateUIStudyButton).

@@ -152,8 +152,9 @@ void StudyControl::CalculateCurrentTime() {
   if (timeline == nullptr) return;
   const engine::animation::Sequencer* director = timeline->Study_director();
   const float time = director ? director->Time() : 0.0f;
-  normalized_time = std::min(time * one_divided_by_total_time, 1.0f);
-  real_time = total_time * normalized_time;
+  // At the end exactly the end: the cut time text must read the total there.
+  normalized_time = time >= total_time ? 1.0f : std::min(time * one_divided_by_total_time, 1.0f);
+  real_time = normalized_time == 1.0f ? total_time : total_time * normalized_time;
 }
 
 void StudyControl::OnLateUpdate() {

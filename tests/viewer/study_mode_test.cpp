@@ -38,6 +38,8 @@
 #include "tools/studio/element.h"
 #include "tools/studio/jump_bundle.h"
 #include "tools/studio/jump_synthesis.h"
+#include "tools/studio/study_bundle.h"
+#include "tools/studio/study_sequence.h"
 #include "ui/action_back_control.h"
 #include "ui/multi_action.h"
 #include "viewer/canvas_animations.h"
@@ -330,6 +332,52 @@ TEST_F(StudyWorld, ReaderBuildsCameraPanelsAndPicturesInTheLanguage) {
   const auto images = timeline->Object().GetComponentsInChildren<eui::RawImage>(true);
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0]->texture, timeline->pictures[0].Get());
+}
+
+// The studio's own sequence of the Lutz, made in process as the content build
+// makes it: read whole, in Russian, and played to its end by the study control.
+TEST_F(StudyWorld, StudioLutzSequenceReadsAndPlaysToItsEnd) {
+  const studio::Avatar avatar = studio::BuildAvatar(AvatarType::Dummy);
+  const studio::StudySequence made = studio::BuildStudySequence(avatar, FigureSkatingAction::Lutz);
+  study_ = Load(studio::WriteStudyGlb(avatar, made));
+  ASSERT_NE(study_.source, nullptr);
+  StudyControl* control = MakeControl();
+  root_ = bundle::Instantiate(*study_.source, world_, &control->Object(), renderer_);
+  const StudySequenceResult read =
+      BuildStudyTimeline(*root_, *study_.source, SystemLanguage::Russian);
+  ASSERT_TRUE(read) << read.error;
+  StudyTimeline* timeline = read.timeline;
+  EXPECT_NEAR(timeline->Length(), made.Duration(), 1e-3f);
+  EXPECT_GE(timeline->Length(), 20.0f);
+  EXPECT_LE(timeline->Length(), 40.0f);
+  ASSERT_EQ(timeline->illustration_panel_transforms.size(), made.panels.size());
+  std::size_t with_picture = 0;
+  for (const studio::StudyPanel& panel : made.panels) with_picture += panel.picture >= 0 ? 1 : 0;
+  EXPECT_EQ(timeline->pictures.size(), with_picture) << "every picture decoded";
+  // The Russian title of the first panel is the one shown.
+  std::vector<std::string> texts;
+  for (eui::Text* text : root_->GetComponentsInChildren<eui::Text>(true))
+    texts.push_back(text->Content());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), made.panels[0].title[4]), texts.end());
+
+  int ends = 0;
+  ASSERT_TRUE(control->InitializeTimeline(timeline, nullptr, [&ends, control] {
+    ++ends;
+    control->PauseTimeline();
+  }));
+  control->SetTimelineSpeed(64.0f);  // the whole sequence in about half a second
+  control->PlayTimeline();
+  engine::SceneObject* hips = world_.FindObject("Hips", true);
+  ASSERT_NE(hips, nullptr);
+  const engine::Vec3 start = hips->Transform().Position();
+  Frames(48);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FLOAT_EQ(control->Real_time(), timeline->Length());
+  EXPECT_GT(glm::length(hips->Transform().Position() - start), 1.0f) << "the skater travelled";
+  // The camera ends where the file's last key puts it (z mirrored into the scene).
+  const studio::StudyCameraKey& last = made.camera.back();
+  const engine::Vec3 camera = timeline->study_camera.Get()->Transform().Position();
+  EXPECT_NEAR(camera.y, last.position.y, 1e-3f);
 }
 
 TEST(StudyTextKey, FiveLanguagesAndEnglishForTheRest) {
