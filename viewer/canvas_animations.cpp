@@ -1591,7 +1591,10 @@ void CanvasAnimations::AdaptStudyIllustrationPanels() {
   StudyTimeline* timeline = study ? study->Current_study_timeline() : nullptr;
   if (timeline == nullptr) return;
   const Vec2 widths = ViewSideWidths();
+  // The panels' band starts under the header as the layout shows it now.
+  timeline->panels_top = 1.0f - applied_layout.header * Screen_layout_metrics().header;
   timeline->AdaptIllustrationPanels(widths.x, widths.y);
+  study->Refresh_viewport();
 }
 
 void CanvasAnimations::GoToStudyTime(float seconds) {

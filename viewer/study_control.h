@@ -116,6 +116,8 @@ class StudyControl : public engine::InstanceComponent<StudyControl>,
     viewport = rect;
     ApplyViewport();
   }
+  // The cameras below take the viewport again (the panels' band moved).
+  void Refresh_viewport() { ApplyViewport(); }
   // --- StudySequencesLink: a sequence of the level, by GetStudyTimeline ---
   engine::SceneObject* FindStudySequence(const ModelElement& model_element) const override;
   // --- ScreenLayoutLink: the cameras below take the level's viewport ---

@@ -38,8 +38,9 @@ using engine::Vec3;
 using engine::Vec4;
 using modules::generic::SystemLanguage;
 
-// Under the player's bars (100) and its information window (90).
-constexpr int kSortingStudyPanels = 80;
+// Under the header (50), which covers the band's top, and under the player's
+// bars and its information window.
+constexpr int kSortingStudyPanels = 40;
 constexpr Vec4 kBand{0.05f, 0.06f, 0.08f, 1.0f};
 constexpr Vec4 kPanel{0.13f, 0.15f, 0.18f, 1.0f};
 constexpr float kPanelInset = 18.0f;

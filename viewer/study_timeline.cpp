@@ -103,7 +103,7 @@ void Offsets(eui::RectTransform& rect, engine::Vec2 anchor_min, engine::Vec2 anc
 
 void StudyTimeline::FitPicture(eui::RectTransform& panel) {
   panel.Anchor_min(engine::Vec2(0.0f, Panels_bottom()));
-  panel.Anchor_max(engine::Vec2(0.0f, 0.97f));
+  panel.Anchor_max(engine::Vec2(0.0f, panels_top - 0.03f));
   // Face > Picture (a square at the left), Title and Text right of it.
   eui::RectTransform* face = nullptr;
   for (engine::Transform* child : panel.Transform().Children())
@@ -152,7 +152,7 @@ void StudyTimeline::FitPicture(eui::RectTransform& panel) {
 float StudyTimeline::Panels_bottom() const {
   if (illustration_panel_transforms.empty()) return 1.0f;
   const engine::IVec2 window = World().Input().window_size;
-  return window.x < window.y ? kPanelsBottomPortrait : kPanelsBottomLandscape;
+  return panels_top - (window.x < window.y ? kPanelsHeightPortrait : kPanelsHeightLandscape);
 }
 
 void StudyTimeline::OnEnabled() {

@@ -86,12 +86,15 @@ class StudyTimeline : public engine::Component {
   // widths (UI units of the panels' canvas). The panels take a band across the
   // top of the window, down to Panels_bottom().
   void AdaptIllustrationPanels(float width_left, float width_right);
-  // The band's lower edge as a fraction of the window's height from the bottom
-  // (taller in portrait, where the view is tall); 1 without panels. The study
-  // camera draws below it, so no panel ever hides the skater.
+  // The band's lower edge as a fraction of the window's height from the bottom:
+  // a share of the window below panels_top (larger in portrait, where the view
+  // is tall); 1 without panels. The study camera draws below it, so no panel
+  // ever hides the skater.
   float Panels_bottom() const;
-  static constexpr float kPanelsBottomLandscape = 0.70f;
-  static constexpr float kPanelsBottomPortrait = 0.60f;
+  static constexpr float kPanelsHeightLandscape = 0.30f;
+  static constexpr float kPanelsHeightPortrait = 0.40f;
+  // The band's upper edge, under the header (the player sets it from its layout).
+  float panels_top = 1.0f;
 
   void OnEnabled() override;
 
