@@ -112,10 +112,11 @@ SceneObject* TurningMarks(engine::World& world, SceneObject* circle, float diame
   // Inside the disc's rim, so that nothing reaches the description below.
   const float radius = diameter * 0.39f;
   const float dot = diameter * 0.075f;
+  // Fainter marks lie anticlockwise of the head: behind it as the circle turns clockwise.
   for (int i = 0; i < kTurningMarks; ++i) {
     const float angle = 6.28318531f * static_cast<float>(i) / static_cast<float>(kTurningMarks);
     SceneObject* mark = Box(world, "Mark", marks, Vec2(0.5f), Vec2(dot),
-                            Vec2(std::sin(angle), std::cos(angle)) * radius);
+                            Vec2(-std::sin(angle), std::cos(angle)) * radius);
     Vec4 color = style::kAccent;
     color.a = 0.15f + 0.85f * std::pow(0.72f, static_cast<float>(i));
     AddIcon(mark, "fiber_manual_record", dot * 1.6f, color);
