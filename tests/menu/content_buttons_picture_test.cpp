@@ -223,6 +223,11 @@ class ContentButtonsPicture : public ::velmora::test::HeadlessGlTest {
     EXPECT_GT(Drawn(image, info->button_logo_rect_transform->Object()), 500) << "the logo";
     EXPECT_GT(Drawn(image, info->button_site->Object()), 500);
     EXPECT_GT(Drawn(image, info->button_warning->Object()), 500);
+    // Scaled to the page: nothing reaches past its edges.
+    EXPECT_GT(PixelOf(info->button_logo_rect_transform->Object(), Vec2(0.5f, 1.0f)).y, 0);
+    EXPECT_LT(PixelOf(info->button_warning->Object(), Vec2(0.5f, 0.0f)).y, size_.y - 1);
+    EXPECT_GT(PixelOf(info->button_site->Object(), Vec2(0.0f, 0.5f)).x, 0);
+    EXPECT_LT(PixelOf(info->button_site->Object(), Vec2(1.0f, 0.5f)).x, size_.x - 1);
 
     // A newer version: the logo makes room for the notice.
     world_->CreateObject("Versions")
