@@ -70,6 +70,7 @@ class CanvasInputField : public engine::Component {
 
  private:
   engine::Task ClearAfterOneFrame();
+  engine::TaskHandle clear_task_;
 };
 
 // Sorting order of the header's canvas: over the main menu, under the player's
@@ -197,13 +198,14 @@ class CanvasHeader : public CanvasBase {
 
   void OnCreated() override;
   void OnEnabled() override;
-  void OnDisabled() override;
   void OnStart() override;
   void OnUpdate() override;
 
  private:
   enum class HashtagsCase { As_written, Lower, Upper };
   LocalizationManager* Localization() const;
+  // back_button_action, else the World's BackButtonActions.
+  MultiAction* BackActions() const;
   bool HasValue(const LocalizedString& text) const;
   void ShowChain(const std::string& separator);
   void ShowHelpButton(bool shown);
