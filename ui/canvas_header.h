@@ -165,8 +165,7 @@ class CanvasHeader : public CanvasBase {
   float compact_bar_width = 1500.0f;
   float button_width = 96.0f;
   float compact_button_width = 80.0f;
-  float content_row_height = 64.0f;
-  float content_padding = 6.0f;
+  float content_row_height = 60.0f;
   // Type sizes the hashtags and the content labels start from and may shrink
   // to, so that all of their words show (on two lines if need be).
   float hashtags_font_size = 40.0f;
