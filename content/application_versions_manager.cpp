@@ -11,6 +11,7 @@
 #include "content/element_paths.h"
 #include "content/files_manager.h"
 #include "content/folders_manager.h"
+#include "core/find_link.h"
 #include "core/settings_changes.h"
 #include "core/settings_control.h"
 #include "core/settings_links.h"
