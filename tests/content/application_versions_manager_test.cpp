@@ -162,7 +162,8 @@ TEST_F(ApplicationVersionsFirstStartTest, TwoConfiguredUpdatesMigrateAnOlderInst
        "0.1.0",
        {{ApplicationVersionMigration::Delete_all_slider_texture_files, ""},
         {ApplicationVersionMigration::Delete_obsolete_folder, "Obsolete"},
-        {ApplicationVersionMigration::Delete_wrong_saved_key, "VELMORA_Old_key"}}},
+        {ApplicationVersionMigration::Delete_wrong_saved_key, "VELMORA_Old_key"},
+        {ApplicationVersionMigration::Show_dialog_about_changes, "dialog_latest_version.message"}}},
       {"0.1.1", "0.2.0", {{ApplicationVersionMigration::Delete_all_asset_bundle_files, ""}}},
   };
   ApplicationVersionsManager* manager = app.Versions(std::move(options));
@@ -175,6 +176,9 @@ TEST_F(ApplicationVersionsFirstStartTest, TwoConfiguredUpdatesMigrateAnOlderInst
   EXPECT_FALSE(app.store->Has_key("VELMORA_Old_key"));
   EXPECT_EQ(app.store->GetString("VELMORA_Kept_key"), "kept");
   EXPECT_EQ(testing::ReadFile(data / "AssetBundles/Woman AXEL 2 Turns.zip"), "archive");
+  // The notes of the update, once the level runs.
+  ASSERT_TRUE(app.Frames([&] { return app.dialog->Is_active(); }));
+  EXPECT_EQ(app.Message(), "You have the latest version.");
 
   // The running update's folders are the ones the content uses.
   ASSERT_NE(app.versions.running_update, nullptr);
