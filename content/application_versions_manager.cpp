@@ -236,15 +236,17 @@ engine::Task ApplicationVersionsManager::VersionCheck() {
         engine::Log(Severity::Warning, "The application's version file holds no version");
       } else {
         latest_app_version_ = std::string(Trimmed(*text));
+        // Only a version read now says anything new: without an answer the result of an
+        // earlier check stands (none at first: no update).
+        const std::optional<int> order =
+            CompareApplicationVersions(Current_app_version(), latest_app_version_);
+        need_to_update_ = order && *order < 0;
+        if (need_to_update_)
+          engine::Log(Severity::Message, "A newer application version is available");
       }
       RemoveVersionFile(device_path);
     }
   }
-
-  const std::optional<int> order =
-      CompareApplicationVersions(Current_app_version(), latest_app_version_);
-  need_to_update_ = order && *order < 0;
-  if (need_to_update_) engine::Log(Severity::Message, "A newer application version is available");
   checking_ = false;
   checked_ = true;
   on_update_information_changed.Invoke();
