@@ -70,7 +70,7 @@ std::string CanvasMainMenuPanelInformation::VersionLine() const {
 
 std::string CanvasMainMenuPanelInformation::UpdateNotice() const {
   engine::World& world = World();
-  const auto* versions = engine::Instance<ApplicationVersionsManager>::Get(world);
+  const auto* versions = ApplicationVersionsManager::Instance(world);
   if (versions != nullptr && versions->Need_to_update_application())
     return ResolveLocalizedText(world, text_latest_app_version);
   const AssetBundlesManager* bundles = AssetBundlesManager::Instance(world);
@@ -154,7 +154,7 @@ void CanvasMainMenuPanelInformation::OnEnabled() {
   if (AssetBundlesManager* bundles = AssetBundlesManager::Instance(world))
     list_changed_ =
         bundles->On_asset_bundles_list_changed().Subscribe([this] { UpdatePanelInformation(); });
-  if (auto* versions = engine::Instance<ApplicationVersionsManager>::Get(world))
+  if (auto* versions = ApplicationVersionsManager::Instance(world))
     versions_changed_ =
         versions->on_update_information_changed.Subscribe([this] { UpdatePanelInformation(); });
   if (LocalizationManager* localization = LocalizationManager::Instance(world))
