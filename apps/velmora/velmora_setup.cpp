@@ -17,11 +17,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/host/state_registry.h"
+#include "engine/ui/button.h"
 #include "model/model.h"
 #include "model/models_control.h"
 #include "presentation/localization_manager.h"
 #include "viewer/canvas_animations.h"
 #include "viewer/canvas_info.h"
+#include "viewer/study_control.h"
 
 namespace orvant::velmora::scenes {
 namespace {
@@ -130,6 +132,31 @@ std::string PlayerJson(engine::World& world) {
   return json + "}";
 }
 
+// Study mode: whether a sequence plays in the player, its state and time, and
+// whether the player offers the study button (null without a study control).
+std::string StudyJson(engine::World& world) {
+  using engine::host::JsonBool;
+  using engine::host::JsonNumber;
+  using engine::host::JsonString;
+  const StudyControl* study = StudyControl::Instance(world);
+  if (study == nullptr) return "null";
+  const CanvasAnimations* player = CanvasAnimations::Instance(world);
+  const engine::ui::Button* button =
+      player != nullptr ? player->study_button.Button.Get() : nullptr;
+  std::string state = "Initialzing";
+  if (study->Is_playing()) state = "Playing";
+  if (study->Is_paused()) state = "Paused";
+  if (study->Is_tracing()) state = "Tracing_by_linear_slider";
+  std::string json = "{";
+  json += "\"active\":" + JsonBool(study->Has_active_timeline());
+  json += ",\"state\":" + JsonString(state);
+  json += ",\"time\":" + JsonNumber(study->Real_time());
+  json += ",\"total_time\":" + JsonNumber(study->Total_time());
+  json +=
+      ",\"button_shown\":" + JsonBool(button != nullptr && button->Object().Active_in_hierarchy());
+  return json + "}";
+}
+
 // The chosen element and the model playing it (null without models control).
 std::string ElementJson(engine::World& world) {
   using engine::host::JsonBool;
@@ -220,6 +247,7 @@ class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> 
     });
     Add("velmora.element", [world] { return ElementJson(*world); });
     Add("velmora.player", [world] { return PlayerJson(*world); });
+    Add("velmora.study", [world] { return StudyJson(*world); });
     Add("velmora.camera", [world] { return CameraJson(*world); });
     // The information window's last flash (the speed step's label, a toggle's state).
     Add("velmora.info", [world] {
