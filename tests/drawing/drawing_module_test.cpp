@@ -219,8 +219,8 @@ TEST_F(DrawingModule, TheCaptureIsTheWindowOpaqueAndSavedUnderAFreshNameEachTime
   EXPECT_NE(second.gallery_path, first.gallery_path);
   EXPECT_TRUE(fs::exists(first.gallery_path));
   EXPECT_TRUE(fs::exists(second.gallery_path));
-  EXPECT_NE(second.gallery_path.filename().string().find(" ("), std::string::npos);
-  EXPECT_EQ(second.gallery_path.extension(), ".png");
+  EXPECT_EQ(second.gallery_path.filename().string(),
+            "Velmora Screenshot-" + std::to_string(CurrentYear()) + "- (2).png");
 }
 
 TEST_F(DrawingModule, AGalleryThatCannotBeWrittenShowsTheSavingFailure) {
