@@ -236,29 +236,43 @@ void CanvasDrawing::OnLateUpdate() {
 
 // --- the drawing area ---
 
+DrawingProcess* DrawingArea::GestureProcess(Vec2& point) const {
+  VelmoraModuleDrawing* drawing = controller.Get();
+  if (!gesture_on_picture_ || gesture_in_writing_ || drawing == nullptr) return nullptr;
+  point = drawing->ClampToPicture(point);
+  return drawing->Process();
+}
+
 void DrawingArea::OnPointerDown(eui::PointerEventData& event) {
   VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr)
-    drawing->Process()->PointerDown(event.position);
+  gesture_on_picture_ = drawing != nullptr && drawing->Inside_picture(event.position);
+  gesture_in_writing_ = gesture_on_picture_ && drawing->PressWritingField(event);
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->PointerDown(point);
 }
 void DrawingArea::OnPointerUp(eui::PointerEventData& event) {
-  VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr)
-    drawing->Process()->PointerUp(event.position);
+  if (gesture_in_writing_) {
+    if (VelmoraModuleDrawing* drawing = controller.Get()) drawing->ReleaseWritingField(event);
+    return;
+  }
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->PointerUp(point);
 }
 void DrawingArea::OnBeginDrag(eui::PointerEventData& event) {
-  VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr)
-    drawing->Process()->BeginDrag(event.position);
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->BeginDrag(point);
 }
 void DrawingArea::OnDrag(eui::PointerEventData& event) {
-  VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr) drawing->Process()->Drag(event.position);
+  if (gesture_in_writing_) {
+    if (VelmoraModuleDrawing* drawing = controller.Get()) drawing->DragWritingField(event);
+    return;
+  }
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->Drag(point);
 }
 void DrawingArea::OnEndDrag(eui::PointerEventData& event) {
-  VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr)
-    drawing->Process()->EndDrag(event.position);
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->EndDrag(point);
 }
 
 }  // namespace orvant::velmora::modules::drawing

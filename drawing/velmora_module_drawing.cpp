@@ -174,6 +174,24 @@ void VelmoraModuleDrawing::OnDestroyed() {
   DestroyViews();
 }
 
+Vec4 VelmoraModuleDrawing::Picture_area() const {
+  const Vec4 view = Picture_viewport();
+  const Vec2 size = board_->Camera().viewport;
+  return {view.x * size.x, view.y * size.y, view.z * size.x, view.w * size.y};
+}
+
+bool VelmoraModuleDrawing::Inside_picture(Vec2 pixel) const {
+  const Vec4 area = Picture_area();
+  return pixel.x >= area.x && pixel.y >= area.y && pixel.x <= area.x + area.z &&
+         pixel.y <= area.y + area.w;
+}
+
+Vec2 VelmoraModuleDrawing::ClampToPicture(Vec2 pixel) const {
+  const Vec4 area = Picture_area();
+  return {std::clamp(pixel.x, area.x, std::max(area.x, area.x + area.z)),
+          std::clamp(pixel.y, area.y, std::max(area.y, area.y + area.w))};
+}
+
 void VelmoraModuleDrawing::UpdateCamera() {
   engine::IVec2 size = World().Input().window_size;
   if (auto* system = engine::Instance<render::RenderSystem>::Get(World()))
@@ -182,6 +200,7 @@ void VelmoraModuleDrawing::UpdateCamera() {
   DrawingCamera camera = board_->Camera();
   camera.viewport = Vec2(static_cast<float>(size.x), static_cast<float>(size.y));
   board_->Camera(camera);
+  board_->Picture_area(Picture_area());
 }
 
 // --- options panel ---
@@ -422,8 +441,18 @@ void VelmoraModuleDrawing::PresentWritingField() {
     field->text_component = shown;
     field->caret_color = overlay.color;
     field->Line_type(eui::LineType::Multi_line);
-    field->Content(overlay.shows_placeholder ? std::string() : overlay.text);
+    field->SetTextWithoutNotify(text->Text_area().main_text);
+    // A new text's placeholder is selected whole: typing replaces it.
+    if (text->Shows_initial_text()) field->SelectRange(0, field->Content().size());
     engine::WeakRef<VelmoraModuleDrawing> weak = Weak<VelmoraModuleDrawing>();
+    field->On_value_changed().AddListener([weak](const std::string& typed) {
+      VelmoraModuleDrawing* self = weak.Get();
+      if (self == nullptr || !self->process_) return;
+      if (auto* written = dynamic_cast<DrawingElementText*>(self->board_->Active_element());
+          written != nullptr && written == self->writing_element_) {
+        written->OnValueChanged(typed);
+      }
+    });
     field->On_end_edit().AddListener([weak](const std::string& typed) {
       VelmoraModuleDrawing* self = weak.Get();
       if (self == nullptr || !self->process_) return;
@@ -439,6 +468,35 @@ void VelmoraModuleDrawing::PresentWritingField() {
                      eui::RequireRectTransform(*object));
   object->GetComponentInChildren<eui::Text>()->Content(
       object->GetComponent<eui::InputField>()->Content());
+}
+
+eui::InputField* VelmoraModuleDrawing::Writing_field() const {
+  engine::SceneObject* object = writing_field_.Get();
+  return object != nullptr ? object->GetComponent<eui::InputField>() : nullptr;
+}
+
+bool VelmoraModuleDrawing::PressWritingField(eui::PointerEventData& event) {
+  // Within this many pixels of a handle's mark the press grabs the handle.
+  constexpr float kHandleReach = 18.0f;
+  eui::InputField* field = Writing_field();
+  const auto* text = dynamic_cast<const DrawingElementText*>(board_->Active_element());
+  if (field == nullptr || text == nullptr || text != writing_element_ || !process_) return false;
+  if (!text->FrameHolds(event.position, board_->Camera())) return false;
+  for (const HandleMarker& marker : text->Markers(board_->Camera())) {
+    if (glm::length(marker.screen_position - event.position) <= kHandleReach) return false;
+  }
+  if (auto* events = engine::Instance<eui::EventSystem>::Get(World()))
+    events->SetSelected(&field->Object());
+  field->OnPointerDown(event);
+  return true;
+}
+
+void VelmoraModuleDrawing::DragWritingField(eui::PointerEventData& event) {
+  if (eui::InputField* field = Writing_field()) field->OnDrag(event);
+}
+
+void VelmoraModuleDrawing::ReleaseWritingField(eui::PointerEventData& event) {
+  if (eui::InputField* field = Writing_field()) field->OnPointerUp(event);
 }
 
 void VelmoraModuleDrawing::EndWriting() {

@@ -13,9 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadText;
-using testing::WriteText;
 using testing::RecordingLauncher;
 using testing::TestFolder;
+using testing::WriteText;
 
 Image SmallImage() {
   Image image{4, 3, 3, std::vector<uint8_t>(4 * 3 * 3, 0)};
