@@ -113,9 +113,10 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
   texts_object->AddComponent<eui::Canvas>()->Sorting_order(kSortingDrawingTexts);
   eui::RequireRectTransform(*texts_object);
   std::vector<engine::WeakRef<eui::RectTransform>> covers;
+  // In the bars' colour: a strip between the picture and a bar reads as part of the bar.
   for (const char* name : {"Cover Left", "Cover Right", "Cover Bottom", "Cover Top"}) {
     SceneObject* cover = Box(world, name, texts_object, Vec2(0.0f), Vec2(0.0f));
-    AddImage(cover, style::kFadeCover, false);
+    AddImage(cover, kBar, false);
     covers.push_back(&Rect(cover));
   }
   SceneObject* panel_drawing = Stretch(world, "Panel Drawing", texts_object);
