@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace orvant::velmora::modules::drawing {
 
@@ -23,6 +24,7 @@ namespace {
 constexpr float kHeader = 110.0f;
 constexpr float kBar = 120.0f;
 constexpr float kOptions = 150.0f;
+constexpr float kHeaderButton = 110.0f;  // each button's cell in the header
 
 void Place(eui::RectTransform* rect, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position,
            Vec2 size) {
@@ -165,6 +167,20 @@ void CanvasDrawing::Layout() {
   const bool landscape = Is_landscape();
   Place(panel_header.Get(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f),
         Vec2(0.0f, kHeader));
+  // The title stands in the header's middle when it fits between the buttons there;
+  // otherwise (a narrow portrait header with share and save) it is centred in the
+  // room between the leave button and the buttons on the right.
+  if (eui::Text* title = text_header.Get(); title != nullptr && panel_header.Get() != nullptr) {
+    const bool share_shown =
+        button_share.Get() != nullptr && button_share->Object().Active_in_hierarchy();
+    float left_room = kHeaderButton;
+    float right_room = kHeaderButton * (share_shown ? 2.0f : 1.0f);
+    panel_header->EnsureLayout();
+    const float width = panel_header->Rect().width;
+    if (width - 2.0f * right_room >= title->PreferredWidth()) left_room = right_room;
+    Place(&title->Rect_transform(), Vec2(0.0f), Vec2(1.0f), Vec2(0.5f),
+          Vec2(0.5f * (left_room - right_room), 0.0f), Vec2(-(left_room + right_room), -10.0f));
+  }
   float left = 0.0f, right = 0.0f, bottom = 0.0f, top = kHeader;
   if (landscape) {
     // Tools down the left side, commands down the right, options beside the commands.

@@ -304,6 +304,12 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
     engine::render::Camera* camera = control ? control->Camera() : nullptr;
     return camera ? camera->Viewport_rect() : Vec4(0.0f, 0.0f, 1.0f, 1.0f);
   };
+  // The desktop's share: the saved picture shown in its folder by the desktop's opener
+  // (the path as one argument, no shell). The gallery is read at the time of sharing.
+  drawing->hooks.share_file = [weak](const std::filesystem::path& path) {
+    VelmoraModuleDrawing* d = weak.Get();
+    return d != nullptr && d->gallery != nullptr && d->gallery->ShareFile(path);
+  };
   drawing->hooks.picture_time = [w] {
     ModelsControl* control = ModelsControl::Instance(*w);
     Model* model = control ? control->Current_model() : nullptr;

@@ -549,11 +549,17 @@ void VelmoraModuleDrawing::FinishCapture() {
   } else {
     Log(Severity::Warning, "the drawing could not be saved: " + last_capture_.error);
   }
+  // What is shared is the gallery's picture when there is one: it stays where the user
+  // keeps pictures, while the capture file is replaced by the next capture.
+  bool shared = false;
   if (action == ScreenshotAction::Share && last_capture_.written && hooks.share_file) {
-    hooks.share_file(last_capture_.capture_path);
-  } else {
-    ShowDialog(last_capture_.saved);
+    const std::filesystem::path& shown =
+        last_capture_.saved ? last_capture_.gallery_path : last_capture_.capture_path;
+    shared = hooks.share_file(shown);
+    if (!shared) Log(Severity::Warning, "the picture could not be shared: " + shown.string());
   }
+  // A share that did not start says where the picture went instead.
+  if (!shared) ShowDialog(last_capture_.saved);
   if (CanvasDrawing* canvas = canvas_drawing.Get()) {
     if (canvas->button_share.Get() != nullptr) canvas->button_share->Interactable(true);
   }

@@ -61,8 +61,9 @@ struct DrawingSceneHooks {
   // saved drawing's key); no key: the drawing is not kept.
   std::function<std::string()> picture_element_key;
   std::function<float()> picture_time;
-  // Hands a file to the platform's share sheet; empty where the platform has none
-  // (the share button is then hidden).
+  // Hands a file to the platform's share sheet (the desktop shows it in its folder);
+  // answers whether that started. Empty where the platform has none (the share
+  // button is then hidden).
   std::function<bool(const std::filesystem::path&)> share_file;
   // Where the 3D picture lies in the window: x, y, width, height as fractions, y from
   // the bottom (the whole window when unbound). Outside it the window keeps whatever

@@ -28,6 +28,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "tests/engine/platform/recording_launcher.h"
 #include "ui/canvas_dialog.h"
 #include "ui/overlay_builder.h"
 
@@ -259,6 +260,7 @@ TEST_F(DrawingModule, KeysUndoRedoDeleteAndLeave) {
 }
 
 TEST_F(DrawingModule, TheUndoAndRedoButtonsFollowTheQueue) {
+  drawing_->hooks.share_file = nullptr;  // a platform without a share service
   drawing_->StartDrawingMode(nullptr);
   CanvasDrawing* canvas = CanvasDrawing::Instance(world_);
   Frames(1);
@@ -272,7 +274,7 @@ TEST_F(DrawingModule, TheUndoAndRedoButtonsFollowTheQueue) {
   Frames(1);
   EXPECT_FALSE(canvas->button_undo->Interactable());
   EXPECT_TRUE(canvas->button_redo->Interactable());
-  // No share service here: the share button is hidden, not left dead.
+  // Without a share service the share button is hidden, not left dead.
   EXPECT_FALSE(canvas->button_share->Object().Active_self());
 }
 
@@ -313,6 +315,32 @@ TEST_F(DrawingModule, TheCaptureIsTheWindowOpaqueAndSavedUnderAFreshNameEachTime
   EXPECT_TRUE(fs::exists(second.gallery_path));
   EXPECT_EQ(second.gallery_path.filename().string(),
             "Velmora Screenshot-" + std::to_string(CurrentYear()) + "- (2).png");
+}
+
+TEST_F(DrawingModule, ShareShowsTheSavedPictureThroughTheDesktopsOpener) {
+  engine::platform::testing::RecordingLauncher opener(dir_);
+  drawing_->gallery =
+      std::make_shared<engine::platform::Gallery>(dir_ / "pictures", opener.Script().string());
+  drawing_->StartDrawingMode(nullptr);
+  CanvasDrawing* canvas = CanvasDrawing::Instance(world_);
+  EXPECT_TRUE(canvas->button_share->Object().Active_in_hierarchy());
+  Draw(DrawingElementType::Line, {-0.3f, 0.0f}, {0.0f, 0.2f});
+  canvas->button_share->On_click().Invoke();
+  Frames(2);
+  ASSERT_TRUE(drawing_->Last_capture().saved) << drawing_->Last_capture().error;
+  ASSERT_TRUE(drawing_->gallery->Opener().WaitAll());
+  // The opener got the album of the gallery's picture as one argument; no dialog then.
+  EXPECT_EQ(opener.Record(), "1 [" + Album().string() + "]\n");
+  EXPECT_FALSE(dialog_->Is_active());
+
+  // No opener on this desktop: the user is told the picture is in the gallery.
+  drawing_->gallery = std::make_shared<engine::platform::Gallery>(
+      dir_ / "pictures", (dir_ / "no-such-opener").string());
+  canvas->button_share->On_click().Invoke();
+  Frames(2);
+  EXPECT_TRUE(drawing_->Last_capture().saved);
+  ASSERT_TRUE(dialog_->Is_active());
+  EXPECT_EQ(dialog_->message_text->Content(), "drawing.saving_success");
 }
 
 TEST_F(DrawingModule, AGalleryThatCannotBeWrittenShowsTheSavingFailure) {
