@@ -366,14 +366,9 @@ void VelmoraModuleDrawing::Present() {
     }
     if (engine::SceneObject* strokes = found->strokes.Get()) {
       if (auto* renderer = strokes->GetComponent<render::StrokeRenderer>()) {
-        PresentElementStrokes(*element, board_->Camera(), *renderer);
-        std::vector<StrokePath> markers;
-        AppendMarkers(*element, board_->Camera(), markers);
-        if (!markers.empty()) {
-          std::vector<StrokePath> paths(renderer->Paths().begin(), renderer->Paths().end());
-          paths.insert(paths.end(), markers.begin(), markers.end());
-          renderer->Paths(std::move(paths));
-        }
+        std::vector<StrokePath> paths = element->StrokePaths(board_->Camera());
+        AppendMarkers(*element, board_->Camera(), paths);
+        PresentStrokes(std::move(paths), element->Render_order(), *renderer);
       }
     }
     std::vector<OverlayText> texts = element->OverlayTexts(board_->Camera());
