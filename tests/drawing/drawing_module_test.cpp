@@ -17,6 +17,7 @@
 #include "drawing/velmora_module_drawing.h"
 #include "drawing_test_support.h"
 #include "engine/core/input.h"
+#include "engine/core/instance_component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/image_codec.h"
@@ -208,6 +209,22 @@ TEST_F(DrawingModule, ATextIsTypedEditedWhereClickedAndMovedWithTheMouse) {
   EXPECT_NEAR(drawing_->Board().Camera().WorldToScreenPoint(text->Position()).x, corner.x, 0.5f);
   drawing_->Undo();
   EXPECT_EQ(Shown(), 0u);
+}
+
+TEST_F(DrawingModule, AStillDrawingIsNotTessellatedAgainEachFrame) {
+  drawing_->StartDrawingMode(nullptr);
+  Draw(DrawingElementType::Curve, {-0.3f, 0.0f}, {0.0f, 0.2f});
+  Draw(DrawingElementType::Ellipse, {0.2f, 0.0f}, {0.3f, 0.1f});
+  drawing_->Board().DeselectAllDrawingElements();
+  Frames(2);
+  auto* system = engine::Instance<engine::render::RenderSystem>::Get(world_);
+  const int builds = system->Stroke_layer().Batch_builds();
+  Frames(5);
+  EXPECT_EQ(system->Stroke_layer().Batch_builds(), builds);
+  // A selection shows the handles: the batch is made again once.
+  drawing_->Board().SelectDrawingElement(drawing_->Board().Drawing_elements()[0].get());
+  Frames(3);
+  EXPECT_EQ(system->Stroke_layer().Batch_builds(), builds + 1);
 }
 
 TEST_F(DrawingModule, StrokesStartOnlyOnTheFrozenPictureAndStayOnIt) {
