@@ -432,8 +432,16 @@ void VelmoraModuleDrawing::PresentWritingField() {
     shown_rect.Anchor_min(Vec2(0.0f));
     shown_rect.Anchor_max(Vec2(1.0f));
     shown_rect.Size_delta(Vec2(0.0f));
+    // The placeholder shows faintly while the field is empty.
+    eui::Text* hint = MakeText(World(), object, "Placeholder");
+    auto& hint_rect = eui::RequireRectTransform(hint->Object());
+    hint_rect.Anchor_min(Vec2(0.0f));
+    hint_rect.Anchor_max(Vec2(1.0f));
+    hint_rect.Size_delta(Vec2(0.0f));
+    hint->Content(board_->Localized_initial_text());
     auto* field = object->AddComponent<eui::InputField>();
     field->text_component = shown;
+    field->placeholder = hint;
     field->caret_color = overlay.color;
     field->Line_type(eui::LineType::Multi_line);
     field->SetTextWithoutNotify(text->Text_area().main_text);
@@ -459,10 +467,20 @@ void VelmoraModuleDrawing::PresentWritingField() {
       events->SetSelected(object);
   }
   engine::SceneObject* object = writing_field_.Get();
-  PresentOverlayText(overlay, *object->GetComponentInChildren<eui::Text>(),
-                     eui::RequireRectTransform(*object));
-  object->GetComponentInChildren<eui::Text>()->Content(
-      object->GetComponent<eui::InputField>()->Content());
+  eui::InputField* field = object->GetComponent<eui::InputField>();
+  eui::Text* shown = field->text_component.Get();
+  if (shown == nullptr) return;
+  // The field shows what it holds (with the input method's composition): only its
+  // place and its look follow the element.
+  OverlayText look = overlay;
+  look.text = shown->Content();
+  look.shows_placeholder = false;
+  PresentOverlayText(look, *shown, eui::RequireRectTransform(*object));
+  field->caret_color = overlay.color;
+  if (auto* hint = dynamic_cast<eui::Text*>(field->placeholder.Get())) {
+    hint->Font_size(static_cast<float>(overlay.font_size));
+    hint->Color(Vec4(overlay.color.r, overlay.color.g, overlay.color.b, 0.5f * overlay.color.a));
+  }
 }
 
 eui::InputField* VelmoraModuleDrawing::Writing_field() const {
