@@ -120,33 +120,35 @@ std::string ScriptAt(int frame, const std::string& event) {
   return std::to_string(frame) + "f " + event + "\n";
 }
 
-std::string DrawEveryTool(int frame) {
+// The script from `frame` on; `frame` ends a little after the last element is drawn.
+std::string DrawEveryTool(int& frame) {
   std::string script = ScriptAt(frame, std::string("click ") + kDrawButton);
   frame += 20;
   for (const Stroke& stroke : kStrokes) {
     script += ScriptAt(frame, "click 40 " + std::to_string(ToolY(stroke.tool)));
-    frame += 10;
+    frame += 5;
     if (stroke.drag[0] != '\0') {
-      script += ScriptAt(frame, std::string("drag ") + stroke.drag + " 0.3");
-      frame += 40;
+      // A drag of 0.15 s: 9 frames, then the release.
+      script += ScriptAt(frame, std::string("drag ") + stroke.drag + " 0.15");
+      frame += 15;
     } else {
       // The writing field opens at once with the placeholder chosen: the note replaces it.
       script += ScriptAt(frame, std::string("click ") + kTextCorner);
-      frame += 10;
+      frame += 6;
       script += ScriptAt(frame, std::string("text \"") + kNote + "\"");
-      frame += 10;
+      frame += 6;
       // Away from the new text: the note is kept, the text deselected.
       script += ScriptAt(frame, "click 1000 380");
-      frame += 10;
+      frame += 6;
     }
   }
+  frame += 10;
   return script;
 }
-constexpr int kAfterDrawing = kPlayerReady + 20 + 9 * 50 + 20;
 
 TEST_F(VelmoraDrawing, EveryToolDrawsUndoRedoAndTheSavedPictureShowsTheStrokesOverTheSkater) {
-  std::string script = DrawEveryTool(kPlayerReady);
-  int frame = kAfterDrawing;
+  int frame = kPlayerReady;
+  std::string script = DrawEveryTool(frame);
   script += At(frame, "screenshot " + (dir_ / "drawn.png").string());
   frame += 2;
   script += At(frame, "key_down ctrl");
