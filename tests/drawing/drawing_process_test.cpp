@@ -262,6 +262,30 @@ TEST(TextArea, FitsTheWidestLineNotAllCharactersAndTheFrameHoldsTheText) {
   EXPECT_FALSE(text.FrameHolds(Pixel(0.0f, 0.0f) + Vec2(160.0f, -30.0f), fixture.board.Camera()));
 }
 
+TEST(TextArea, TheMoveHandleSitsOutsideTheFrameAboveItOrBelowAtThePicturesTop) {
+  struct Case {
+    float top;  // the frame's top, plane units (the picture's top edge is at 0.5)
+    bool below;
+  };
+  for (const Case c : {Case{0.0f, false}, Case{0.3f, false}, Case{0.45f, true}}) {
+    BoardFixture fixture;
+    DrawingProcess process(fixture.board);
+    process.ChooseTool(DrawingElementType::Text);
+    Tap(process, Pixel(-0.1f, c.top));
+    auto& text = dynamic_cast<DrawingElementText&>(*fixture.board.Drawing_elements()[0]);
+    const Vec2 handle = fixture.board.Camera().WorldToScreenPoint(
+        text.EditingPointWorld(text.Editing_point_center()));
+    // Never inside the frame, where a click belongs to the writing field.
+    EXPECT_FALSE(text.FrameHolds(handle, fixture.board.Camera())) << c.top;
+    const float frame_top = Pixel(0.0f, c.top).y;
+    EXPECT_EQ(handle.y < frame_top, c.below) << c.top;
+    // Its grab box stays on the picture.
+    const float reach = 0.5f * fixture.board.Tuning().editing_collider_width *
+                        fixture.board.Camera().Pixels_per_unit();
+    EXPECT_LE(handle.y + reach, 720.0f) << c.top;
+  }
+}
+
 TEST_F(ProcessFixture, DeletingAndChoosingTheSameColourRecordOnlyRealChanges) {
   process.ChooseTool(DrawingElementType::Rectangle);
   Gesture(process, Pixel(0.0f, 0.0f), {Pixel(0.2f, -0.15f)});
