@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace orvant::velmora::modules::drawing {
 
@@ -23,6 +24,7 @@ namespace {
 constexpr float kHeader = 110.0f;
 constexpr float kBar = 120.0f;
 constexpr float kOptions = 150.0f;
+constexpr float kHeaderButton = 110.0f;  // each button's cell in the header
 
 void Place(eui::RectTransform* rect, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 position,
            Vec2 size) {
@@ -165,6 +167,20 @@ void CanvasDrawing::Layout() {
   const bool landscape = Is_landscape();
   Place(panel_header.Get(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f),
         Vec2(0.0f, kHeader));
+  // The title stands in the header's middle when it fits between the buttons there;
+  // otherwise (a narrow portrait header with share and save) it is centred in the
+  // room between the leave button and the buttons on the right.
+  if (eui::Text* title = text_header.Get(); title != nullptr && panel_header.Get() != nullptr) {
+    const bool share_shown =
+        button_share.Get() != nullptr && button_share->Object().Active_in_hierarchy();
+    float left_room = kHeaderButton;
+    float right_room = kHeaderButton * (share_shown ? 2.0f : 1.0f);
+    panel_header->EnsureLayout();
+    const float width = panel_header->Rect().width;
+    if (width - 2.0f * right_room >= title->PreferredWidth()) left_room = right_room;
+    Place(&title->Rect_transform(), Vec2(0.0f), Vec2(1.0f), Vec2(0.5f),
+          Vec2(0.5f * (left_room - right_room), 0.0f), Vec2(-(left_room + right_room), -10.0f));
+  }
   float left = 0.0f, right = 0.0f, bottom = 0.0f, top = kHeader;
   if (landscape) {
     // Tools down the left side, commands down the right, options beside the commands.
@@ -236,29 +252,43 @@ void CanvasDrawing::OnLateUpdate() {
 
 // --- the drawing area ---
 
+DrawingProcess* DrawingArea::GestureProcess(Vec2& point) const {
+  VelmoraModuleDrawing* drawing = controller.Get();
+  if (!gesture_on_picture_ || gesture_in_writing_ || drawing == nullptr) return nullptr;
+  point = drawing->ClampToPicture(point);
+  return drawing->Process();
+}
+
 void DrawingArea::OnPointerDown(eui::PointerEventData& event) {
   VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr)
-    drawing->Process()->PointerDown(event.position);
+  gesture_on_picture_ = drawing != nullptr && drawing->Inside_picture(event.position);
+  gesture_in_writing_ = gesture_on_picture_ && drawing->PressWritingField(event);
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->PointerDown(point);
 }
 void DrawingArea::OnPointerUp(eui::PointerEventData& event) {
-  VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr)
-    drawing->Process()->PointerUp(event.position);
+  if (gesture_in_writing_) {
+    if (VelmoraModuleDrawing* drawing = controller.Get()) drawing->ReleaseWritingField(event);
+    return;
+  }
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->PointerUp(point);
 }
 void DrawingArea::OnBeginDrag(eui::PointerEventData& event) {
-  VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr)
-    drawing->Process()->BeginDrag(event.position);
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->BeginDrag(point);
 }
 void DrawingArea::OnDrag(eui::PointerEventData& event) {
-  VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr) drawing->Process()->Drag(event.position);
+  if (gesture_in_writing_) {
+    if (VelmoraModuleDrawing* drawing = controller.Get()) drawing->DragWritingField(event);
+    return;
+  }
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->Drag(point);
 }
 void DrawingArea::OnEndDrag(eui::PointerEventData& event) {
-  VelmoraModuleDrawing* drawing = controller.Get();
-  if (drawing != nullptr && drawing->Process() != nullptr)
-    drawing->Process()->EndDrag(event.position);
+  Vec2 point = event.position;
+  if (DrawingProcess* process = GestureProcess(point)) process->EndDrag(point);
 }
 
 }  // namespace orvant::velmora::modules::drawing

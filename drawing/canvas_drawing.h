@@ -28,6 +28,7 @@ namespace orvant::velmora::modules::drawing {
 namespace engine = ::velmora::engine;
 
 class DrawingElement;
+class DrawingProcess;
 class VelmoraModuleDrawing;
 
 struct DrawingTool {
@@ -97,7 +98,10 @@ class CanvasDrawing : public generic::CanvasBase {
 };
 
 // The component of the drawing area: its pointer events, in window pixels with
-// the origin at the bottom left, go to the controller's process.
+// the origin at the bottom left, go to the controller's process. A gesture counts
+// only when it starts on the frozen picture (not on the covered strips beside it);
+// its later points are kept on the picture. A press inside the text being written
+// goes to its writing field instead (the caret, a selection by dragging).
 class DrawingArea : public engine::Component,
                     public engine::ui::PointerDownHandler,
                     public engine::ui::PointerUpHandler,
@@ -112,6 +116,13 @@ class DrawingArea : public engine::Component,
   void OnBeginDrag(engine::ui::PointerEventData& event) override;
   void OnDrag(engine::ui::PointerEventData& event) override;
   void OnEndDrag(engine::ui::PointerEventData& event) override;
+
+ private:
+  // The process to hand the gesture's point to, or null when the gesture is not
+  // the drawing's; `point` is moved onto the picture.
+  DrawingProcess* GestureProcess(Vec2& point) const;
+  bool gesture_on_picture_ = false;
+  bool gesture_in_writing_ = false;  // the press went to the writing field
 };
 
 }  // namespace orvant::velmora::modules::drawing

@@ -40,6 +40,14 @@ class DrawingBoard {
   const DrawingTuning& Tuning() const { return tuning_; }
   const DrawingCamera& Camera() const { return camera_; }
   void Camera(DrawingCamera camera) { camera_ = camera; }
+  // Where the picture shows, in pixels of the camera (x, y, width, height, y from the
+  // bottom): the whole view of the camera unless told otherwise. Handles are kept on it.
+  Vec4 Picture_area() const {
+    return picture_area_.z > 0.0f && picture_area_.w > 0.0f
+               ? picture_area_
+               : Vec4(0.0f, 0.0f, camera_.viewport.x, camera_.viewport.y);
+  }
+  void Picture_area(Vec4 area) { picture_area_ = area; }
   const GlyphMeasure& Glyph_measure() const { return glyph_measure_; }
   void Glyph_measure(GlyphMeasure measure) { glyph_measure_ = std::move(measure); }
   // The placeholder and first text of a new text element.
@@ -106,6 +114,7 @@ class DrawingBoard {
 
   DrawingTuning tuning_;
   DrawingCamera camera_;
+  Vec4 picture_area_{0.0f};
   GlyphMeasure glyph_measure_ = EstimatedGlyphSize;
   std::string initial_text_ = "Text";
   Vec4 current_color_{0.5f, 0.5f, 0.5f, 1.0f};

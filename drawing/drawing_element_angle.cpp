@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "drawing/drawing_board.h"
+#include "engine/ui/utf8.h"
 
 namespace orvant::velmora::modules::drawing {
 
@@ -160,9 +161,16 @@ std::vector<OverlayText> DrawingElementAngleMeasured::OverlayTexts(
   OverlayText label;
   label.text = Angle_value_text();
   const float height = Tuning().angle_value_label_height;
-  label.size = {height * static_cast<float>(label.text.size()) * 0.5f, height};
+  const auto font_size = static_cast<int>(height);
+  // As wide as its glyphs measure, with a little room: the value never wraps.
+  float width = 6.0f;
+  for (std::size_t offset = 0; offset < label.text.size();) {
+    width +=
+        Board().Glyph_measure()(::velmora::engine::ui::DecodeUtf8(label.text, offset), font_size).x;
+  }
+  label.size = {width, height};
   label.anchored_position = centre - 0.5f * label.size;
-  label.font_size = static_cast<int>(height);
+  label.font_size = font_size;
   label.color = Element_color();
   return {label};
 }

@@ -45,7 +45,7 @@ class DrawingElementRectangle : public DrawingElement {
     return editing_point_corners_[corner];
   }
   // The four corners, local: left-top, right-top, right-bottom, left-bottom.
-  std::array<Vec3, 4> Corners() const;
+  virtual std::array<Vec3, 4> Corners() const;
 
  protected:
   DrawingElementRectangle(DrawingBoard& board, DrawingElementType type, std::string name,

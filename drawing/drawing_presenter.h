@@ -6,6 +6,8 @@
 // covering the picture, anchored at its bottom left, in its pixels
 // (drawing_text_presenter.cpp).
 
+#include <vector>
+
 #include "drawing/drawing_board.h"
 #include "drawing/drawing_element.h"
 
@@ -20,6 +22,10 @@ class UiSystem;
 
 namespace orvant::velmora::modules::drawing {
 
+// Hands `paths` to the renderer unless it holds the same already (a still drawing is
+// not tessellated again each frame).
+void PresentStrokes(std::vector<StrokePath> paths, int order_key,
+                    ::velmora::engine::render::StrokeRenderer& renderer);
 // Its order key is the element's render order, so later elements cover earlier ones.
 void PresentElementStrokes(const DrawingElement& element, const DrawingCamera& camera,
                            ::velmora::engine::render::StrokeRenderer& renderer);

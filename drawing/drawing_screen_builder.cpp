@@ -113,9 +113,10 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
   texts_object->AddComponent<eui::Canvas>()->Sorting_order(kSortingDrawingTexts);
   eui::RequireRectTransform(*texts_object);
   std::vector<engine::WeakRef<eui::RectTransform>> covers;
+  // In the bars' colour: a strip between the picture and a bar reads as part of the bar.
   for (const char* name : {"Cover Left", "Cover Right", "Cover Bottom", "Cover Top"}) {
     SceneObject* cover = Box(world, name, texts_object, Vec2(0.0f), Vec2(0.0f));
-    AddImage(cover, style::kFadeCover, false);
+    AddImage(cover, kBar, false);
     covers.push_back(&Rect(cover));
   }
   SceneObject* panel_drawing = Stretch(world, "Panel Drawing", texts_object);
@@ -302,6 +303,12 @@ VelmoraModuleDrawing* BuildDrawingModule(engine::World& world,
     auto* control = AnimationCameraControl::Instance(*w);
     engine::render::Camera* camera = control ? control->Camera() : nullptr;
     return camera ? camera->Viewport_rect() : Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+  };
+  // The desktop's share: the saved picture shown in its folder by the desktop's opener
+  // (the path as one argument, no shell). The gallery is read at the time of sharing.
+  drawing->hooks.share_file = [weak](const std::filesystem::path& path) {
+    VelmoraModuleDrawing* d = weak.Get();
+    return d != nullptr && d->gallery != nullptr && d->gallery->ShareFile(path);
   };
   drawing->hooks.picture_time = [w] {
     ModelsControl* control = ModelsControl::Instance(*w);

@@ -174,6 +174,24 @@ void VelmoraModuleDrawing::OnDestroyed() {
   DestroyViews();
 }
 
+Vec4 VelmoraModuleDrawing::Picture_area() const {
+  const Vec4 view = Picture_viewport();
+  const Vec2 size = board_->Camera().viewport;
+  return {view.x * size.x, view.y * size.y, view.z * size.x, view.w * size.y};
+}
+
+bool VelmoraModuleDrawing::Inside_picture(Vec2 pixel) const {
+  const Vec4 area = Picture_area();
+  return pixel.x >= area.x && pixel.y >= area.y && pixel.x <= area.x + area.z &&
+         pixel.y <= area.y + area.w;
+}
+
+Vec2 VelmoraModuleDrawing::ClampToPicture(Vec2 pixel) const {
+  const Vec4 area = Picture_area();
+  return {std::clamp(pixel.x, area.x, std::max(area.x, area.x + area.z)),
+          std::clamp(pixel.y, area.y, std::max(area.y, area.y + area.w))};
+}
+
 void VelmoraModuleDrawing::UpdateCamera() {
   engine::IVec2 size = World().Input().window_size;
   if (auto* system = engine::Instance<render::RenderSystem>::Get(World()))
@@ -182,6 +200,7 @@ void VelmoraModuleDrawing::UpdateCamera() {
   DrawingCamera camera = board_->Camera();
   camera.viewport = Vec2(static_cast<float>(size.x), static_cast<float>(size.y));
   board_->Camera(camera);
+  board_->Picture_area(Picture_area());
 }
 
 // --- options panel ---
@@ -347,14 +366,9 @@ void VelmoraModuleDrawing::Present() {
     }
     if (engine::SceneObject* strokes = found->strokes.Get()) {
       if (auto* renderer = strokes->GetComponent<render::StrokeRenderer>()) {
-        PresentElementStrokes(*element, board_->Camera(), *renderer);
-        std::vector<StrokePath> markers;
-        AppendMarkers(*element, board_->Camera(), markers);
-        if (!markers.empty()) {
-          std::vector<StrokePath> paths(renderer->Paths().begin(), renderer->Paths().end());
-          paths.insert(paths.end(), markers.begin(), markers.end());
-          renderer->Paths(std::move(paths));
-        }
+        std::vector<StrokePath> paths = element->StrokePaths(board_->Camera());
+        AppendMarkers(*element, board_->Camera(), paths);
+        PresentStrokes(std::move(paths), element->Render_order(), *renderer);
       }
     }
     std::vector<OverlayText> texts = element->OverlayTexts(board_->Camera());
@@ -418,12 +432,30 @@ void VelmoraModuleDrawing::PresentWritingField() {
     shown_rect.Anchor_min(Vec2(0.0f));
     shown_rect.Anchor_max(Vec2(1.0f));
     shown_rect.Size_delta(Vec2(0.0f));
+    // The placeholder shows faintly while the field is empty.
+    eui::Text* hint = MakeText(World(), object, "Placeholder");
+    auto& hint_rect = eui::RequireRectTransform(hint->Object());
+    hint_rect.Anchor_min(Vec2(0.0f));
+    hint_rect.Anchor_max(Vec2(1.0f));
+    hint_rect.Size_delta(Vec2(0.0f));
+    hint->Content(board_->Localized_initial_text());
     auto* field = object->AddComponent<eui::InputField>();
     field->text_component = shown;
+    field->placeholder = hint;
     field->caret_color = overlay.color;
     field->Line_type(eui::LineType::Multi_line);
-    field->Content(overlay.shows_placeholder ? std::string() : overlay.text);
+    field->SetTextWithoutNotify(text->Text_area().main_text);
+    // A new text's placeholder is selected whole: typing replaces it.
+    if (text->Shows_initial_text()) field->SelectRange(0, field->Content().size());
     engine::WeakRef<VelmoraModuleDrawing> weak = Weak<VelmoraModuleDrawing>();
+    field->On_value_changed().AddListener([weak](const std::string& typed) {
+      VelmoraModuleDrawing* self = weak.Get();
+      if (self == nullptr || !self->process_) return;
+      if (auto* written = dynamic_cast<DrawingElementText*>(self->board_->Active_element());
+          written != nullptr && written == self->writing_element_) {
+        written->OnValueChanged(typed);
+      }
+    });
     field->On_end_edit().AddListener([weak](const std::string& typed) {
       VelmoraModuleDrawing* self = weak.Get();
       if (self == nullptr || !self->process_) return;
@@ -435,10 +467,49 @@ void VelmoraModuleDrawing::PresentWritingField() {
       events->SetSelected(object);
   }
   engine::SceneObject* object = writing_field_.Get();
-  PresentOverlayText(overlay, *object->GetComponentInChildren<eui::Text>(),
-                     eui::RequireRectTransform(*object));
-  object->GetComponentInChildren<eui::Text>()->Content(
-      object->GetComponent<eui::InputField>()->Content());
+  eui::InputField* field = object->GetComponent<eui::InputField>();
+  eui::Text* shown = field->text_component.Get();
+  if (shown == nullptr) return;
+  // The field shows what it holds (with the input method's composition): only its
+  // place and its look follow the element.
+  OverlayText look = overlay;
+  look.text = shown->Content();
+  look.shows_placeholder = false;
+  PresentOverlayText(look, *shown, eui::RequireRectTransform(*object));
+  field->caret_color = overlay.color;
+  if (auto* hint = dynamic_cast<eui::Text*>(field->placeholder.Get())) {
+    hint->Font_size(static_cast<float>(overlay.font_size));
+    hint->Color(Vec4(overlay.color.r, overlay.color.g, overlay.color.b, 0.5f * overlay.color.a));
+  }
+}
+
+eui::InputField* VelmoraModuleDrawing::Writing_field() const {
+  engine::SceneObject* object = writing_field_.Get();
+  return object != nullptr ? object->GetComponent<eui::InputField>() : nullptr;
+}
+
+bool VelmoraModuleDrawing::PressWritingField(eui::PointerEventData& event) {
+  // Within this many pixels of a handle's mark the press grabs the handle.
+  constexpr float kHandleReach = 18.0f;
+  eui::InputField* field = Writing_field();
+  const auto* text = dynamic_cast<const DrawingElementText*>(board_->Active_element());
+  if (field == nullptr || text == nullptr || text != writing_element_ || !process_) return false;
+  if (!text->FrameHolds(event.position, board_->Camera())) return false;
+  for (const HandleMarker& marker : text->Markers(board_->Camera())) {
+    if (glm::length(marker.screen_position - event.position) <= kHandleReach) return false;
+  }
+  if (auto* events = engine::Instance<eui::EventSystem>::Get(World()))
+    events->SetSelected(&field->Object());
+  field->OnPointerDown(event);
+  return true;
+}
+
+void VelmoraModuleDrawing::DragWritingField(eui::PointerEventData& event) {
+  if (eui::InputField* field = Writing_field()) field->OnDrag(event);
+}
+
+void VelmoraModuleDrawing::ReleaseWritingField(eui::PointerEventData& event) {
+  if (eui::InputField* field = Writing_field()) field->OnPointerUp(event);
 }
 
 void VelmoraModuleDrawing::EndWriting() {
@@ -491,11 +562,17 @@ void VelmoraModuleDrawing::FinishCapture() {
   } else {
     Log(Severity::Warning, "the drawing could not be saved: " + last_capture_.error);
   }
+  // What is shared is the gallery's picture when there is one: it stays where the user
+  // keeps pictures, while the capture file is replaced by the next capture.
+  bool shared = false;
   if (action == ScreenshotAction::Share && last_capture_.written && hooks.share_file) {
-    hooks.share_file(last_capture_.capture_path);
-  } else {
-    ShowDialog(last_capture_.saved);
+    const std::filesystem::path& shown =
+        last_capture_.saved ? last_capture_.gallery_path : last_capture_.capture_path;
+    shared = hooks.share_file(shown);
+    if (!shared) Log(Severity::Warning, "the picture could not be shared: " + shown.string());
   }
+  // A share that did not start says where the picture went instead.
+  if (!shared) ShowDialog(last_capture_.saved);
   if (CanvasDrawing* canvas = canvas_drawing.Get()) {
     if (canvas->button_share.Get() != nullptr) canvas->button_share->Interactable(true);
   }

@@ -41,6 +41,7 @@ class StrokeRenderer;
 }  // namespace velmora::engine::render
 namespace velmora::engine::ui {
 class InputField;
+struct PointerEventData;
 class Text;
 }  // namespace velmora::engine::ui
 
@@ -60,8 +61,9 @@ struct DrawingSceneHooks {
   // saved drawing's key); no key: the drawing is not kept.
   std::function<std::string()> picture_element_key;
   std::function<float()> picture_time;
-  // Hands a file to the platform's share sheet; empty where the platform has none
-  // (the share button is then hidden).
+  // Hands a file to the platform's share sheet (the desktop shows it in its folder);
+  // answers whether that started. Empty where the platform has none (the share
+  // button is then hidden).
   std::function<bool(const std::filesystem::path&)> share_file;
   // Where the 3D picture lies in the window: x, y, width, height as fractions, y from
   // the bottom (the whole window when unbound). Outside it the window keeps whatever
@@ -98,6 +100,13 @@ class VelmoraModuleDrawing : public generic::VelmoraModule, public DrawingModule
   Vec4 Picture_viewport() const {
     return hooks.picture_viewport ? hooks.picture_viewport() : Vec4(0.0f, 0.0f, 1.0f, 1.0f);
   }
+  // The frozen picture's area in pixels of the drawing camera (x, y, width, height, y
+  // from the bottom); gestures start only inside it.
+  Vec4 Picture_area() const;
+  bool Inside_picture(Vec2 pixel) const;
+  // The nearest point of the picture's area: a drag that runs off the picture keeps
+  // shaping at its edge, where the result stays in sight.
+  Vec2 ClampToPicture(Vec2 pixel) const;
   bool Can_share() const { return static_cast<bool>(hooks.share_file); }
   // The last capture's outcome (tests and the log).
   const CaptureSaveResult& Last_capture() const { return last_capture_; }
@@ -131,6 +140,16 @@ class VelmoraModuleDrawing : public generic::VelmoraModule, public DrawingModule
   void ChooseColor(Vec4 color);
   void ChooseLineWidth(float virtual_scale);
   void ChooseFontSize(float virtual_scale);
+  // A press inside the frame of the text being written, away from its handles,
+  // belongs to the writing field: it takes the focus there and places the caret
+  // (a drag then selects). Answers whether the field took it; the drag and the
+  // release of a press it took go to it too.
+  bool PressWritingField(engine::ui::PointerEventData& event);
+  void DragWritingField(engine::ui::PointerEventData& event);
+  void ReleaseWritingField(engine::ui::PointerEventData& event);
+  // The field of the text being written, if one is open.
+  engine::ui::InputField* Writing_field() const;
+
   // Reads this frame's keys: ctrl+Z undo, ctrl+shift+Z and ctrl+Y redo, Delete
   // deletes the selection, Escape leaves (nothing while a text field has the focus).
   void HandleKeys();

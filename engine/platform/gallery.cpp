@@ -93,9 +93,10 @@ PictureSaveResult Gallery::SavePicture(std::span<const uint8_t> encoded, std::st
   if (!CreateFolders(folder, 0777)) return {false, {}, "cannot create the picture folder"};
 
   const auto [stem, extension] = SplitExtension(name);
-  for (int copy = 0; copy <= kMaxNumberedCopies; ++copy) {
+  // The plain name first, then "name (2).png", "name (3).png", …
+  for (int copy = 1; copy <= kMaxNumberedCopies; ++copy) {
     const fs::path candidate =
-        folder / (copy == 0 ? name : stem + " (" + std::to_string(copy) + ")" + extension);
+        folder / (copy == 1 ? name : stem + " (" + std::to_string(copy) + ")" + extension);
     // O_EXCL makes taking the name and creating the file one step: a file that appears
     // meanwhile, from us or anyone, is never overwritten.
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

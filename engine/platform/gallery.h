@@ -2,7 +2,8 @@
 
 // Saving pictures where the user keeps photos, and showing a saved file to the user.
 // An album is a sub-folder of the pictures folder. A saved picture never replaces an
-// existing file: "name.png" taken gives "name (1).png", then "name (2).png", …
+// existing file: "name.png" taken gives "name (2).png", then "name (3).png", … (the
+// second picture of a name is its number 2, as file managers count copies).
 
 #include <cstdint>
 #include <filesystem>

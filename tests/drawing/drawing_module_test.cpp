@@ -12,10 +12,12 @@
 
 #include "drawing/canvas_drawing.h"
 #include "drawing/drawing_capture.h"
+#include "drawing/drawing_element_text.h"
 #include "drawing/drawing_screen_builder.h"
 #include "drawing/velmora_module_drawing.h"
 #include "drawing_test_support.h"
 #include "engine/core/input.h"
+#include "engine/core/instance_component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/image_codec.h"
@@ -23,9 +25,11 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "tests/engine/platform/recording_launcher.h"
 #include "ui/canvas_dialog.h"
 #include "ui/overlay_builder.h"
 
@@ -84,6 +88,29 @@ class DrawingModule : public ::testing::Test {
     process.PointerUp(Pixel(b.x, b.y));
     Frames(1);
   }
+  // The mouse through the event system, at a pixel with the origin at the bottom left.
+  void MouseAt(Vec2 pixel, bool held) {
+    engine::Input& input = world_.Input();
+    input.mouse_present = true;
+    input.mouse_position = {pixel.x, static_cast<float>(input.window_size.y) - pixel.y};
+    input.SetMouseButton(engine::MouseButton::Left, held);
+    Frames(1);
+    input.BeginFrame();
+  }
+  void Click(Vec2 pixel) {
+    MouseAt(pixel, true);
+    MouseAt(pixel, false);
+  }
+  void DragMouse(Vec2 from, Vec2 to) {
+    MouseAt(from, true);
+    for (int i = 1; i <= 4; ++i) MouseAt(from + (to - from) * (static_cast<float>(i) / 4.0f), true);
+    MouseAt(to, false);
+  }
+  void Type(const std::string& text) {
+    world_.Input().text = text;
+    Frames(1);
+    world_.Input().BeginFrame();
+  }
   std::size_t Shown() const {
     std::size_t count = 0;
     for (const auto& element : drawing_->Board().Drawing_elements()) {
@@ -136,6 +163,89 @@ TEST_F(DrawingModule, OpeningAndLeavingTheModeTwiceLeavesNothingBehind) {
   }
 }
 
+TEST_F(DrawingModule, ATextIsTypedEditedWhereClickedAndMovedWithTheMouse) {
+  drawing_->StartDrawingMode(nullptr);
+  Frames(1);  // the screen is laid out
+  drawing_->ChooseTool(DrawingElementType::Text);
+  const Vec2 corner(400.0f, 500.0f);
+  Click(corner);
+  auto* text = dynamic_cast<DrawingElementText*>(drawing_->Board().Active_element());
+  ASSERT_NE(text, nullptr);
+  // The writing field is open at once, its placeholder chosen: typing replaces it.
+  ASSERT_NE(drawing_->Writing_field(), nullptr);
+  EXPECT_TRUE(drawing_->Writing_field()->Is_focused());
+  Type("Axel");
+  EXPECT_EQ(drawing_->Writing_field()->Content(), "Axel");
+
+  // A click inside the text, on its first letter, keeps the field and puts the caret there.
+  Click(corner + Vec2(8.0f, -30.0f));
+  ASSERT_NE(drawing_->Writing_field(), nullptr);
+  EXPECT_TRUE(drawing_->Writing_field()->Is_focused());
+  EXPECT_EQ(drawing_->Writing_field()->Caret_position(), 0u);
+  Type("Big ");
+  EXPECT_EQ(drawing_->Writing_field()->Content(), "Big Axel");
+  EXPECT_EQ(text->Text_area().main_text, "Big Axel");
+
+  // The move handle lies outside the frame, above its middle: dragging it moves the text.
+  const Vec2 handle = drawing_->Board().Camera().WorldToScreenPoint(
+      text->EditingPointWorld(text->Editing_point_center()));
+  EXPECT_FALSE(text->FrameHolds(handle, drawing_->Board().Camera()));
+  DragMouse(handle, handle + Vec2(-100.0f, -200.0f));
+  const Vec2 moved = drawing_->Board().Camera().WorldToScreenPoint(text->Position());
+  EXPECT_NEAR(moved.x, corner.x - 100.0f, 0.5f);
+  EXPECT_NEAR(moved.y, corner.y - 200.0f, 0.5f);
+
+  // A click away ends the writing: the label shows the typed text.
+  Click(Vec2(1000.0f, 100.0f));
+  EXPECT_EQ(drawing_->Board().Active_element(), nullptr);
+  EXPECT_EQ(drawing_->Writing_field(), nullptr);
+  EXPECT_EQ(text->Text_state().Text_value, "Big Axel");
+  // Each step comes back: the move, the second edit, the first, the creation.
+  for (const std::string& value :
+       {std::string("Big Axel"), std::string("Axel"), drawing_->Board().Localized_initial_text()}) {
+    drawing_->Undo();
+    EXPECT_EQ(text->Text_state().Text_value, value);
+  }
+  EXPECT_NEAR(drawing_->Board().Camera().WorldToScreenPoint(text->Position()).x, corner.x, 0.5f);
+  drawing_->Undo();
+  EXPECT_EQ(Shown(), 0u);
+}
+
+TEST_F(DrawingModule, AStillDrawingIsNotTessellatedAgainEachFrame) {
+  drawing_->StartDrawingMode(nullptr);
+  Draw(DrawingElementType::Curve, {-0.3f, 0.0f}, {0.0f, 0.2f});
+  Draw(DrawingElementType::Ellipse, {0.2f, 0.0f}, {0.3f, 0.1f});
+  drawing_->Board().DeselectAllDrawingElements();
+  Frames(2);
+  auto* system = engine::Instance<engine::render::RenderSystem>::Get(world_);
+  const int builds = system->Stroke_layer().Batch_builds();
+  Frames(5);
+  EXPECT_EQ(system->Stroke_layer().Batch_builds(), builds);
+  // A selection shows the handles: the batch is made again once.
+  drawing_->Board().SelectDrawingElement(drawing_->Board().Drawing_elements()[0].get());
+  Frames(3);
+  EXPECT_EQ(system->Stroke_layer().Batch_builds(), builds + 1);
+}
+
+TEST_F(DrawingModule, StrokesStartOnlyOnTheFrozenPictureAndStayOnIt) {
+  // The picture fills the middle four fifths of the window's width.
+  drawing_->hooks.picture_viewport = [] { return Vec4(0.1f, 0.0f, 0.8f, 1.0f); };
+  drawing_->StartDrawingMode(nullptr);
+  Frames(1);
+  drawing_->ChooseTool(DrawingElementType::Line);
+  // A drag from the covered strip on the left (128 pixels wide) draws nothing.
+  DragMouse(Vec2(100.0f, 400.0f), Vec2(500.0f, 400.0f));
+  EXPECT_TRUE(drawing_->Board().Drawing_elements().empty());
+  // One that runs off the picture ends at its edge.
+  drawing_->ChooseTool(DrawingElementType::Line);
+  DragMouse(Vec2(900.0f, 400.0f), Vec2(1250.0f, 400.0f));
+  ASSERT_EQ(Shown(), 1u);
+  const auto paths =
+      drawing_->Board().Drawing_elements()[0]->StrokePaths(drawing_->Board().Camera());
+  ASSERT_FALSE(paths.empty());
+  EXPECT_NEAR(paths[0].points.back().x, 1152.0f, 0.5f);
+}
+
 TEST_F(DrawingModule, KeysUndoRedoDeleteAndLeave) {
   drawing_->StartDrawingMode(nullptr);
   Draw(DrawingElementType::Line, {-0.3f, 0.0f}, {0.0f, 0.2f});
@@ -167,6 +277,7 @@ TEST_F(DrawingModule, KeysUndoRedoDeleteAndLeave) {
 }
 
 TEST_F(DrawingModule, TheUndoAndRedoButtonsFollowTheQueue) {
+  drawing_->hooks.share_file = nullptr;  // a platform without a share service
   drawing_->StartDrawingMode(nullptr);
   CanvasDrawing* canvas = CanvasDrawing::Instance(world_);
   Frames(1);
@@ -180,7 +291,7 @@ TEST_F(DrawingModule, TheUndoAndRedoButtonsFollowTheQueue) {
   Frames(1);
   EXPECT_FALSE(canvas->button_undo->Interactable());
   EXPECT_TRUE(canvas->button_redo->Interactable());
-  // No share service here: the share button is hidden, not left dead.
+  // Without a share service the share button is hidden, not left dead.
   EXPECT_FALSE(canvas->button_share->Object().Active_self());
 }
 
@@ -219,8 +330,34 @@ TEST_F(DrawingModule, TheCaptureIsTheWindowOpaqueAndSavedUnderAFreshNameEachTime
   EXPECT_NE(second.gallery_path, first.gallery_path);
   EXPECT_TRUE(fs::exists(first.gallery_path));
   EXPECT_TRUE(fs::exists(second.gallery_path));
-  EXPECT_NE(second.gallery_path.filename().string().find(" ("), std::string::npos);
-  EXPECT_EQ(second.gallery_path.extension(), ".png");
+  EXPECT_EQ(second.gallery_path.filename().string(),
+            "Velmora Screenshot-" + std::to_string(CurrentYear()) + "- (2).png");
+}
+
+TEST_F(DrawingModule, ShareShowsTheSavedPictureThroughTheDesktopsOpener) {
+  engine::platform::testing::RecordingLauncher opener(dir_);
+  drawing_->gallery =
+      std::make_shared<engine::platform::Gallery>(dir_ / "pictures", opener.Script().string());
+  drawing_->StartDrawingMode(nullptr);
+  CanvasDrawing* canvas = CanvasDrawing::Instance(world_);
+  EXPECT_TRUE(canvas->button_share->Object().Active_in_hierarchy());
+  Draw(DrawingElementType::Line, {-0.3f, 0.0f}, {0.0f, 0.2f});
+  canvas->button_share->On_click().Invoke();
+  Frames(2);
+  ASSERT_TRUE(drawing_->Last_capture().saved) << drawing_->Last_capture().error;
+  ASSERT_TRUE(drawing_->gallery->Opener().WaitAll());
+  // The opener got the album of the gallery's picture as one argument; no dialog then.
+  EXPECT_EQ(opener.Record(), "1 [" + Album().string() + "]\n");
+  EXPECT_FALSE(dialog_->Is_active());
+
+  // No opener on this desktop: the user is told the picture is in the gallery.
+  drawing_->gallery = std::make_shared<engine::platform::Gallery>(
+      dir_ / "pictures", (dir_ / "no-such-opener").string());
+  canvas->button_share->On_click().Invoke();
+  Frames(2);
+  EXPECT_TRUE(drawing_->Last_capture().saved);
+  ASSERT_TRUE(dialog_->Is_active());
+  EXPECT_EQ(dialog_->message_text->Content(), "drawing.saving_success");
 }
 
 TEST_F(DrawingModule, AGalleryThatCannotBeWrittenShowsTheSavingFailure) {

@@ -230,18 +230,60 @@ TEST_F(ProcessFixture, EndingATextEditRecordsFromTheTextsOwnArea) {
   EXPECT_EQ(text.OverlayTexts(board.Camera())[0].text, "Text");
 }
 
-TEST(TextArea, FitsTheWidestLineNotAllCharacters) {
+TEST(TextArea, FitsTheWidestLineNotAllCharactersAndTheFrameHoldsTheText) {
   BoardFixture fixture;
   fixture.board.Glyph_measure([](char32_t, int) { return Vec2(10.0f, 20.0f); });
   DrawingProcess process(fixture.board);
   process.ChooseTool(DrawingElementType::Text);
-  Gesture(process, Pixel(0.0f, 0.0f), {Pixel(0.2f, -0.2f)});
+  // A frame of 72 × 36 pixels.
+  Gesture(process, Pixel(0.0f, 0.0f), {Pixel(0.1f, -0.05f)});
   auto& text = dynamic_cast<DrawingElementText&>(*fixture.board.Drawing_elements()[0]);
   text.OnValueChanged("ab\ncde");
   ASSERT_TRUE(text.OnEndEdit("ab\ncde"));
   // (10 + 3 × 10) × 1.5 wide, (10 + 2 × 20) × 2 high.
-  EXPECT_FLOAT_EQ(text.Text_area().size.x, 60.0f);
+  EXPECT_FLOAT_EQ(text.Text_area().fitted_size.x, 60.0f);
+  EXPECT_FLOAT_EQ(text.Text_area().fitted_size.y, 100.0f);
+  // The frame as dragged where it is larger, grown to the text where it is not; the
+  // outline is that frame.
+  EXPECT_FLOAT_EQ(text.Text_area().size.x, 72.0f);
   EXPECT_FLOAT_EQ(text.Text_area().size.y, 100.0f);
+  const auto paths = fixture.board.StrokePaths();
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_NEAR(paths[0].points[2].x - paths[0].points[0].x, 72.0f, 1e-3f);
+  EXPECT_NEAR(paths[0].points[0].y - paths[0].points[2].y, 100.0f, 1e-3f);
+
+  // Typing a longer line grows the frame at once; undoing the edit shrinks it back.
+  text.OnValueChanged("ab\ncdefghijkl");
+  EXPECT_FLOAT_EQ(text.Text_area().size.x, 1.5f * (10.0f + 100.0f));
+  EXPECT_TRUE(text.FrameHolds(Pixel(0.0f, 0.0f) + Vec2(160.0f, -30.0f), fixture.board.Camera()));
+  ASSERT_TRUE(text.OnEndEdit("ab\ncdefghijkl"));
+  process.Undo();
+  EXPECT_FLOAT_EQ(text.Text_area().size.x, 72.0f);
+  EXPECT_FALSE(text.FrameHolds(Pixel(0.0f, 0.0f) + Vec2(160.0f, -30.0f), fixture.board.Camera()));
+}
+
+TEST(TextArea, TheMoveHandleSitsOutsideTheFrameAboveItOrBelowAtThePicturesTop) {
+  struct Case {
+    float top;  // the frame's top, plane units (the picture's top edge is at 0.5)
+    bool below;
+  };
+  for (const Case c : {Case{0.0f, false}, Case{0.3f, false}, Case{0.45f, true}}) {
+    BoardFixture fixture;
+    DrawingProcess process(fixture.board);
+    process.ChooseTool(DrawingElementType::Text);
+    Tap(process, Pixel(-0.1f, c.top));
+    auto& text = dynamic_cast<DrawingElementText&>(*fixture.board.Drawing_elements()[0]);
+    const Vec2 handle = fixture.board.Camera().WorldToScreenPoint(
+        text.EditingPointWorld(text.Editing_point_center()));
+    // Never inside the frame, where a click belongs to the writing field.
+    EXPECT_FALSE(text.FrameHolds(handle, fixture.board.Camera())) << c.top;
+    const float frame_top = Pixel(0.0f, c.top).y;
+    EXPECT_EQ(handle.y < frame_top, c.below) << c.top;
+    // Its grab box stays on the picture.
+    const float reach = 0.5f * fixture.board.Tuning().editing_collider_width *
+                        fixture.board.Camera().Pixels_per_unit();
+    EXPECT_LE(handle.y + reach, 720.0f) << c.top;
+  }
 }
 
 TEST_F(ProcessFixture, DeletingAndChoosingTheSameColourRecordOnlyRealChanges) {

@@ -30,10 +30,12 @@ TEST(DrawingTextPresenter, PlacesTheTypedTextOverThePictureWithTheFontsMeasure) 
   ASSERT_TRUE(text.OnEndEdit("Free leg"));
   const std::vector<OverlayText> overlays = text.OverlayTexts(fixture.board.Camera());
   ASSERT_EQ(overlays.size(), 1u);
-  // The area fits the measured text: 1.5 × (10 + the glyphs' widths).
+  // The frame fits the measured text: 1.5 × (10 + the glyphs' widths); the glyphs keep
+  // 5 pixels off its outline.
   float glyphs = 0.0f;
   for (const char c : std::string("Free leg")) glyphs += fixture.board.Glyph_measure()(c, 44).x;
-  EXPECT_NEAR(overlays[0].size.x, 1.5f * (10.0f + glyphs), 1e-3f);
+  EXPECT_NEAR(text.Text_area().size.x, 1.5f * (10.0f + glyphs), 1e-3f);
+  EXPECT_NEAR(overlays[0].size.x, text.Text_area().size.x - 10.0f, 1e-3f);
 
   ui::Text* label =
       scene.Element("Text Area", nullptr, Vec2(0.0f), Vec2(10.0f))->AddComponent<ui::Text>();
@@ -42,9 +44,9 @@ TEST(DrawingTextPresenter, PlacesTheTypedTextOverThePictureWithTheFontsMeasure) 
   EXPECT_EQ(label->Content(), "Free leg");
   EXPECT_FLOAT_EQ(label->Font_size(), 44.0f);
   EXPECT_EQ(rect.Anchored_position(), overlays[0].anchored_position);
-  // Left-top at the frame's left-top corner.
-  EXPECT_NEAR(rect.Anchored_position().x, Pixel(-0.2f, 0.1f).x, 1e-3f);
-  EXPECT_NEAR(rect.Anchored_position().y + overlays[0].size.y, Pixel(-0.2f, 0.1f).y, 1e-3f);
+  // Left-top just inside the frame's left-top corner.
+  EXPECT_NEAR(rect.Anchored_position().x, Pixel(-0.2f, 0.1f).x + 5.0f, 1e-3f);
+  EXPECT_NEAR(rect.Anchored_position().y + overlays[0].size.y, Pixel(-0.2f, 0.1f).y - 5.0f, 1e-3f);
 }
 
 }  // namespace

@@ -95,9 +95,12 @@ TEST(AngleGeometry, OppositeOrUnshapedRaysStillPlaceTheLabel) {
   EXPECT_TRUE(std::isfinite(label[0].anchored_position.x) &&
               std::isfinite(label[0].anchored_position.y));
   EXPECT_EQ(label[0].text, "0");
-  // The label's width follows its digits: "5" is half as wide as "45".
-  const float height = fixture.board.Tuning().angle_value_label_height;
-  EXPECT_FLOAT_EQ(label[0].size.x, 0.5f * height);
+  // The label is as wide as its glyphs measure, with room to spare: it never wraps.
+  const int font_size = label[0].font_size;
+  EXPECT_GT(label[0].size.x, fixture.board.Glyph_measure()(U'0', font_size).x);
+  const std::vector<OverlayText> wide = opposite.OverlayTexts(fixture.board.Camera());
+  EXPECT_EQ(wide[0].text, "180");
+  EXPECT_GT(wide[0].size.x, 3.0f * fixture.board.Glyph_measure()(U'0', font_size).x);
 }
 
 struct SnapCase {

@@ -21,8 +21,9 @@ namespace {
 struct KindCase {
   std::string name;
   DrawingElementType type;
-  // The handle the reshape step grabs.
+  // The handle the reshape step grabs, and where to it is pulled (pixels per half step).
   std::function<int(const DrawingElement&)> grabbed_handle;
+  Vec2 pull{20.0f, -30.0f};
 };
 
 int LineEnd(const DrawingElement& e) {
@@ -74,7 +75,7 @@ TEST_P(ElementUndoRedo, EveryStepUndoesAndRedoesToWhatWasSeen) {
   const Vec2 handle = handle_pixel(element);
   Tap(process, handle);
   ASSERT_EQ(board.Active_element(), &element);
-  Gesture(process, handle, {handle + Vec2(20.0f, -30.0f), handle + Vec2(40.0f, -60.0f)});
+  Gesture(process, handle, {handle + kind.pull, handle + 2.0f * kind.pull});
   seen.push_back(settle());
   EXPECT_FALSE(SameVisibleState(seen[2], seen[1])) << "the reshape changed nothing";
 
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Rectangle", DrawingElementType::Rectangle, RightBottom},
                       KindCase{"Ellipse", DrawingElementType::Ellipse, Radius},
                       KindCase{"Curve", DrawingElementType::Curve, CurveEnd},
-                      KindCase{"Text", DrawingElementType::Text, LeftTop}),
+                      // Outwards: a text's frame never gets smaller than its text.
+                      KindCase{"Text", DrawingElementType::Text, LeftTop, {-20.0f, 30.0f}}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
 TEST(ElementUndoRedo, FontSizeUndoReturnsToThePreviousSizeNotTheDefault) {

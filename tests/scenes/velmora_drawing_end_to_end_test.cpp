@@ -1,8 +1,8 @@
 // Runs the real velmora binary headless on a skater bundle made by the studio and
-// drives the drawing mode with the scripted mouse and keys: every tool draws, undo
-// and redo take it all back and bring it again, the saved picture in the gallery
-// shows the strokes over the skater, and a later run on the same element at the
-// same frame opens the drawing again.
+// drives the drawing mode with the scripted mouse and keys: every tool draws (a note
+// is typed into the text), undo and redo take it all back and bring it again, the
+// saved picture in the gallery shows the strokes and the note over the skater, and a
+// later run on the same element at the same frame opens the drawing again.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -75,8 +76,8 @@ engine::platform::Image Picture(const fs::path& path) {
   return read.image;
 }
 
-// Each tool draws one element by a drag (the text by a tap); every stroke starts at
-// a point of its own, listed here with the point the check looks at.
+// Each tool draws one element by a drag (the text by a tap, then typing); every stroke
+// starts at a point of its own, listed here with the point the check looks at.
 struct Stroke {
   int tool;
   const char* drag;  // "x1 y1 x2 y2" or empty for a tap at `probe`
@@ -91,46 +92,72 @@ const Stroke kStrokes[] = {
     {5, "850 450 950 550", 0, 0},      // ellipse
     {6, "950 600 1100 650", 0, 0},     // curve
     {7, "600 690 700 690", 0, 0},      // eraser, over nothing
-    {8, "", 0, 0},                     // text, a tap
+    {8, "", 0, 0},                     // text, a tap at kTextCorner
 };
+
+// The new text's left-top corner and the note typed into it. The note reaches past the
+// placeholder's width: the box below shows its later letters only.
+constexpr const char* kTextCorner = "150 380";
+constexpr const char* kNote = "Take-off edge";
+constexpr int kNoteBox[4] = {300, 385, 440, 425};  // x0, y0, x1, y1, from the top left
+// The commands of DrawEveryTool: one per element (the eraser met nothing) and the note.
+constexpr int kCommands = 9;
+
+// Pixels of the stroke grey in a box (x0, y0, x1, y1).
+int GreyIn(const engine::platform::Image& image, const int (&box)[4]) {
+  int count = 0;
+  for (int y = box[1]; y < box[3]; ++y) {
+    for (int x = box[0]; x < box[2]; ++x) {
+      const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * image.channels];
+      if (std::abs(p[0] - 128) < 20 && std::abs(p[1] - 128) < 20 && std::abs(p[2] - 128) < 20)
+        ++count;
+    }
+  }
+  return count;
+}
 
 std::string ScriptAt(int frame, const std::string& event) {
   return std::to_string(frame) + "f " + event + "\n";
 }
 
-std::string DrawEveryTool(int frame) {
+// The script from `frame` on; `frame` ends a little after the last element is drawn.
+std::string DrawEveryTool(int& frame) {
   std::string script = ScriptAt(frame, std::string("click ") + kDrawButton);
   frame += 20;
   for (const Stroke& stroke : kStrokes) {
     script += ScriptAt(frame, "click 40 " + std::to_string(ToolY(stroke.tool)));
-    frame += 10;
+    frame += 5;
     if (stroke.drag[0] != '\0') {
-      script += ScriptAt(frame, std::string("drag ") + stroke.drag + " 0.3");
-      frame += 40;
+      // A drag of 0.15 s: 9 frames, then the release.
+      script += ScriptAt(frame, std::string("drag ") + stroke.drag + " 0.15");
+      frame += 15;
     } else {
-      script += ScriptAt(frame, "click 640 120");
-      frame += 10;
-      // Away from the new text: it is deselected, nothing is being typed.
+      // The writing field opens at once with the placeholder chosen: the note replaces it.
+      script += ScriptAt(frame, std::string("click ") + kTextCorner);
+      frame += 6;
+      script += ScriptAt(frame, std::string("text \"") + kNote + "\"");
+      frame += 6;
+      // Away from the new text: the note is kept, the text deselected.
       script += ScriptAt(frame, "click 1000 380");
-      frame += 10;
+      frame += 6;
     }
   }
+  frame += 10;
   return script;
 }
-constexpr int kAfterDrawing = kPlayerReady + 20 + 9 * 50 + 20;
 
 TEST_F(VelmoraDrawing, EveryToolDrawsUndoRedoAndTheSavedPictureShowsTheStrokesOverTheSkater) {
-  std::string script = DrawEveryTool(kPlayerReady);
-  int frame = kAfterDrawing;
+  int frame = kPlayerReady;
+  std::string script = DrawEveryTool(frame);
   script += At(frame, "screenshot " + (dir_ / "drawn.png").string());
   frame += 2;
   script += At(frame, "key_down ctrl");
-  for (int i = 0; i < 8; ++i) script += At(frame + 1 + 2 * i, "key z");
-  frame += 20;
+  for (int i = 0; i < kCommands; ++i) script += At(frame + 1 + 2 * i, "key z");
+  frame += 2 * kCommands + 4;
   script += At(frame, "screenshot " + (dir_ / "undone.png").string());
   frame += 2;
-  for (int i = 0; i < 8; ++i) script += At(frame + 1 + 2 * i, "key y");
-  frame += 20;
+  for (int i = 0; i < kCommands; ++i) script += At(frame + 1 + 2 * i, "key y");
+  frame += 2 * kCommands + 4;
   script += At(frame, "key_up ctrl");
   script += At(frame + 2, "screenshot " + (dir_ / "redone.png").string());
   frame += 4;
@@ -147,6 +174,10 @@ TEST_F(VelmoraDrawing, EveryToolDrawsUndoRedoAndTheSavedPictureShowsTheStrokesOv
     EXPECT_FALSE(GreyNear(undone, stroke.probe_x, stroke.probe_y)) << "tool " << stroke.tool;
     EXPECT_TRUE(GreyNear(redone, stroke.probe_x, stroke.probe_y)) << "tool " << stroke.tool;
   }
+  // The typed note shows, goes with its undo and comes back.
+  EXPECT_GT(GreyIn(drawn, kNoteBox), 60);
+  EXPECT_EQ(GreyIn(undone, kNoteBox), 0);
+  EXPECT_GT(GreyIn(redone, kNoteBox), 60);
 
   // The gallery holds the capture: the strokes over the skater.
   const fs::path album = dir_ / "data" / "pictures" / "Velmora Captures";
@@ -161,6 +192,16 @@ TEST_F(VelmoraDrawing, EveryToolDrawsUndoRedoAndTheSavedPictureShowsTheStrokesOv
   EXPECT_GT(SkaterPixels(picture), 200);
   EXPECT_TRUE(GreyNear(picture, 400, 150));
   EXPECT_TRUE(GreyNear(picture, 400, 220));
+  EXPECT_GT(GreyIn(picture, kNoteBox), 60);
+  // The drawing kept beside the picture holds the note as typed.
+  fs::path document;
+  for (const auto& entry : fs::directory_iterator(album)) {
+    if (entry.path().extension() == ".vdrawing") document = entry.path();
+  }
+  ASSERT_FALSE(document.empty()) << "no drawing beside the picture in " << album;
+  std::ifstream file(document);
+  const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(kept.find(std::string("text \"") + kNote + "\""), std::string::npos) << kept;
 }
 
 TEST_F(VelmoraDrawing, TheSameElementAtTheSameFrameOpensItsDrawingAgainEditable) {

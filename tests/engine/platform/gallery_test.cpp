@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 using testing::ReadText;
 using testing::RecordingLauncher;
 using testing::TestFolder;
+using testing::WriteText;
 
 Image SmallImage() {
   Image image{4, 3, 3, std::vector<uint8_t>(4 * 3 * 3, 0)};
@@ -52,20 +53,34 @@ TEST(Gallery, SanitisedNames) {
 TEST(Gallery, SavesIntoAlbumWithoutOverwriting) {
   TestFolder folder;
   Gallery gallery(folder / "Pictures");
-  std::set<fs::path> paths;
-  for (int i = 0; i < 3; ++i) {
+  const fs::path album = folder / "Pictures/Velmora Captures";
+  // A picture the user already keeps under a numbered name stays as it is.
+  fs::create_directories(album);
+  WriteText(album / "Axel (3).png", "the user's own");
+  std::vector<fs::path> paths;
+  for (int i = 0; i < 4; ++i) {
     const auto saved = gallery.SavePicture(SmallImage(), "Velmora Captures", "Axel.png");
     ASSERT_TRUE(saved) << saved.error;
-    paths.insert(saved.path);
+    paths.push_back(saved.path);
   }
-  const fs::path album = folder / "Pictures/Velmora Captures";
-  EXPECT_EQ(paths, (std::set<fs::path>{album / "Axel.png", album / "Axel (1).png",
-                                       album / "Axel (2).png"}));
+  // The second picture of a name is its number 2, then the next free numbers.
+  EXPECT_EQ(paths, (std::vector<fs::path>{album / "Axel.png", album / "Axel (2).png",
+                                          album / "Axel (4).png", album / "Axel (5).png"}));
+  EXPECT_EQ(ReadText(album / "Axel (3).png"), "the user's own");
   for (const auto& path : paths) {
     const auto decoded = DecodePngFile(path);
     ASSERT_TRUE(decoded) << decoded.error;
     EXPECT_EQ(decoded.image.pixels, SmallImage().pixels);
   }
+
+  // The number goes before the last extension only; a name without one ends in it.
+  const std::vector<uint8_t> bytes(10, 1);
+  for (const char* name : {"Lutz.take.jpg", "Notes"}) {
+    ASSERT_TRUE(gallery.SavePicture(bytes, "", name));
+  }
+  EXPECT_EQ(gallery.SavePicture(bytes, "", "Lutz.take.jpg").path,
+            folder / "Pictures/Lutz.take (2).jpg");
+  EXPECT_EQ(gallery.SavePicture(bytes, "", "Notes").path, folder / "Pictures/Notes (2)");
 }
 
 TEST(Gallery, FormatFollowsTheExtension) {
