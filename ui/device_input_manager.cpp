@@ -261,13 +261,15 @@ void DeviceInputManager::ReadMouse(const engine::Input& input) {
   if (rotation_button_down_ && (input.Released(MouseButton::Left) || !left_held)) {
     end_rotation_press();
   }
-  if (left_pressed) {
+  // A press that starts on the interface (a button, the time slider, the frames
+  // strip) belongs to it: it neither turns the camera nor taps the scene.
+  if (left_pressed && !IsOverUi(position)) {
     rotation_button_down_ = true;
     mouse_previous_rotation_position_ = position;
     mouse_press_position_ = position;
     mouse_press_time_ = now;
     mouse_press_travel_ = 0.0f;
-    mouse_press_may_tap_ = !IsOverUi(position);
+    mouse_press_may_tap_ = true;
   }
   if (rotation_button_down_) {
     if (!left_held) {
@@ -285,7 +287,7 @@ void DeviceInputManager::ReadMouse(const engine::Input& input) {
   // Right or middle button: the movement, as two fingers pan.
   const bool pan_pressed = input.Pressed(MouseButton::Right) || input.Pressed(MouseButton::Middle);
   const bool pan_held = input.Held(MouseButton::Right) || input.Held(MouseButton::Middle);
-  if (pan_pressed && !movement_button_down_) {
+  if (pan_pressed && !movement_button_down_ && !IsOverUi(position)) {
     movement_button_down_ = true;
     mouse_previous_movement_position_ = position;
   }
@@ -301,8 +303,11 @@ void DeviceInputManager::ReadMouse(const engine::Input& input) {
     }
   }
 
-  // The wheel turned away from the user zooms in, as spreading fingers do.
-  delta_zoom_ += -input.wheel.y * wheel_zoom_step * zoom_direction;
+  // The wheel turned away from the user zooms in, as spreading fingers do; over
+  // the interface (the frames strip scrolls with it) it is the interface's.
+  if (input.wheel.y != 0.0f && !IsOverUi(position)) {
+    delta_zoom_ += -input.wheel.y * wheel_zoom_step * zoom_direction;
+  }
 }
 
 void DeviceInputManager::ReadZoomKeys(const engine::Input& input, bool text_field_has_focus) {

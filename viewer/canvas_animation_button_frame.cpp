@@ -37,7 +37,7 @@ void CanvasAnimationButtonFrame::OnClickFrame(eui::Button* buttom) {
 
 void CanvasAnimationButtonFrame::PointerOverMenu(bool over) {
   if (CanvasAnimations* player = CanvasAnimations::Instance(World()))
-    player->pointer_is_over_menu = over;
+    player->Pointer_is_over_menu(over);
 }
 
 void CanvasAnimationButtonFrame::OnPointerEnter(eui::PointerEventData&) { PointerOverMenu(true); }

@@ -159,8 +159,6 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   // The two item templates: each makes one item under `parent`.
   std::function<CanvasAnimationButtonFrame*(engine::SceneObject& parent)> empty_frame_template;
   std::function<CanvasAnimationButtonFrame*(engine::SceneObject& parent)> image_frame_template;
-  // The pointer is on a part of the player that keeps it from the 3D view.
-  bool pointer_is_over_menu = false;
   engine::WeakRef<modules::generic::ActionBackControl> action_back_control;
 
   int slider_frames_rate = 10;  // picture frames a second of animation in the strip

@@ -122,6 +122,10 @@ class VelmoraStrip : public PlayerRuns<VelmoraStrip> {
   void ExpectSnappedAndPaused(const StripScreen& screen, const std::string& keep_as) {
     EXPECT_EQ(state_["velmora.screen_mode"], "Expanded_window") << screen.name;
     EXPECT_EQ(Player()["playing"], false) << screen.name;
+    // The strip's gestures are the strip's: the camera keeps its starting view.
+    EXPECT_EQ(Camera()["outlook"], "Left") << screen.name;
+    EXPECT_NEAR(Camera()["pitch"].get<double>(), 0.0, 1.0) << screen.name;
+    EXPECT_NEAR(Camera()["field_of_view"].get<double>(), 35.0, 0.01) << screen.name;
     const engine::platform::Image picture = LastPicture(keep_as);
     ASSERT_EQ(picture.width, screen.width);
     ASSERT_EQ(picture.height, screen.height);

@@ -328,8 +328,34 @@ TEST(DeviceInputMouse, OnlyAShortStillClickOffTheInterfaceIsATap) {
     f.Frame();
     EXPECT_EQ(f.manager->Tap_screen(), c.tap) << c.name;
     EXPECT_EQ(f.manager->Tap_screen_position(), c.tap ? Out(start) : Vec2(0.0f)) << c.name;
-    EXPECT_TRUE(f.manager->Rotation_pointer_pressed_up()) << c.name;
+    // A press that starts on the interface is the interface's, not the camera's.
+    EXPECT_EQ(f.manager->Rotation_pointer_pressed_up(), !c.on_button) << c.name;
   }
+}
+
+TEST(DeviceInputMouse, DragsAndTheWheelOverTheInterfaceLeaveTheCameraAlone) {
+  const Vec2 on_button(100, kHeight - 100);
+  for (const MouseButton button : {MouseButton::Left, MouseButton::Right}) {
+    InputFixture f;
+    f.AddButtonInCorner();
+    f.Button(button, true, on_button);
+    f.Frame();
+    f.MouseAt(on_button + Vec2(300, 40));  // off the button while held
+    f.Frame();
+    EXPECT_FALSE(f.manager->Rotation_pointer_pressed_down());
+    EXPECT_FALSE(f.manager->Movement_pointer_pressed_down());
+    EXPECT_EQ(f.manager->Rotation_drag(), Vec2(0.0f));
+    EXPECT_EQ(f.manager->Movement_drag(), Vec2(0.0f));
+    f.Button(button, false, on_button + Vec2(300, 40));
+    f.Frame();
+  }
+  InputFixture f;
+  f.AddButtonInCorner();
+  f.MouseAt(on_button);
+  f.Frame();
+  f.In().wheel = Vec2(0, 1);
+  f.Frame();
+  EXPECT_FLOAT_EQ(f.manager->Delta_zoom(), 0.0f);
 }
 
 TEST(DeviceInputMouse, DownAndUpWithinOneFrameIsATap) {

@@ -317,7 +317,7 @@ TEST_F(FramesSlider, TheMouseDragsThePicturesThroughTheEventSystem) {
     Frames(1);
   }
   EXPECT_TRUE(player_->Frames_strip_is_moving());
-  EXPECT_TRUE(player_->pointer_is_over_menu) << "the pointer is on the strip, not the view";
+  EXPECT_TRUE(player_->Pointer_is_over_menu()) << "the pointer is on the strip, not the view";
   for (int i = 0; i < 30; ++i) {
     input.BeginFrame();
     Frames(1);
