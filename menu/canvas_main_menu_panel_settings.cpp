@@ -26,6 +26,19 @@ void CanvasMainMenuButtonLanguage::OnClickLanguage() {
   }
 }
 
+void CanvasMainMenuButtonLanguage::Refresh() {
+  const LocalizationManager* localization = LocalizationManager::Instance(World());
+  if (localization == nullptr) return;
+  const bool present = localization->IsPresent(language);
+  const bool current = localization->Current_language() == language;
+  if (engine::ui::Text* text = main_text.Get())
+    text->Color(present ? present_language_color : missing_language_color);
+  if (engine::ui::Icon* icon = checkmark_icon.Get()) {
+    icon->Name(current ? sprite_checked : sprite_unchecked);
+    icon->Color(current ? present_language_color : missing_language_color);
+  }
+}
+
 void CanvasMainMenuButtonLanguage::OnDisabled() {
   SettingsControl* settings = SettingsControl::Instance(World());
   if (settings == nullptr || !settings->HasChange(SettingsChanges::VELMORA_Language)) return;
@@ -45,19 +58,10 @@ void CanvasMainMenuPanelSettings::OnCreated() {
 void CanvasMainMenuPanelSettings::OnEnabled() { UpdateLanguageButtons(); }
 
 void CanvasMainMenuPanelSettings::UpdateLanguageButtons() {
-  const LocalizationManager* localization = LocalizationManager::Instance(World());
-  if (localization == nullptr) return;
   for (engine::WeakRef<CanvasMainMenuButtonLanguage>& weak : language_buttons) {
     CanvasMainMenuButtonLanguage* button = weak.Get();
     if (button == nullptr || !button->Object().Active_in_hierarchy()) continue;
-    const bool present = localization->IsPresent(button->Language());
-    const bool current = localization->Current_language() == button->Language();
-    if (engine::ui::Text* text = button->Main_text())
-      text->Color(present ? button->present_language_color : button->missing_language_color);
-    if (engine::ui::Icon* icon = button->Checkmark_icon()) {
-      icon->Name(current ? button->sprite_checked : button->sprite_unchecked);
-      icon->Color(current ? button->present_language_color : button->missing_language_color);
-    }
+    button->Refresh();
   }
 }
 

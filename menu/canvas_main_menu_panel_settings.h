@@ -44,6 +44,10 @@ class CanvasMainMenuButtonLanguage : public engine::Component {
   const LocalizedString& Main_hashtag() const { return main_hashtag; }
 
   void OnClickLanguage();
+  // The text's colour by whether the language is present, the check mark by
+  // whether it is the current one.
+  void Refresh();
+  void OnEnabled() override { Refresh(); }
   void OnDisabled() override;
 };
 
