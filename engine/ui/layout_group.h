@@ -14,6 +14,7 @@
 // after the layout ran.
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -49,6 +50,8 @@ class LayoutElement : public Component {
   std::optional<float> preferred_width;
   std::optional<float> preferred_height;
   // Share of the space left along the group's axis (0: none), like a flex weight.
+  // A flexible child's size along the axis is its preferred size (0 without
+  // one) plus its share, never its current size, so layouts do not feed back.
   float flexible_width = 0.0f;
   float flexible_height = 0.0f;
 };
@@ -60,13 +63,53 @@ class LayoutGroup : public Component {
 
   // Lays the children out now.
   virtual void Rebuild() = 0;
+  // Lays the children out if the group's rect, its settings or its children
+  // changed since the last layout; true when it did. Cheap when nothing did.
+  bool UpdateLayout();
   // The size the children need (padding included), after the last Rebuild.
   Vec2 Content_size() const { return content_size_; }
 
+  void OnCreated() override;
   void OnLateUpdate() override;
 
  protected:
+  // A child taking part in the layout, with its size before the layout.
+  struct Item {
+    RectTransform* rect = nullptr;
+    const LayoutElement* element = nullptr;
+    Vec2 size{0.0f};
+  };
+  // Active children with a rect transform that are not ignored, in sibling
+  // order. Child size fitters fit first, so a child's size is current.
+  // The list is the group's own buffer, refilled by every call.
+  std::vector<Item>& GatherItems();
+  // Everything a layout reads: the group's own size and settings, and the
+  // gathered children. A layout runs again only when this changes.
+  virtual void AppendSettings(std::vector<float>& out) const;
+  // Called at the end of a layout; reads the children's new sizes into `items`.
+  void RememberInputs(std::vector<Item>& items);
+  // Puts a child's rect at `top_left` (x right, y down from the group's
+  // top-left corner, UI units) with `size`, through top-left anchors.
+  static void Place(RectTransform& child, Vec2 top_left, Vec2 size);
+  // Lets child groups follow the sizes this layout gave them, this frame.
+  void UpdateChildGroups(const std::vector<Item>& items);
+  RectTransform& Own_rect();
+
   Vec2 content_size_{0.0f};
+
+ private:
+  struct Inputs {
+    std::vector<float> values;
+    std::vector<const RectTransform*> children;
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+  };
+  Inputs ReadInputs(const std::vector<Item>& items);
+
+  std::vector<Item> items_;
+  Inputs last_inputs_;
+  Inputs scratch_inputs_;  // reused, so an unchanged frame allocates nothing
+  bool laid_out_ = false;
+  bool updating_ = false;
 };
 
 // Children side by side (horizontal) or one below the other (vertical), in
@@ -82,6 +125,7 @@ class LinearLayoutGroup : public LayoutGroup {
 
  protected:
   explicit LinearLayoutGroup(bool horizontal) : horizontal_(horizontal) {}
+  void AppendSettings(std::vector<float>& out) const override;
 
  private:
   bool horizontal_;
@@ -111,6 +155,9 @@ class GridLayoutGroup : public LayoutGroup {
   // Cell size used by the last Rebuild (smaller than cell_size when shrunk).
   Vec2 Used_cell_size() const { return used_cell_size_; }
 
+ protected:
+  void AppendSettings(std::vector<float>& out) const override;
+
  private:
   Vec2 used_cell_size_{0.0f};
 };
@@ -121,6 +168,8 @@ class ContentSizeFitter : public Component {
  public:
   bool fit_width = false;
   bool fit_height = true;
+  // Lays out the group (if it changed) and takes its content size now.
+  void Fit();
   void OnLateUpdate() override;
 };
 
