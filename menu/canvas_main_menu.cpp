@@ -25,6 +25,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/icon.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
 #include "menu/canvas_main_menu_jumps_spin.h"
@@ -57,6 +58,10 @@ using modules::generic::CanvasFade;
 using modules::generic::CanvasHeader;
 using modules::generic::LocalizationManager;
 using modules::generic::LocalizedDialogTexts;
+
+// The marks of a chosen and of a free choice.
+constexpr const char* kChecked = "check_circle";
+constexpr const char* kUnchecked = "radio_button_unchecked";
 
 void SetActive(engine::WeakRef<engine::SceneObject>& object, bool active) {
   modules::generic::SetActiveIfChanged(object.Get(), active);
@@ -324,7 +329,10 @@ void CanvasMainMenu::UpdateAvatarChoices() {
   const AvatarType current = details != nullptr ? details->Avatar() : AvatarType::Dummy;
   for (AvatarChoice& choice : avatar_choices) {
     const bool chosen = choice.avatar == current;
-    modules::generic::SetActiveIfChanged(choice.checkmark.Get(), chosen);
+    if (eui::Icon* icon = choice.checkmark.Get()) {
+      icon->Name(chosen ? kChecked : kUnchecked);
+      icon->Color(chosen ? ui_style::kText : ui_style::kMuted);
+    }
     if (eui::Button* button = choice.button.Get()) {
       if (auto* graphic = button->Object().GetComponent<eui::Image>())
         graphic->Color(chosen ? ui_style::kButtonPrimary : ui_style::kButtonSecondary);

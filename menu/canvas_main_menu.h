@@ -26,6 +26,7 @@ namespace velmora::engine::ui {
 class Button;
 class CanvasScaler;
 class GridLayoutGroup;
+class Icon;
 class RectTransform;
 class Text;
 }  // namespace velmora::engine::ui
@@ -79,7 +80,8 @@ class CanvasMainMenu : public modules::generic::CanvasBase {
   struct AvatarChoice {
     AvatarType avatar = AvatarType::Man;
     engine::WeakRef<engine::ui::Button> button;
-    engine::WeakRef<engine::SceneObject> checkmark;
+    // Shows the check mark when the avatar is the current one, an empty circle otherwise.
+    engine::WeakRef<engine::ui::Icon> checkmark;
   };
   std::vector<AvatarChoice> avatar_choices;
 

@@ -58,8 +58,8 @@ constexpr Vec2 kBarButton{400.0f, 110.0f};
 constexpr Vec2 kBarSpacing{24.0f, 20.0f};
 constexpr float kBarCaptionSize = 40.0f;
 constexpr float kBarIconSize = 56.0f;
-constexpr float kSpinRowHeight = 200.0f;
-constexpr Vec2 kSpinButton{460.0f, 170.0f};
+constexpr Vec2 kSpinButton{560.0f, 170.0f};
+constexpr Vec2 kSpinSpacing{40.0f, 20.0f};
 constexpr float kSpinAthlete = 130.0f;
 constexpr float kSpinIconSize = 110.0f;
 constexpr Vec2 kElementCell{220.0f, 250.0f};
@@ -155,17 +155,28 @@ SceneObject* TopBand(engine::World& world, const char* name, SceneObject* parent
   return band;
 }
 
-// What is left of `parent` below `top` and above `bottom`.
-SceneObject* Between(engine::World& world, const char* name, SceneObject* parent, float top,
-                     float bottom) {
-  SceneObject* area = world.CreateObject(name, parent);
-  eui::RectTransform& rect = Rect(area);
+// Fills its parent below `top` and above `bottom`, inside the page's side padding.
+void PlaceBetween(eui::RectTransform& rect, float top, float bottom) {
   rect.Anchor_min(Vec2(0.0f, 0.0f));
   rect.Anchor_max(Vec2(1.0f, 1.0f));
   rect.Pivot(Vec2(0.5f, 0.5f));
   rect.Size_delta(Vec2(-2.0f * kPagePadding, -(top + bottom)));
   rect.Anchored_position(Vec2(0.0f, (bottom - top) * 0.5f));
+}
+
+SceneObject* Between(engine::World& world, const char* name, SceneObject* parent, float top,
+                     float bottom) {
+  SceneObject* area = world.CreateObject(name, parent);
+  PlaceBetween(Rect(area), top, bottom);
   return area;
+}
+
+// Height of `rows` rows of cells.
+float RowsHeight(int rows, float cell, float spacing) { return rows * cell + (rows - 1) * spacing; }
+
+// The spin buttons side by side in landscape, one above the other in portrait.
+float SpinBandHeight(bool portrait) {
+  return RowsHeight(portrait ? 2 : 1, kSpinButton.y, kSpinSpacing.y);
 }
 
 eui::Text* PageTitle(engine::World& world, SceneObject* page, const char* id) {
@@ -243,18 +254,18 @@ void BuildFirstPage(engine::World& world, CanvasMainMenu& menu, SceneObject* pag
   engine::WeakRef<eui::GridLayoutGroup> weak_jumps_grid = jumps_grid;
   const auto place = [weak_bar, weak_jumps, weak_bar_grid, weak_jumps_grid](bool portrait) {
     const int rows = portrait ? 2 : 1;
-    const float height = rows * kBarButton.y + (rows - 1) * kBarSpacing.y + 20.0f;
+    const float height = RowsHeight(rows, kBarButton.y, kBarSpacing.y) + 20.0f;
     if (eui::GridLayoutGroup* grid = weak_bar_grid.Get())
       grid->fixed_column_count = portrait ? 2 : 4;
     if (eui::GridLayoutGroup* grid = weak_jumps_grid.Get())
       grid->fixed_column_count = portrait ? 2 : 3;
     if (eui::RectTransform* rect = weak_bar.Get())
       rect->Size_delta(Vec2(-2.0f * kPagePadding, height));
-    if (eui::RectTransform* rect = weak_jumps.Get()) {
-      const float bottom = height + kPagePadding;
-      rect->Size_delta(Vec2(-2.0f * kPagePadding, -(kTitleHeight + bottom)));
-      rect->Anchored_position(Vec2(0.0f, (bottom - kTitleHeight) * 0.5f));
-    }
+    if (eui::RectTransform* rect = weak_jumps.Get())
+      PlaceBetween(*rect, kTitleHeight, height + kPagePadding);
+    // Taller cards where the screen is tall.
+    if (eui::GridLayoutGroup* grid = weak_jumps_grid.Get())
+      grid->cell_size = portrait ? Vec2(kJumpCell.x, kJumpCell.y * 1.3f) : kJumpCell;
   };
   place(false);
   menu.on_orientation_changed.Add(place);
@@ -266,16 +277,16 @@ void BuildFirstPage(engine::World& world, CanvasMainMenu& menu, SceneObject* pag
   for (const AvatarEntry& entry : {AvatarEntry{AvatarType::Woman, "Avatar Woman", "menu.woman"},
                                    AvatarEntry{AvatarType::Man, "Avatar Man", "menu.man"}}) {
     const AvatarType avatar = entry.avatar;
-    SceneObject* face =
-        BarButton(world, bar, entry.name, "check", entry.caption_id, [weak, avatar] {
-          if (CanvasMainMenu* m = weak.Get()) m->OnClickAvatarChoice(avatar);
-        });
+    SceneObject* face = BarButton(world, bar, entry.name, "radio_button_unchecked",
+                                  entry.caption_id, [weak, avatar] {
+                                    if (CanvasMainMenu* m = weak.Get())
+                                      m->OnClickAvatarChoice(avatar);
+                                  });
     CanvasMainMenu::AvatarChoice choice;
     choice.avatar = avatar;
     choice.button = face->GetComponent<eui::Button>();
-    choice.checkmark = face->Transform().Find("Icon") != nullptr
-                           ? &face->Transform().Find("Icon")->Object()
-                           : nullptr;
+    if (engine::Transform* icon = face->Transform().Find("Icon"))
+      choice.checkmark = icon->Object().GetComponent<eui::Icon>();
     menu.avatar_choices.push_back(std::move(choice));
   }
   BarButton(world, bar, "Button Language", "language", "menu.language", [weak] {
@@ -297,9 +308,15 @@ void BuildFirstPage(engine::World& world, CanvasMainMenu& menu, SceneObject* pag
 }
 
 // The direction of rotation: two athletes turning each way, the current one bright.
-void BuildSpinChoice(engine::World& world, SceneObject* features) {
-  SceneObject* row = TopBand(world, "Panel Spin", features, kTitleHeight, kSpinRowHeight);
-  AddRow(row, 40.0f);
+void BuildSpinChoice(engine::World& world, CanvasMainMenu& menu, SceneObject* features) {
+  SceneObject* row = TopBand(world, "Panel Spin", features, kTitleHeight, SpinBandHeight(false));
+  engine::WeakRef<eui::GridLayoutGroup> grid = AddGrid(row, kSpinButton, kSpinSpacing, 2);
+  engine::WeakRef<eui::RectTransform> band = &Rect(row);
+  menu.on_orientation_changed.Add([grid, band](bool portrait) {
+    if (eui::GridLayoutGroup* g = grid.Get()) g->fixed_column_count = portrait ? 1 : 2;
+    if (eui::RectTransform* r = band.Get())
+      r->Size_delta(Vec2(-2.0f * kPagePadding, SpinBandHeight(portrait)));
+  });
   auto* spin = features->AddComponent<CanvasMainMenuJumpsSpin>();
   spin->panel_features = features;
   spin->image_current_jump_color = style::kText;
@@ -331,8 +348,10 @@ void BuildSpinChoice(engine::World& world, SceneObject* features) {
     // The athlete: a skater seen from the side, the turning arrow over its shoulder.
     SceneObject* athlete =
         Box(world, "Image Athlete", face, Vec2(0.0f, 0.5f), Vec2(kSpinAthlete), Vec2(16.0f, 0.0f));
-    eui::Icon* athlete_icon = AddIcon(athlete, "ice_skating", kSpinIconSize, style::kText);
-    if (clockwise) athlete->Transform().Local_scale(engine::Vec3(-1.0f, 1.0f, 1.0f));
+    // Mirrored about its own centre for the other direction.
+    SceneObject* athlete_picture = Stretch(world, "Picture", athlete);
+    eui::Icon* athlete_icon = AddIcon(athlete_picture, "ice_skating", kSpinIconSize, style::kText);
+    if (clockwise) athlete_picture->Transform().Local_scale(engine::Vec3(-1.0f, 1.0f, 1.0f));
     SceneObject* arrow = Box(world, "Image Arrow", face, Vec2(0.0f, 1.0f), Vec2(60.0f),
                              Vec2(kSpinAthlete - 24.0f, -10.0f));
     AddIcon(arrow, entry.arrow, 52.0f, style::kAccent);
@@ -367,11 +386,14 @@ void BuildJumpFeatures(engine::World& world, CanvasMainMenu& menu, SceneObject* 
   AddCaption(name, jump.name_id, kTitleSize, style::kText, eui::FontWeight::Bold,
              eui::TextAnchor::Middle_left);
 
-  SceneObject* buttons =
-      Between(world, "Element Buttons", panel, kTitleHeight + kSpinRowHeight + 24.0f, kPagePadding);
+  SceneObject* buttons = Between(world, "Element Buttons", panel,
+                                 kTitleHeight + SpinBandHeight(false) + 24.0f, kPagePadding);
+  engine::WeakRef<eui::RectTransform> buttons_rect = &Rect(buttons);
   engine::WeakRef<eui::GridLayoutGroup> grid = AddGrid(buttons, kElementCell, kElementSpacing, 5);
-  menu.on_orientation_changed.Add([grid](bool portrait) {
+  menu.on_orientation_changed.Add([grid, buttons_rect](bool portrait) {
     if (eui::GridLayoutGroup* g = grid.Get()) g->fixed_column_count = portrait ? 3 : 5;
+    if (eui::RectTransform* r = buttons_rect.Get())
+      PlaceBetween(*r, kTitleHeight + SpinBandHeight(portrait) + 24.0f, kPagePadding);
   });
   ButtonContentControlGroup* group = AddContentButtonGroup(*buttons);
   engine::WeakRef<CanvasMainMenu> weak = menu.Weak<CanvasMainMenu>();
@@ -478,7 +500,7 @@ CanvasMainMenu* BuildMainMenu(engine::World& world, float header_height) {
 
   SceneObject* features = Stretch(world, "Panel Features", root);
   menu->panel_features = features;
-  BuildSpinChoice(world, features);
+  BuildSpinChoice(world, *menu, features);
   for (const JumpEntry& jump : kJumps) BuildJumpFeatures(world, *menu, features, jump);
   features->SetActive(false);
 

@@ -388,7 +388,8 @@ TEST_F(MainMenu, AvatarChoiceIsStored) {
   EXPECT_EQ(Details().Avatar(), AvatarType::Woman);
   EXPECT_EQ(StoredInt(SettingsChanges::VELMORA_Avatar), static_cast<int>(AvatarType::Woman));
   for (const CanvasMainMenu::AvatarChoice& choice : Menu()->avatar_choices)
-    EXPECT_EQ(choice.checkmark.Get()->Active_self(), choice.avatar == AvatarType::Woman);
+    EXPECT_EQ(choice.checkmark.Get()->Content(),
+              choice.avatar == AvatarType::Woman ? "check_circle" : "radio_button_unchecked");
   Open();
   EXPECT_EQ(Details().Avatar(), AvatarType::Woman);
 }
