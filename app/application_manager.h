@@ -19,6 +19,7 @@
 #include "core/settings_links.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/math.h"
+#include "ui/application_link.h"
 #include "ui/back_key.h"
 
 namespace orvant::velmora {
@@ -53,7 +54,8 @@ struct BackKeyHooks {
 inline constexpr std::string_view kApplicationVersion = "0.1.0";
 
 class ApplicationManager : public engine::InstanceComponent<ApplicationManager>,
-                           public SettingsApplicationLink {
+                           public SettingsApplicationLink,
+                           public UiApplicationLink {
  public:
   ApplicationState application_state = ApplicationState::Working;
   std::string assembly_date;
@@ -72,7 +74,7 @@ class ApplicationManager : public engine::InstanceComponent<ApplicationManager>,
   bool device_control_is_locked = false;     // the back key is ignored while set
   BackKeyHooks back_key_hooks;
 
-  ApplicationState Application_state() const { return application_state; }
+  ApplicationState Application_state() const override { return application_state; }
   void Application_state(ApplicationState state) { application_state = state; }
   // "01.01.2020" while no date is configured.
   std::string Assembly_date() const;
@@ -83,8 +85,8 @@ class ApplicationManager : public engine::InstanceComponent<ApplicationManager>,
   std::string Application_version() const override { return std::string(kApplicationVersion); }
   // The engine keeps no cache of unused resources yet: nothing to free.
   void UnloadUnusedAssets() override {}
-  bool Input_filed_is_active() const { return input_filed_is_active_; }
-  void Input_filed_is_active(bool active) { input_filed_is_active_ = active; }
+  bool Input_filed_is_active() const override { return input_filed_is_active_; }
+  void Input_filed_is_active(bool active) override { input_filed_is_active_ = active; }
   engine::Vec2 Device_screen_resolution() const { return device_screen_resolution; }
   ProcessType Process_type() const { return process_type; }
   void Process_type(ProcessType type) { process_type = type; }

@@ -13,9 +13,6 @@
 #include "content/assets_instantiate_control.h"
 #include "content/assets_manager.h"
 #include "content/files_manager.h"
-#include "core/dictionary_actions.h"
-#include "core/dictionary_features.h"
-#include "core/dictionary_spins.h"
 #include "core/find_link.h"
 #include "core/model_figure_skater_details.h"
 #include "core/settings_control.h"
@@ -28,8 +25,10 @@
 #include "engine/ui/icon.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
+#include "menu/button_content_control_group.h"
 #include "menu/canvas_main_menu_jumps_spin.h"
 #include "menu/canvas_main_menu_panel_element_features.h"
+#include "menu/canvas_main_menu_panel_information.h"
 #include "model/anatomy_camera_control.h"
 #include "model/model_adaptive.h"
 #include "model/models_control.h"
@@ -279,14 +278,14 @@ void CanvasMainMenu::ShowFirstPage() {
   SetActive(panel_main_menu, true);
   SetActive(panel_general_main_menu, true);
   UpdateAvatarChoices();
-  ShowHashtags({hashtag_first_page});
+  ShowPageHashtag(hashtag_first_page);
 }
 
 void CanvasMainMenu::OpenPanel(engine::SceneObject* panel, const LocalizedString& hashtag) {
   SetActive(panel_main_menu, false);
   modules::generic::SetActiveIfChanged(panel, true);
   SubscribePanelBack();
-  if (!hashtag.Empty()) ShowHashtags({hashtag});
+  if (!hashtag.Empty()) ShowPageHashtag(hashtag);
 }
 
 void CanvasMainMenu::OnClickJump(FigureSkatingAction action) {
@@ -371,16 +370,36 @@ void CanvasMainMenu::OnClickLibrary(eui::Button* button) {
   dialog->Show(localization->Dialog_back_to_library(), hide, hide, {}, AboveFade(World()));
 }
 
+// The element buttons' group of the jump whose features show, while the header
+// shows its content panel (the group is in management mode); else null.
+ButtonContentControlGroup* CanvasMainMenu::Managed_content_group() const {
+  engine::SceneObject* features = panel_features.Get();
+  const auto* header = CanvasHeader::Instance(const_cast<engine::World&>(World()));
+  const engine::SceneObject* content =
+      header != nullptr ? header->Panel_content_control() : nullptr;
+  if (features == nullptr || !features->Active_in_hierarchy() || content == nullptr ||
+      !content->Active_in_hierarchy()) {
+    return nullptr;
+  }
+  for (ButtonContentControlGroup* group :
+       features->GetComponentsInChildren<ButtonContentControlGroup>()) {
+    if (group->Object().Active_in_hierarchy()) return group;
+  }
+  return nullptr;
+}
+
 void CanvasMainMenu::OnClickDownload(eui::Button* button) {
   if (button != nullptr) ResetButton(*button);
-  engine::Log(engine::Severity::Message,
-              "Download of the checked elements: the element library's group answers it");
+  const ModelFigureSkaterDetails* details = CurrentDetails(World());
+  if (ButtonContentControlGroup* group = Managed_content_group(); group && details)
+    group->DownloadAllElements(details->Avatar());
 }
 
 void CanvasMainMenu::OnClickDelete(eui::Button* button) {
   if (button != nullptr) ResetButton(*button);
-  engine::Log(engine::Severity::Message,
-              "Deletion of the checked elements: the element library's group answers it");
+  const ModelFigureSkaterDetails* details = CurrentDetails(World());
+  if (ButtonContentControlGroup* group = Managed_content_group(); group && details)
+    group->DeleteAllElements(details->Avatar());
 }
 
 void CanvasMainMenu::OnClickUpdateApplicationOrAssetBundles(eui::Button* button) {
@@ -431,6 +450,13 @@ void CanvasMainMenu::UpdatePanelInformation() {
   SetActive(panel_image_info_usual, updates == 0);
   SetActive(panel_image_info_update, updates > 0);
   if (eui::Text* counter = text_field_updates.Get()) counter->Content(std::to_string(updates));
+  if (panel_information_script.Get() == nullptr && panel_information.Get() != nullptr) {
+    if (auto* information =
+            panel_information.Get()->GetComponentInChildren<CanvasMainMenuPanelInformation>(true))
+      panel_information_script = information;
+  }
+  if (CanvasMainMenuPanelInformation* information = panel_information_script.Get())
+    information->UpdatePanelInformation();
 }
 
 void CanvasMainMenu::SubscribePanelBack() {
@@ -461,53 +487,31 @@ void CanvasMainMenu::ShowDialog(const char* kit_name) {
 
 // --- hashtags ---
 
-void CanvasMainMenu::ShowHashtags(std::vector<LocalizedString> chain) {
-  shown_hashtags_ = std::move(chain);
-  if (header_hooks.replace_hashtags) header_hooks.replace_hashtags(shown_hashtags_);
+void CanvasMainMenu::ShowPageHashtag(const LocalizedString& hashtag) {
+  if (CanvasHeader* header = CanvasHeader::Instance(World())) header->ReplaceHashtag(hashtag);
 }
 
 void CanvasMainMenu::ReplaceHashtagActionAndFeatureAndSpin() {
   const engine::SceneObject* first_page = panel_main_menu.Get();
   if (first_page != nullptr && first_page->Active_in_hierarchy()) return;
   const ModelFigureSkaterDetails* details = CurrentDetails(World());
-  if (details == nullptr) return;
-  std::vector<LocalizedString> chain;
-  if (const DictionaryActions* actions = DictionaryActions::Instance(World())) {
-    if (const LocalizedString* text = actions->GetLocalizedText(details->Action()))
-      chain.push_back(*text);
-  }
-  if (const DictionaryFeatures* features = DictionaryFeatures::Instance(World())) {
-    if (const LocalizedString* text = features->GetLocalizedText(details->Feature()))
-      chain.push_back(*text);
-  }
-  if (const DictionarySpins* spins = DictionarySpins::Instance(World())) {
-    if (const LocalizedString* text = spins->GetLocalizedText(details->Spin()))
-      chain.push_back(*text);
-  }
-  ShowHashtags(std::move(chain));
+  CanvasHeader* header = CanvasHeader::Instance(World());
+  if (details == nullptr || header == nullptr) return;
+  header->ShowElement(details->Action(), details->Feature(), details->Spin());
 }
 
 void CanvasMainMenu::ReplaceHashtagActionAndSpin() {
   const ModelFigureSkaterDetails* details = CurrentDetails(World());
-  const DictionaryActions* actions = DictionaryActions::Instance(World());
-  const LocalizedString* text = details != nullptr && actions != nullptr
-                                    ? actions->GetLocalizedText(details->Action())
-                                    : nullptr;
-  ReplaceHashtagActionAndSpin(text != nullptr ? *text : LocalizedString{});
+  if (details != nullptr) ReplaceHashtagActionAndSpin(details->Action());
 }
 
-void CanvasMainMenu::ReplaceHashtagActionAndSpin(const LocalizedString& action_hashtag) {
+void CanvasMainMenu::ReplaceHashtagActionAndSpin(FigureSkatingAction action) {
   const engine::SceneObject* first_page = panel_main_menu.Get();
   if (first_page != nullptr && first_page->Active_in_hierarchy()) return;
-  std::vector<LocalizedString> chain;
-  if (!action_hashtag.Empty()) chain.push_back(action_hashtag);
   const ModelFigureSkaterDetails* details = CurrentDetails(World());
-  if (const DictionarySpins* spins = DictionarySpins::Instance(World());
-      spins != nullptr && details != nullptr) {
-    if (const LocalizedString* text = spins->GetLocalizedText(details->Spin()))
-      chain.push_back(*text);
-  }
-  ShowHashtags(std::move(chain));
+  CanvasHeader* header = CanvasHeader::Instance(World());
+  if (details == nullptr || header == nullptr) return;
+  header->ShowElement(action, FigureSkatingFeature::None, details->Spin());
 }
 
 CanvasMainMenuPanelElementFeatures* CanvasMainMenu::FeaturesPanelOf(

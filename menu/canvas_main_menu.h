@@ -8,9 +8,6 @@
 // needed) and then starts the player on it; leaving the player comes back to
 // the features panel. The menu's own back action lies at the bottom of the
 // header's back list: with nothing above it, back asks whether to quit.
-//
-// The header is reached through the menu's header hooks (the level binds them
-// to the header bar), so the menu keeps what it shows as hashtags itself.
 
 #include <functional>
 #include <string>
@@ -36,6 +33,7 @@ namespace orvant::velmora {
 namespace engine = ::velmora::engine;
 using modules::generic::LocalizedString;
 
+class ButtonContentControlGroup;
 class CanvasMainMenuPanelInformation;
 class CanvasMainMenuPanelElementFeatures;
 class ModelFigureSkaterDetails;
@@ -43,13 +41,6 @@ class ModelFigureSkaterDetails;
 namespace modules::generic {
 class ActionBackControl;
 }
-
-// What the menu shows in the header bar.
-struct MainMenuHeaderHooks {
-  // Replaces the header's hashtag chain by `chain` (first letter upper case,
-  // the rest lower case, as the header writes an element).
-  std::function<void(const std::vector<LocalizedString>& chain)> replace_hashtags;
-};
 
 class CanvasMainMenu : public modules::generic::CanvasBase {
  public:
@@ -90,8 +81,6 @@ class CanvasMainMenu : public modules::generic::CanvasBase {
   LocalizedString hashtag_languages{"menu.hashtag_languages"};
   LocalizedString hashtag_information{"menu.hashtag_information"};
 
-  MainMenuHeaderHooks header_hooks;
-
   bool Animation_in_progress() const { return animation_in_progress; }
   engine::SceneObject* Panel_general_main_menu() const { return panel_general_main_menu.Get(); }
   engine::SceneObject* Panel_main_menu() const { return panel_main_menu.Get(); }
@@ -101,8 +90,6 @@ class CanvasMainMenu : public modules::generic::CanvasBase {
   engine::SceneObject* Panel_information() const { return panel_information.Get(); }
   // The menu's root is active.
   bool Is_active() const override;
-  // The hashtags last given to the header.
-  const std::vector<LocalizedString>& Shown_hashtags() const { return shown_hashtags_; }
   // The player was started by the menu and not left yet.
   bool Player_is_shown() const { return player_shown_; }
 
@@ -134,10 +121,12 @@ class CanvasMainMenu : public modules::generic::CanvasBase {
   // --- header hashtags of the current element; nothing while the first page shows ---
   void ReplaceHashtagActionAndFeatureAndSpin();
   void ReplaceHashtagActionAndSpin();
-  void ReplaceHashtagActionAndSpin(const LocalizedString& action_hashtag);
-  // Replaces the header's chain by `chain`.
-  void ShowHashtags(std::vector<LocalizedString> chain);
+  void ReplaceHashtagActionAndSpin(FigureSkatingAction action);
+  // The header's hashtag becomes the page's `hashtag`.
+  void ShowPageHashtag(const LocalizedString& hashtag);
 
+  // The element buttons' group of the shown jump while it is in management mode.
+  ButtonContentControlGroup* Managed_content_group() const;
   // The features panel of `action`; null when the menu has none.
   CanvasMainMenuPanelElementFeatures* FeaturesPanelOf(FigureSkatingAction action) const;
 
@@ -158,7 +147,6 @@ class CanvasMainMenu : public modules::generic::CanvasBase {
   bool player_shown_ = false;
   bool back_registered_ = false;
   int orientation_ = -1;  // -1 unknown, 0 landscape, 1 portrait
-  std::vector<LocalizedString> shown_hashtags_;
 };
 
 // Starts the player on the current model: through the main menu when the

@@ -16,7 +16,7 @@ void CanvasMainMenuButtonLanguage::OnClickLanguage() {
   LocalizationManager* localization = LocalizationManager::Instance(World());
   if (localization == nullptr || localization->Current_language() == language) return;
   localization->Current_language(language);
-  if (CanvasMainMenu* menu = CanvasMainMenu::Instance(World())) menu->ShowHashtags({main_hashtag});
+  if (CanvasMainMenu* menu = CanvasMainMenu::Instance(World())) menu->ShowPageHashtag(main_hashtag);
   if (CanvasMainMenuPanelSettings* panel = CanvasMainMenuPanelSettings::Instance(World()))
     panel->UpdateLanguageButtons();
   if (SettingsControl* settings = SettingsControl::Instance(World())) {

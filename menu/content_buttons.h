@@ -13,6 +13,7 @@
 #include "core/enumerations.h"
 #include "core/localized_string.h"
 #include "core/model_figure_skater_details.h"
+#include "engine/core/math.h"
 
 namespace velmora::engine {
 class SceneObject;
@@ -35,8 +36,14 @@ struct ContentButtonSpec {
   float diameter = 160.0f;                        // canvas pixels of the circle
 };
 
+// The size of one element button's cell (canvas units) for a circle of
+// `diameter`: the circle with its check box beside it, the description and the
+// size line below. Grids of element buttons use it as their cell size.
+engine::Vec2 ContentButtonCellSize(float diameter);
+
 // The group on `object` (the features panel's row of buttons, or any parent of
-// them). A click or press on the group's own area leaves management mode.
+// them). A click or press on the group's own area leaves management mode; the
+// object gets a clear picture to take those presses when it has no graphic.
 ButtonContentControlGroup* AddContentButtonGroup(engine::SceneObject& object);
 
 // One element button under `parent` (typically a layout group's object),

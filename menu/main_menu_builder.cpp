@@ -4,9 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/dictionary_actions.h"
-#include "core/dictionary_features.h"
-#include "core/dictionary_spins.h"
 #include "core/model_figure_skater_details.h"
 #include "core/system_language.h"
 #include "engine/core/scene_object.h"
@@ -20,6 +17,7 @@
 #include "menu/canvas_main_menu.h"
 #include "menu/canvas_main_menu_jumps_spin.h"
 #include "menu/canvas_main_menu_panel_element_features.h"
+#include "menu/canvas_main_menu_panel_information.h"
 #include "menu/canvas_main_menu_panel_settings.h"
 #include "menu/content_buttons.h"
 #include "ui/action_back_control.h"
@@ -62,7 +60,6 @@ constexpr Vec2 kSpinButton{560.0f, 170.0f};
 constexpr Vec2 kSpinSpacing{40.0f, 20.0f};
 constexpr float kSpinAthlete = 130.0f;
 constexpr float kSpinIconSize = 110.0f;
-constexpr Vec2 kElementCell{220.0f, 250.0f};
 constexpr Vec2 kElementSpacing{36.0f, 30.0f};
 constexpr float kElementDiameter = 160.0f;
 constexpr Vec2 kLanguageRow{760.0f, 104.0f};
@@ -77,12 +74,12 @@ struct JumpEntry {
 
 // The first page's order: alphabetical in English, as the skaters know them.
 constexpr JumpEntry kJumps[] = {
-    {FigureSkatingAction::Axel, "Axel", "menu.action.axel", "menu.turns_axel"},
-    {FigureSkatingAction::Flip, "Flip", "menu.action.flip", "menu.turns_jump"},
-    {FigureSkatingAction::Loop, "Loop", "menu.action.loop", "menu.turns_jump"},
-    {FigureSkatingAction::Lutz, "Lutz", "menu.action.lutz", "menu.turns_jump"},
-    {FigureSkatingAction::Salchow, "Salchow", "menu.action.salchow", "menu.turns_jump"},
-    {FigureSkatingAction::ToeLoop, "Toe Loop", "menu.action.toe_loop", "menu.turns_jump"},
+    {FigureSkatingAction::Axel, "Axel", "hashtag.axel", "menu.turns_axel"},
+    {FigureSkatingAction::Flip, "Flip", "hashtag.flip", "menu.turns_jump"},
+    {FigureSkatingAction::Loop, "Loop", "hashtag.loop", "menu.turns_jump"},
+    {FigureSkatingAction::Lutz, "Lutz", "hashtag.lutz", "menu.turns_jump"},
+    {FigureSkatingAction::Salchow, "Salchow", "hashtag.salchow", "menu.turns_jump"},
+    {FigureSkatingAction::ToeLoop, "Toe Loop", "hashtag.toe_loop", "menu.turns_jump"},
 };
 
 struct LanguageEntry {
@@ -329,8 +326,8 @@ void BuildSpinChoice(engine::World& world, CanvasMainMenu& menu, SceneObject* fe
     bool clockwise;
   };
   for (const SpinEntry& entry :
-       {SpinEntry{"Button Counterclockwise", "rotate_left", "menu.spin_counterclockwise", false},
-        SpinEntry{"Button Clockwise", "rotate_right", "menu.spin_clockwise", true}}) {
+       {SpinEntry{"Button Counterclockwise", "rotate_left", "hashtag.counterclockwise", false},
+        SpinEntry{"Button Clockwise", "rotate_right", "hashtag.clockwise", true}}) {
     SceneObject* face = Cell(world, entry.name, row, kSpinButton);
     const bool clockwise = entry.clockwise;
     engine::WeakRef<eui::Button> weak_button;
@@ -389,7 +386,8 @@ void BuildJumpFeatures(engine::World& world, CanvasMainMenu& menu, SceneObject* 
   SceneObject* buttons = Between(world, "Element Buttons", panel,
                                  kTitleHeight + SpinBandHeight(false) + 24.0f, kPagePadding);
   engine::WeakRef<eui::RectTransform> buttons_rect = &Rect(buttons);
-  engine::WeakRef<eui::GridLayoutGroup> grid = AddGrid(buttons, kElementCell, kElementSpacing, 5);
+  engine::WeakRef<eui::GridLayoutGroup> grid =
+      AddGrid(buttons, ContentButtonCellSize(kElementDiameter), kElementSpacing, 5);
   menu.on_orientation_changed.Add([grid, buttons_rect](bool portrait) {
     if (eui::GridLayoutGroup* g = grid.Get()) g->fixed_column_count = portrait ? 3 : 5;
     if (eui::RectTransform* r = buttons_rect.Get())
@@ -412,7 +410,8 @@ void BuildJumpFeatures(engine::World& world, CanvasMainMenu& menu, SceneObject* 
       {FigureSkatingFeature::Jump_4_Turns, "4", "menu.turns"},
   };
   if (jump.action == FigureSkatingAction::Axel)
-    variants.insert(variants.begin(), {FigureSkatingFeature::Waltz_jump, "½", "menu.waltz_jump"});
+    variants.insert(variants.begin(),
+                    {FigureSkatingFeature::Waltz_jump, "½", "hashtag.waltz_jump"});
   for (const Variant& variant : variants) {
     ContentButtonSpec spec;
     spec.action = jump.action;
@@ -458,33 +457,7 @@ void BuildLanguages(engine::World& world, SceneObject* page) {
 
 }  // namespace
 
-void BuildElementDictionaries(engine::World& world) {
-  if (DictionaryActions::Instance(world) == nullptr) {
-    auto* actions = world.CreateObject("Dictionary Actions")->AddComponent<DictionaryActions>();
-    for (const JumpEntry& jump : kJumps)
-      actions->actions.push_back({jump.action, {}, {jump.name_id}});
-  }
-  if (DictionaryFeatures::Instance(world) == nullptr) {
-    auto* features = world.CreateObject("Dictionary Features")->AddComponent<DictionaryFeatures>();
-    features->features = {
-        {FigureSkatingFeature::Jump_1_Turn, {}, {"menu.feature.1"}},
-        {FigureSkatingFeature::Jump_2_Turns, {}, {"menu.feature.2"}},
-        {FigureSkatingFeature::Jump_3_Turns, {}, {"menu.feature.3"}},
-        {FigureSkatingFeature::Jump_4_Turns, {}, {"menu.feature.4"}},
-        {FigureSkatingFeature::Waltz_jump, {}, {"menu.waltz_jump"}},
-    };
-  }
-  if (DictionarySpins::Instance(world) == nullptr) {
-    auto* spins = world.CreateObject("Dictionary Spins")->AddComponent<DictionarySpins>();
-    spins->spins = {
-        {FigureSkatingSpin::Counterclockwise, {}, {"menu.spin_counterclockwise"}},
-        {FigureSkatingSpin::Clockwise, {}, {"menu.spin_clockwise"}},
-    };
-  }
-}
-
 CanvasMainMenu* BuildMainMenu(engine::World& world, float header_height) {
-  BuildElementDictionaries(world);
   SceneObject* object = ui_building::MakeCanvasObject(world, "Canvas Main Menu", kSortingMainMenu);
   auto* menu = object->AddComponent<CanvasMainMenu>();
 
@@ -511,7 +484,7 @@ CanvasMainMenu* BuildMainMenu(engine::World& world, float header_height) {
 
   SceneObject* information = Stretch(world, "Panel Information", root);
   menu->panel_information = information;
-  BuildPanelInformation(world, *information);
+  menu->panel_information_script = BuildPanelInformation(world, *information);
   information->SetActive(false);
 
   menu->panel_back_control = object->AddComponent<modules::generic::ActionBackControl>();

@@ -5,9 +5,8 @@
 // entries), the features panel of each jump (element buttons of the element
 // library and the direction of rotation), the language list and the
 // information panel. The pages are laid out with the engine's layout groups
-// for a landscape and a portrait screen. Also the dictionaries of the
-// actions, features and spins, when the level has none, whose texts the menu
-// and the player show as hashtags.
+// for a landscape and a portrait screen. The jumps' names are the
+// hashtags of the header's dictionaries.
 
 #include "engine/core/world.h"
 
@@ -17,15 +16,11 @@ namespace engine = ::velmora::engine;
 
 class CanvasMainMenu;
 
-// Sorting order of the menu: under the player's screens and the overlays.
-inline constexpr int kSortingMainMenu = 50;
+// Sorting order of the menu: under the header, the player's screens and the overlays.
+inline constexpr int kSortingMainMenu = 40;
 
 // The menu's canvas starts on the first page. `header_height` is the share of
 // the screen's height the header band takes at the top.
 CanvasMainMenu* BuildMainMenu(engine::World& world, float header_height);
-
-// The dictionaries with the localized names of the jumps, their turns and the
-// directions of rotation; nothing when the World has them.
-void BuildElementDictionaries(engine::World& world);
 
 }  // namespace orvant::velmora

@@ -1,5 +1,6 @@
 #include "scenes/velmora_levels.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -62,6 +63,7 @@
 #include "ui/action_back_control.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_fade.h"
+#include "ui/canvas_header.h"
 #include "ui/canvas_progress.h"
 #include "ui/debug_console_builder.h"
 #include "ui/device_input_manager.h"
@@ -243,15 +245,21 @@ class ReferenceModels : public engine::Component {
   std::vector<std::shared_ptr<engine::bundle::BundleFile>> files;
 };
 
-// The header band: the top strip of the screen, as tall as the layout shows the header.
-class PlaceholderHeader : public engine::Component, public ScreenLayoutLink {
+// Moves the header's band with the layout's header reveal: it keeps its height
+// and slides up off the screen as the reveal goes to 0 (full screen), hidden there.
+class HeaderBand : public engine::Component, public ScreenLayoutLink {
  public:
+  engine::WeakRef<SceneObject> band;
+
   void ApplyScreenLayout(const ScreenLayout& layout) override {
-    const float height = ScreenLayoutMetrics{}.header * layout.header;
-    eui::RectTransform& rect = Rect(&Object());
-    rect.Anchor_min(Vec2(0.0f, 1.0f - height));
-    rect.Anchor_max(Vec2(1.0f, 1.0f));
-    Object().SetActive(height > 0.0f);
+    SceneObject* object = band.Get();
+    if (object == nullptr) return;
+    const float height = ScreenLayoutMetrics{}.header;
+    const float hidden = height * (1.0f - std::clamp(layout.header, 0.0f, 1.0f));
+    eui::RectTransform& rect = Rect(object);
+    rect.Anchor_min(Vec2(0.0f, 1.0f - height + hidden));
+    rect.Anchor_max(Vec2(1.0f, 1.0f + hidden));
+    if (object->Active_self() != (layout.header > 0.0f)) object->SetActive(layout.header > 0.0f);
   }
 };
 
@@ -468,15 +476,14 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   };
   if (CanvasAnatomy* anatomy = BuildAnatomyCanvas(world)) anatomy->Object().SetActive(false);
 
-  // The header band with the application's name until the main menu's header
-  // exists; it follows the layout's header reveal.
-  SceneObject* canvas_object = MakeCanvasObject(world, "Canvas Main Placeholder", 0);
-  SceneObject* header = Stretch(world, "Header", canvas_object);
-  AddImage(header, kScreenBackdrop, false);
-  AddText(Stretch(world, "Application Name", header), "Velmora", 44.0f, style::kMuted,
-          eui::FontWeight::Semi_bold);
-  header->AddComponent<PlaceholderHeader>();
-  canvas_object->SetActive(true);
+  // The header bar: hashtags, back, help and search, and the library's content
+  // panel; it follows the layout's header reveal.
+  SceneObject* header_canvas =
+      MakeCanvasObject(world, "Canvas Header", modules::generic::kSortingHeader);
+  modules::generic::CanvasHeader* header =
+      modules::generic::BuildCanvasHeader(world, header_canvas, ScreenLayoutMetrics{}.header);
+  header_canvas->AddComponent<HeaderBand>()->band = header->panel_header;
+  header_canvas->SetActive(true);
 
   // The main menu below the header band; leaving the player comes back to it.
   CanvasMainMenu* menu = BuildMainMenu(world, ScreenLayoutMetrics{}.header);
