@@ -7,6 +7,8 @@
 
 namespace velmora::engine {
 
+const detail::LifeToken& Transform::Life_token() const { return object_->Life_token(); }
+
 void Transform::MarkDirty() {
   // A dirty transform's descendants are dirty too, but Has_changed may have been
   // cleared on any of them, so the whole subtree is visited.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/weak_ref.h"
 
 namespace velmora::engine {
 
@@ -27,6 +28,9 @@ class Transform {
   Transform& operator=(const Transform&) = delete;
 
   SceneObject& Object() const { return *object_; }
+  // A transform lives and dies with its object: weak handles to it share the
+  // object's life token.
+  const detail::LifeToken& Life_token() const;
 
   // --- local (relative to the parent) ---
   Vec3 Local_position() const { return local_position_; }
