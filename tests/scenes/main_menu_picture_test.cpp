@@ -21,6 +21,7 @@
 #include "engine/platform/image_codec.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/icon.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
@@ -90,7 +91,9 @@ std::vector<std::string> LayoutFaults(engine::SceneObject& root, const Bounds& a
     const engine::Vec2 needed = text->Layout().size / ppu;
     const engine::Vec2 box = rect.Rect().Size();
     const std::string name = text->Object().Name() + " \"" + text->Content() + "\"";
-    if (needed.x > box.x + kTolerance || needed.y > box.y + kTolerance) {
+    // An icon is a picture: its glyph's box is larger than the ink it draws.
+    const bool icon = dynamic_cast<eui::Icon*>(text) != nullptr;
+    if (!icon && (needed.x > box.x + kTolerance || needed.y > box.y + kTolerance)) {
       std::ostringstream line;
       line << name << " needs " << needed.x << "×" << needed.y << " in " << box.x << "×" << box.y;
       faults.push_back(line.str());

@@ -46,6 +46,7 @@
 #include "tools/studio/app_content.h"
 #include "tools/studio/avatar.h"
 #include "ui/canvas_dialog.h"
+#include "ui/canvas_header.h"
 #include "ui/multi_action.h"
 #include "ui/rotation_control.h"
 #include "viewer/canvas_animations.h"
@@ -169,10 +170,11 @@ class MainMenu : public ::testing::Test {
     const CanvasMainMenuPanelElementFeatures* features = Menu()->FeaturesPanelOf(action);
     return features != nullptr && features->Object().Active_in_hierarchy();
   }
-  std::vector<std::string> Hashtags() const {
-    std::vector<std::string> texts;
-    for (const LocalizedString& text : Menu()->Shown_hashtags()) texts.push_back(Localized(text));
-    return texts;
+  // The header's line of hashtags as shown.
+  std::string Hashtags() const {
+    const auto* header = modules::generic::CanvasHeader::Instance(*world_);
+    const engine::ui::Text* text = header != nullptr ? header->Hashtags_text_field() : nullptr;
+    return text != nullptr ? text->Content() : std::string();
   }
   ModelFigureSkater* Skater() const {
     return dynamic_cast<ModelFigureSkater*>(ModelsControl::Instance(*world_)->Current_model());
@@ -205,7 +207,7 @@ TEST_F(MainMenu, ElementOnTheDeviceOpensOfflineAndBackLeadsDownToTheQuitQuestion
   Menu()->OnClickJump(FigureSkatingAction::Lutz);
   EXPECT_TRUE(JumpShown(FigureSkatingAction::Lutz));
   EXPECT_FALSE(Shown(Menu()->Panel_main_menu()));
-  EXPECT_EQ(Hashtags(), (std::vector<std::string>{"Lutz", "Counterclockwise"}));
+  EXPECT_EQ(Hashtags(), "Lutz counterclockwise");
 
   Choose(FigureSkatingAction::Lutz, FigureSkatingFeature::Jump_3_Turns);
   Settle();
@@ -221,7 +223,7 @@ TEST_F(MainMenu, ElementOnTheDeviceOpensOfflineAndBackLeadsDownToTheQuitQuestion
   EXPECT_EQ(camera->Current_outlook_mode(), skater->starting_outlook_mode);
   EXPECT_FALSE(Menu()->Is_active());
   EXPECT_TRUE(CanvasAnimations::Instance(*world_)->Is_active());
-  EXPECT_EQ(Hashtags(), (std::vector<std::string>{"Lutz", "3 turns", "Counterclockwise"}));
+  EXPECT_EQ(Hashtags(), "Lutz 3 turns counterclockwise");
 
   // First back: the player's.
   Back();
@@ -233,11 +235,13 @@ TEST_F(MainMenu, ElementOnTheDeviceOpensOfflineAndBackLeadsDownToTheQuitQuestion
   EXPECT_FALSE(CanvasAnimations::Instance(*world_)->Object().Active_self());
   EXPECT_FALSE(camera->Camera_is_enabled());
   EXPECT_EQ(DialogMessage(), "");
+  EXPECT_EQ(Hashtags(), "Lutz counterclockwise");
   // Then the features panel's, then the menu's own: the quit question.
   Back();
   EXPECT_TRUE(Shown(Menu()->Panel_main_menu()));
   EXPECT_FALSE(Shown(Menu()->Panel_features()));
   EXPECT_EQ(DialogMessage(), "");
+  EXPECT_EQ(Hashtags(), "Jumps");
   Back();
   const auto& quit = LocalizationManager::Instance(*world_)->Dialog_application_quit();
   EXPECT_EQ(DialogMessage(), Localized(quit.Message));
@@ -313,7 +317,7 @@ TEST_F(MainMenu, SecondChoiceWhileAnElementIsOpenedIsIgnored) {
   EXPECT_EQ(skater->Action(), FigureSkatingAction::Lutz);
   EXPECT_EQ(skater->Feature(), FigureSkatingFeature::Jump_3_Turns);
   EXPECT_LT(skater->Model_base_transform()->Local_scale().x, 0.0f);  // clockwise: mirrored
-  EXPECT_EQ(Hashtags(), (std::vector<std::string>{"Lutz", "3 turns", "Clockwise"}));
+  EXPECT_EQ(Hashtags(), "Lutz 3 turns clockwise");
   Run(30);
   EXPECT_EQ(Skater(), skater);
 }
@@ -328,7 +332,7 @@ TEST_F(MainMenu, SpinChoiceSurvivesThePanelsAndARestart) {
   spin->OnClickSpinClockwise(nullptr);
   EXPECT_EQ(StoredInt(SettingsChanges::VELMORA_Jumps_prefered_spin),
             static_cast<int>(FigureSkatingSpin::Clockwise));
-  EXPECT_EQ(Hashtags(), (std::vector<std::string>{"Lutz", "Clockwise"}));
+  EXPECT_EQ(Hashtags(), "Lutz clockwise");
   Back();
   Menu()->OnClickJump(FigureSkatingAction::Loop);
   EXPECT_EQ(Details().Spin(), FigureSkatingSpin::Clockwise);
@@ -378,7 +382,7 @@ TEST_F(MainMenu, LanguageButtonsStoreOnlyARealChange) {
   EXPECT_EQ(StoredInt(SettingsChanges::VELMORA_Language), static_cast<int>(SystemLanguage::German));
   EXPECT_EQ(english->Checkmark_icon()->Content(), english->sprite_unchecked);
   EXPECT_EQ(german->Checkmark_icon()->Content(), german->sprite_checked);
-  EXPECT_EQ(Hashtags(), (std::vector<std::string>{"Sprache"}));
+  EXPECT_EQ(Hashtags(), "Sprache");
 }
 
 // The avatar choice of the first page is the current avatar, stored at once.
