@@ -136,6 +136,12 @@ void CanvasMainMenu::OnEnabled() {
   UpdateAvatarChoices();
 }
 
+void CanvasMainMenu::OnStart() {
+  const engine::SceneObject* first_page = panel_main_menu.Get();
+  if (first_page != nullptr && first_page->Active_in_hierarchy())
+    ShowPageHashtag(hashtag_first_page);
+}
+
 void CanvasMainMenu::OnDestroyed() {
   if (!back_registered_) return;
   if (BackButtonActions* actions = BackButtonActions::Instance(World()))

@@ -132,6 +132,7 @@ class CanvasMainMenu : public modules::generic::CanvasBase {
 
   void OnCreated() override;
   void OnEnabled() override;
+  void OnStart() override;
   void OnDestroyed() override;
   void OnLateUpdate() override;
 

@@ -201,6 +201,7 @@ TEST_F(MainMenu, ElementOnTheDeviceOpensOfflineAndBackLeadsDownToTheQuitQuestion
   EXPECT_TRUE(Shown(Menu()->Panel_main_menu()));
   EXPECT_FALSE(Shown(Menu()->Panel_features()));
   EXPECT_EQ(Level()->Current_screen_mode(), ScreenMode::Header);
+  EXPECT_EQ(Hashtags(), "Jumps");
   Offline();
   PutArchive(FigureSkatingAction::Lutz, FigureSkatingFeature::Jump_3_Turns, "Man-Lutz-3");
   Menu()->OnClickAvatarChoice(AvatarType::Man);
