@@ -165,7 +165,7 @@ class VelmoraMenu : public ::testing::Test {
   nlohmann::json state_;
 };
 
-TEST_F(VelmoraMenu, ManLutzThreeTurnsClockwiseIsDownloadedPlaysAndTheRoadBackEndsWithQuit) {
+TEST_F(VelmoraMenu, ManLutzThreeTurnsClockwiseIsDownloadedAfterTheQuestionAndPlaysMirrored) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
   const int played = kPlayerUp + 10 + 120;  // two seconds of play
   std::string road = At(kMainMenuReady, "click " + std::string(kMan)) +
@@ -194,31 +194,44 @@ TEST_F(VelmoraMenu, ManLutzThreeTurnsClockwiseIsDownloadedPlaysAndTheRoadBackEnd
   EXPECT_EQ(player["active"], true);
   EXPECT_EQ(player["playing"], true);
   EXPECT_NEAR(player["time"].get<double>(), 2.0, 0.25);
+}
 
-  // A second start without the server: the stored avatar and spin, the element
-  // from the device; back three times, then Quit in the question.
-  StopServer();
+// Offline, with the element's archive on the device from an earlier download: the
+// road opens it without a question, and back leads from the player to the jump,
+// the first page and the quit question, whose Quit ends the run with the choices
+// stored on disk.
+TEST_F(VelmoraMenu, OfflineTheElementOnTheDeviceOpensAndBackEndsWithTheQuitQuestion) {
+  WriteConfiguration("http://127.0.0.1:9");
+  fs::create_directories(dir_ / "data" / "data" / "AssetBundles");
+  fs::copy_file(dir_ / "server" / "AssetBundles" / "Linux" / "1.00" / "Man LUTZ 3 Turns.zip",
+                dir_ / "data" / "data" / "AssetBundles" / "Man LUTZ 3 Turns.zip");
   const int opened = kMainMenuReady + 200;
-  road = At(kMainMenuReady, "click " + std::string(kLutz)) +
-         At(kMainMenuReady + 20, "click " + std::string(kThreeTurns)) +
-         At(opened, "click " + std::string(kPlay)) +
-         At(opened + 120, "click " + std::string(kHeaderBack)) + Shot(opened + 150, "features") +
-         At(opened + 160, "click " + std::string(kHeaderBack)) +
-         At(opened + 180, "click " + std::string(kHeaderBack)) +
-         Shot(opened + 200, "quit_question") +
-         At(opened + 210, "click " + std::string(kDialogFirst));
+  const std::string road =
+      At(kMainMenuReady, "click " + std::string(kMan)) +
+      At(kMainMenuReady + 20, "click " + std::string(kLutz)) +
+      At(kMainMenuReady + 40, "click " + std::string(kClockwise)) +
+      At(kMainMenuReady + 60, "click " + std::string(kThreeTurns)) +
+      At(opened, "click " + std::string(kPlay)) + Shot(opened + 100, "playing") +
+      At(opened + 120, "click " + std::string(kHeaderBack)) + Shot(opened + 150, "features") +
+      At(opened + 160, "click " + std::string(kHeaderBack)) +
+      At(opened + 180, "click " + std::string(kHeaderBack)) + Shot(opened + 200, "quit_question") +
+      At(opened + 210, "click " + std::string(kDialogFirst));
   const int limit = opened + 400;
   ASSERT_EQ(Run(limit, road), 0) << Read("err.txt");
   // The run ended with the question's Quit (after its fade), not with the frames.
   EXPECT_LT(state_["frame_count"].get<int>(), limit);
   EXPECT_GT(state_["frame_count"].get<int>(), opened + 210);
+  EXPECT_EQ(Archives(), 1);
   EXPECT_EQ(state_["velmora.application_state"], "Quitting");
   EXPECT_EQ(state_["velmora.screen_mode"], "Header");
   EXPECT_EQ(state_["velmora.player"]["active"], false);
   EXPECT_EQ(state_["velmora.element"]["action"], "LUTZ");
   EXPECT_EQ(state_["velmora.element"]["feature"], "");
-  // Back from the player showed the jump's features over the view: the dark menu.
+  // The light ice and sky of the player's view; back from the player, the jump's
+  // features over it (the dark menu); the question with its blue Quit button.
+  EXPECT_GT(Brightness("playing", 100, 300, 200, 400), 120.0);
   EXPECT_LT(Brightness("features", 100, 300, 200, 400), 40.0);
+  EXPECT_GT(Brightness("quit_question", 300, 440, 600, 510), 80.0);
   const nlohmann::json& settings = state_["velmora.settings"];
   EXPECT_EQ(settings["VELMORA_Avatar"], 1);
   EXPECT_EQ(settings["VELMORA_Jumps_prefered_spin"], 2);
@@ -226,7 +239,6 @@ TEST_F(VelmoraMenu, ManLutzThreeTurnsClockwiseIsDownloadedPlaysAndTheRoadBackEnd
   const std::string stored = Read("data/config/settings.kv");
   EXPECT_NE(stored.find("i VELMORA_Avatar 1\n"), std::string::npos) << stored;
   EXPECT_NE(stored.find("i VELMORA_Jumps_prefered_spin 2\n"), std::string::npos) << stored;
-  EXPECT_EQ(Archives(), 1);
 }
 
 }  // namespace
