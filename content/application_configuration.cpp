@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/platform/open_url.h"
 #include "services/security_manager.h"
 
 namespace orvant::velmora {
@@ -80,6 +81,7 @@ struct ParseState {
   bool has_password = false;
   bool has_app_content = false;
   bool has_server_url = false;
+  bool has_store_link = false;
   // The location the next credentials line belongs to, and whether it has some already.
   bool last_location_has_credentials = false;
 };
@@ -194,6 +196,19 @@ bool ApplyLine(ParseState& state, std::string_view key, std::string_view value,
               " is not a folder";
       return false;
     }
+    return true;
+  }
+  if (key == "store_link") {
+    if (!once(state.has_store_link)) return false;
+    if (value.empty()) return true;  // no store page: the offer says so
+    // Handed to the user's opener as it stands: only a web address is accepted.
+    const bool web = value.substr(0, 7) == "http://" || value.substr(0, 8) == "https://";
+    if (!web || !::velmora::engine::platform::IsOpenableUrl(value)) {
+      error =
+          "the address of " + Quoted(key) + " is not an http:// or https:// address without blanks";
+      return false;
+    }
+    configuration.store_link = std::string(value);
     return true;
   }
   error = "unknown key " + Quoted(key);

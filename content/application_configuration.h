@@ -31,6 +31,9 @@ struct ApplicationConfiguration {
   std::filesystem::path archive_password_file;
   // The bundles the application carries itself (absolute, an existing folder).
   std::filesystem::path app_content_dir;
+  // The web page the update offer opens on desktop Linux, where no store of the
+  // platform table sells the application; empty: the offer opens nothing.
+  std::string store_link;
 };
 
 struct ApplicationConfigurationResult {

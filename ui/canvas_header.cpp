@@ -48,12 +48,13 @@ void CanvasInputField::OnStart() {
   field->On_value_changed().AddListener([self](const std::string&) {
     CanvasInputField* component = self.Get();
     if (component == nullptr) return;
+    component->clear_task_.Stop();  // editing again before the flag was cleared
     if (auto* application = FindLink<UiApplicationLink>(component->World()))
       application->Input_filed_is_active(true);
   });
   field->On_end_edit().AddListener([self](const std::string&) {
     if (CanvasInputField* component = self.Get())
-      component->StartTask(component->ClearAfterOneFrame());
+      component->clear_task_ = component->StartTask(component->ClearAfterOneFrame());
   });
 }
 
@@ -83,8 +84,6 @@ void CanvasHeader::OnEnabled() {
   CanvasBase::OnEnabled();
   ApplyBarLayout();
 }
-
-void CanvasHeader::OnDisabled() { CanvasBase::OnDisabled(); }
 
 void CanvasHeader::OnStart() {
   if (!back_button_action) back_button_action = BackButtonActions::Instance(World());
@@ -260,10 +259,13 @@ void CanvasHeader::HideHastag() {
 
 // --- back and help ---
 
+MultiAction* CanvasHeader::BackActions() const {
+  if (MultiAction* actions = back_button_action.Get()) return actions;
+  return BackButtonActions::Instance(World());
+}
+
 void CanvasHeader::OnClickBack() {
-  MultiAction* actions = back_button_action.Get();
-  if (actions == nullptr) actions = BackButtonActions::Instance(World());
-  if (actions != nullptr) actions->InvokeLastAction();
+  if (MultiAction* actions = BackActions()) actions->InvokeLastAction();
 }
 
 void CanvasHeader::SuspendBackButtonActivity() {
@@ -275,7 +277,7 @@ void CanvasHeader::ResumeBackButtonActivity() {
 }
 
 void CanvasHeader::CheckForLastDialogShowing() {
-  const MultiAction* actions = back_button_action.Get();
+  const MultiAction* actions = BackActions();
   if (actions == nullptr || actions->Actions_count() != 1) return;
   SuspendBackButtonActivity();
   help_wanted_ = false;
@@ -283,7 +285,7 @@ void CanvasHeader::CheckForLastDialogShowing() {
 }
 
 void CanvasHeader::CheckForLastDialogHiding() {
-  const MultiAction* actions = back_button_action.Get();
+  const MultiAction* actions = BackActions();
   if (actions == nullptr || actions->Actions_count() != 1) return;
   const auto* application = FindLink<UiApplicationLink>(World());
   if (application != nullptr && application->Application_state() == ApplicationState::Quitting)

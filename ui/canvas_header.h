@@ -70,6 +70,7 @@ class CanvasInputField : public engine::Component {
 
  private:
   engine::Task ClearAfterOneFrame();
+  engine::TaskHandle clear_task_;
 };
 
 // Sorting order of the header's canvas: over the main menu, under the player's
@@ -164,8 +165,7 @@ class CanvasHeader : public CanvasBase {
   float compact_bar_width = 1500.0f;
   float button_width = 96.0f;
   float compact_button_width = 80.0f;
-  float content_row_height = 64.0f;
-  float content_padding = 6.0f;
+  float content_row_height = 60.0f;
   // Type sizes the hashtags and the content labels start from and may shrink
   // to, so that all of their words show (on two lines if need be).
   float hashtags_font_size = 40.0f;
@@ -197,13 +197,14 @@ class CanvasHeader : public CanvasBase {
 
   void OnCreated() override;
   void OnEnabled() override;
-  void OnDisabled() override;
   void OnStart() override;
   void OnUpdate() override;
 
  private:
   enum class HashtagsCase { As_written, Lower, Upper };
   LocalizationManager* Localization() const;
+  // back_button_action, else the World's BackButtonActions.
+  MultiAction* BackActions() const;
   bool HasValue(const LocalizedString& text) const;
   void ShowChain(const std::string& separator);
   void ShowHelpButton(bool shown);

@@ -118,13 +118,15 @@ ContentArea BuildContentArea(engine::World& world, const char* name, SceneObject
                              const char* icon_name, Vec4 icon_color) {
   SceneObject* area = Box(world, name, parent, Vec2(0.5f), Vec2(0.0f));
   ContentArea built;
-  built.image = AddImage(area, Vec4(0.0f), false);
-  SceneObject* icon = Box(world, "Icon", area, Vec2(0.0f, 0.5f), Vec2(kContentIconSize + 16.0f));
+  // Shaped like a button: the library makes the labels download and delete.
+  built.image = AddImage(area, style::kButtonSecondary, false);
+  SceneObject* icon =
+      Box(world, "Icon", area, Vec2(0.0f, 0.5f), Vec2(kContentIconSize + 16.0f), Vec2(8.0f, 0.0f));
   AddIcon(icon, icon_name, kContentIconSize, icon_color);
   SceneObject* text = Stretch(world, "Text", area);
   eui::RectTransform& rect = Rect(text);
-  rect.Size_delta(Vec2(-(kContentIconSize + 28.0f), 0.0f));
-  rect.Anchored_position(Vec2((kContentIconSize + 28.0f) * 0.5f, 0.0f));
+  rect.Size_delta(Vec2(-(kContentIconSize + 48.0f), 0.0f));
+  rect.Anchored_position(Vec2((kContentIconSize + 32.0f) * 0.5f, 0.0f));
   built.text = AddLabel(text, kContentTextSize, style::kText, eui::TextAnchor::Middle_left);
   return built;
 }
@@ -199,8 +201,8 @@ CanvasHeader* BuildCanvasHeader(engine::World& world, SceneObject* canvas_object
   // Two cells side by side, or one above the other in a narrow bar (the header
   // sets the grid for the bar's width).
   auto* content_grid = content->AddComponent<eui::GridLayoutGroup>();
-  content_grid->padding = {32.0f, 32.0f, 6.0f, 6.0f};
-  content_grid->spacing = Vec2(40.0f, 0.0f);
+  content_grid->padding = {24.0f, 24.0f, 8.0f, 8.0f};
+  content_grid->spacing = Vec2(24.0f, 8.0f);
   content_grid->fixed_column_count = 2;
   content_grid->shrink_to_fit = false;
   content_grid->child_alignment = eui::LayoutAlignment::MiddleLeft;

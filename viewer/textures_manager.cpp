@@ -435,6 +435,8 @@ int TexturesManager::LoadFramesSliderTexture(Model& model, const fs::path& path,
     }
     player->UpdateUIFrameSlider();
   }
+  engine::Log(engine::Severity::Message,
+              "frames strip read: " + std::to_string(frames) + " pictures from " + path.string());
   model.StopLoading(ModelAnimationState::Paused);
   return 0;
 }
@@ -624,6 +626,12 @@ engine::Task TexturesManager::RecordingTask(engine::WeakRef<Model> weak_model, f
     recording_camera_in_use = camera;
   }
   ShowProgress(true);
+  const CanvasProgress* progress = CanvasProgress::Instance(World());
+  const bool progress_shown =
+      show_recording_progress && progress != nullptr && progress->Is_active();
+  engine::Log(engine::Severity::Message,
+              "recording the frames strip: " + std::to_string(frames) + " pictures" +
+                  (progress_shown ? ", its progress on the overlay" : ""));
   const float ratio = total / static_cast<float>(frames);
   for (int k = 0; k < frames && camera != nullptr; ++k) {
     model = weak_model.Get();
@@ -667,6 +675,7 @@ engine::Task TexturesManager::RecordingTask(engine::WeakRef<Model> weak_model, f
     Call(storage_failure, saved > 0 ? saved : -saved);
     co_return;
   }
+  engine::Log(engine::Severity::Message, "frames strip recorded: " + path.string());
   model->GoToAnimationRealTime(0.0f, ModelAnimationState::Initialzing);
   if (on_recorded) on_recorded();
 }

@@ -55,7 +55,7 @@ class CheckLayers(unittest.TestCase):
              'presentation/fixing.cpp:1: includes "ui/canvas.h"', "above presentation/"),
             ("model/bundle.cpp", '\n#include "content/assets.h"\n', "model/bundle.cpp:2:", "above model/"),
             ("samples/tour/tour.cpp", '#include "tools/studio/element.h"\n', "samples/tour/tour.cpp:1:",
-             "tools/ (layer 11) is beside samples/ (layer 11)"),
+             "tools/ (layer 12) is beside samples/ (layer 12)"),
             ("engine/core/log.cpp", '#include "core/enumerations.h"\n', "engine/core/log.cpp:1:",
              "the engine includes application code"),
             ("engine/render/mesh.cpp", '#include "engine/ui/text.h"\n', "engine/render/mesh.cpp:1:",

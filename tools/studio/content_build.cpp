@@ -17,6 +17,8 @@
 #include "tools/studio/avatar.h"
 #include "tools/studio/jump_bundle.h"
 #include "tools/studio/jump_synthesis.h"
+#include "tools/studio/study_bundle.h"
+#include "tools/studio/study_sequence.h"
 #include "tools/studio/version_file.h"
 
 namespace velmora::studio {
@@ -71,7 +73,13 @@ std::vector<ElementId> AllContentElements() {
     const std::vector<ElementId> catalogue = DefaultCatalogue(avatar);
     elements.insert(elements.end(), catalogue.begin(), catalogue.end());
   }
+  for (FigureSkatingAction action : StudyActions()) elements.push_back(StudyElement(action));
   return elements;
+}
+
+std::optional<ElementId> ParseContentKey(std::string_view key) {
+  if (const auto element = ParseElementKey(key)) return element;
+  return ParseStudyKey(key);
 }
 
 namespace {
@@ -97,10 +105,18 @@ ContentBuildResult Failure(std::string error) {
   return result;
 }
 
+bool IsStudy(const ElementId& element) { return element.option == FigureSkatingOption::Study; }
+
 }  // namespace
 
 ContentBuildResult BuildContent(const ContentBuildOptions& options) {
   VELMORA_CHECK_OR_RETURN(!options.password.empty(), Failure("no archive password"));
+  for (const ElementId& element : options.elements) {
+    const bool known = !IsStudy(element) ||
+                       std::any_of(StudyActions().begin(), StudyActions().end(),
+                                   [&](auto action) { return StudyElement(action) == element; });
+    VELMORA_CHECK_OR_RETURN(known, Failure("no study sequence for " + ElementKey(element)));
+  }
   const std::optional<std::string> version_file = FormatVersionFile(options.app_version);
   if (!version_file) return Failure("not a version number: \"" + options.app_version + "\"");
 
@@ -140,8 +156,10 @@ ContentBuildResult BuildContent(const ContentBuildOptions& options) {
       const ElementId& element = options.elements[i];
       const Avatar& avatar = avatars.at(element.avatar);
       built[i].bundle_name = BundleName(element, options.generation);
-      const std::vector<uint8_t> glb = WriteJumpGlb(avatar, SynthesizeJump(avatar, element));
-      built[i].bytes = WriteAesZip(built[i].bundle_name, glb, options.password);
+      const std::vector<uint8_t> glb =
+          IsStudy(element) ? WriteStudyGlb(avatar, BuildStudySequence(avatar, element.action))
+                           : WriteJumpGlb(avatar, SynthesizeJump(avatar, element));
+      if (!glb.empty()) built[i].bytes = WriteAesZip(built[i].bundle_name, glb, options.password);
     } else {
       const AppContentBundle& companion = companions[i - element_count];
       built[i].bundle_name = AppContentFilename(companion);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The content build: every element of the default catalogue as a bundle, sealed in an
-// encrypted archive, published into the content server's tree for every platform folder:
+// The content build: every element of the default catalogue as a bundle and every jump's
+// study sequence (tools/studio/study_sequence.h), each sealed in an encrypted archive,
+// published into the content server's tree for every platform folder:
 //
 //   <out>/AppVersion_<platform>.txt
 //   <out>/AssetBundles/<platform>/<generation folder>/AssetBundlesList_<platform>.json
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +56,10 @@ struct ContentBuildOptions {
   std::string password;       // archive password; must not be empty
   std::string app_version;    // body of the version files
   ContentGeneration generation;
-  std::vector<ElementId> elements;  // built in this order; the catalogue keeps it
-  unsigned threads = 1;             // elements built at once (at least 1)
+  // Built in this order; the catalogue keeps it. An element with option Study is a study
+  // sequence and must be one of StudyElement()'s.
+  std::vector<ElementId> elements;
+  unsigned threads = 1;  // elements built at once (at least 1)
   // When not empty, this folder (created when missing) also gets the application's own
   // bundles (tools/studio/app_content.h), after the elements, one .glb each.
   std::filesystem::path app_content;
@@ -74,8 +78,13 @@ struct ContentBuildResult {
   std::vector<std::string> app_content_files;  // file names written into app_content, in order
 };
 
-// The 75 elements: the default catalogue of Dummy, Man and Woman.
+// The 81 elements: the default catalogue of Dummy, Man and Woman, then the six study
+// sequences (StudyActions() order).
 std::vector<ElementId> AllContentElements();
+
+// An element key (ParseElementKey) or a study sequence's key ("Dummy-Lutz-1-Study");
+// nothing for anything else.
+std::optional<ElementId> ParseContentKey(std::string_view key);
 
 // Fixed last-write time of every archive, as the catalogue's Time text shows it.
 inline constexpr std::string_view kArchiveTimeText = "2020-01-01T00:00:00Z";

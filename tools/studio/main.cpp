@@ -3,6 +3,10 @@
 //   velmora-studio preview ELEMENT --out FILE.png     (ELEMENT like Man-Axel-3, Woman-Axel-Waltz)
 //   velmora-studio avatar NAME --out FILE.png
 //   velmora-studio bundle ELEMENT --out FILE.glb        (also Man-Standard, Man-Idle)
+//   velmora-studio study ACTION --out FILE.glb [--sheet FILE.png [--portrait]] [--pictures DIR]
+//       (ACTION Axel, Flip, Loop, Lutz, Salchow or ToeLoop; the sheet shows frames of the
+//       sequence through its camera on a landscape or portrait screen, DIR gets the panels'
+//       pictures)
 //   velmora-studio build --out DIR [--password-file F] [--elements KEY,KEY,...] [--threads N]
 //                        [--app-content DIR2]
 //       (the archive password comes from F, or else from VELMORA_ARCHIVE_PASSWORD; DIR2 gets
@@ -29,6 +33,9 @@
 #include "tools/studio/jump_report.h"
 #include "tools/studio/jump_synthesis.h"
 #include "tools/studio/png_writer.h"
+#include "tools/studio/study_bundle.h"
+#include "tools/studio/study_preview.h"
+#include "tools/studio/study_sequence.h"
 #include "velmora_version.h"
 
 namespace {
@@ -43,6 +50,9 @@ int Usage() {
       "       velmora-studio preview ELEMENT --out FILE.png   (e.g. Man-Axel-3, Woman-Axel-Waltz)\n"
       "       velmora-studio avatar Dummy|Man|Woman --out FILE.png\n"
       "       velmora-studio bundle ELEMENT --out FILE.glb   (also Man-Standard, Man-Idle)\n"
+      "       velmora-studio study ACTION --out FILE.glb [--sheet FILE.png [--portrait]]\n"
+      "                            [--pictures DIR]\n"
+      "         (ACTION: Axel, Flip, Loop, Lutz, Salchow, ToeLoop)\n"
       "       velmora-studio build --out DIR [--password-file FILE] [--elements KEY,...]\n"
       "                            [--threads N] [--app-version X.Y.Z] [--app-content DIR2]\n"
       "         (password from FILE or the environment variable VELMORA_ARCHIVE_PASSWORD)\n");
@@ -141,6 +151,64 @@ int Bundle(int argc, char** argv) {
   return 0;
 }
 
+int Study(int argc, char** argv) {
+  const char* out = OptionValue(argc, argv, "--out");
+  if (argc < 3 || out == nullptr) return Usage();
+  const auto action = ParseStudyAction(argv[2]);
+  if (!action) {
+    std::fprintf(stderr,
+                 "velmora-studio: no study sequence for \"%s\" (Axel, Flip, Loop, Lutz, Salchow, "
+                 "ToeLoop)\n",
+                 argv[2]);
+    return 2;
+  }
+  const Avatar avatar = BuildAvatar(AvatarType::Dummy);
+  const StudySequence sequence = BuildStudySequence(avatar, *action);
+  const std::vector<uint8_t> bytes = WriteStudyGlb(avatar, sequence);
+  if (bytes.empty()) {
+    std::fprintf(stderr, "velmora-studio: cannot encode the pictures of the sequence\n");
+    return 1;
+  }
+  const auto written = velmora::engine::platform::WriteFileAtomically(out, bytes, 0644);
+  if (!written) {
+    std::fprintf(stderr, "velmora-studio: cannot write \"%s\": %s\n", out, written.error.c_str());
+    return 1;
+  }
+  if (const char* sheet = OptionValue(argc, argv, "--sheet")) {
+    // A frame in the middle of every stretch of the time line (each hold, each slowed
+    // part), and the last.
+    std::vector<float> times;
+    float start = 0.0f;
+    for (const StudyStretch& stretch : sequence.timeline.stretches) {
+      times.push_back(start + 0.5f * stretch.length);
+      start += stretch.length;
+    }
+    times.push_back(sequence.Duration());
+    const bool portrait = HasFlag(argc, argv, "--portrait");
+    const SoftwareRasterizer frames = portrait
+                                          ? DrawStudySheet(avatar, sequence, times, 6, 270, 480)
+                                          : DrawStudySheet(avatar, sequence, times, 4, 480, 270);
+    if (const int status = WriteSheet(frames, sheet)) return status;
+  }
+  if (const char* folder = OptionValue(argc, argv, "--pictures")) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const StudyPicture& picture : sequence.pictures) {
+      std::string name = picture.name;
+      std::replace(name.begin(), name.end(), ' ', '-');
+      const std::string path = (std::filesystem::path(folder) / (name + ".png")).string();
+      if (!WritePng(path, picture.image.width, picture.image.height, picture.image.pixels)) {
+        std::fprintf(stderr, "velmora-studio: cannot write \"%s\"\n", path.c_str());
+        return 1;
+      }
+    }
+  }
+  std::printf("%s: %.1f s, %zu camera keys, %zu panels, %zu pictures, %zu bytes\n", out,
+              sequence.Duration(), sequence.camera.size(), sequence.panels.size(),
+              sequence.pictures.size(), bytes.size());
+  return 0;
+}
+
 int Build(int argc, char** argv) {
   const char* out = OptionValue(argc, argv, "--out");
   if (out == nullptr) return Usage();
@@ -161,7 +229,7 @@ int Build(int argc, char** argv) {
     for (size_t at = 0; at <= keys.size();) {
       const size_t comma = std::min(keys.find(',', at), keys.size());
       const std::string key = keys.substr(at, comma - at);
-      const auto element = ParseElementKey(key);
+      const auto element = ParseContentKey(key);
       if (!element) {
         std::fprintf(stderr, "velmora-studio: unknown element \"%s\"\n", key.c_str());
         velmora::engine::platform::SecureWipe(options.password);
@@ -226,6 +294,7 @@ int main(int argc, char** argv) {
   if (command == "preview") return Preview(argc, argv);
   if (command == "avatar") return AvatarSheet(argc, argv);
   if (command == "bundle") return Bundle(argc, argv);
+  if (command == "study") return Study(argc, argv);
   if (command == "build") return Build(argc, argv);
   return Usage();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The version file of the content server, `AppVersion_<platform>.txt`: its whole body is the
-// latest application version ("0.1.0"), which clients read as a number. No line break
-// follows, since a client reads the whole text.
+// latest application version ("0.1.0"), which clients compare with their own part by part
+// (content/application_versions_manager.h). No line break follows, since a client reads the
+// whole text.
 
 #include <optional>
 #include <string>
