@@ -129,14 +129,18 @@ void CanvasMainMenu::OnCreated() {
 
 void CanvasMainMenu::OnEnabled() {
   CanvasBase::OnEnabled();
-  if (engine::Instance<ApplicationVersionsManager>::Get(World()) != nullptr)
-    UpdatePanelInformation();
+  if (ApplicationVersionsManager::Instance(World()) != nullptr) UpdatePanelInformation();
   if (ApplicationManager* application = ApplicationManager::Instance(World()))
     application->UnlockDeviceScreen();
   UpdateAvatarChoices();
 }
 
 void CanvasMainMenu::OnStart() {
+  // The update notice follows every version check and update.
+  if (ApplicationVersionsManager* versions = ApplicationVersionsManager::Instance(World())) {
+    versions_subscription_ =
+        versions->on_update_information_changed.Subscribe([this] { UpdatePanelInformation(); });
+  }
   const engine::SceneObject* first_page = panel_main_menu.Get();
   if (first_page != nullptr && first_page->Active_in_hierarchy())
     ShowPageHashtag(hashtag_first_page);
@@ -410,8 +414,11 @@ void CanvasMainMenu::OnClickDelete(eui::Button* button) {
 
 void CanvasMainMenu::OnClickUpdateApplicationOrAssetBundles(eui::Button* button) {
   if (button != nullptr) ResetButton(*button);
-  if (AssetBundlesManager* bundles = AssetBundlesManager::Instance(World());
-      bundles != nullptr && bundles->Need_to_update_asset_bundles()) {
+  if (ApplicationVersionsManager* versions = ApplicationVersionsManager::Instance(World());
+      versions != nullptr && versions->Need_to_update_application()) {
+    versions->UpdateApplicationToLatestVersion();
+  } else if (AssetBundlesManager* bundles = AssetBundlesManager::Instance(World());
+             bundles != nullptr && bundles->Need_to_update_asset_bundles()) {
     bundles->UpdateAssetBundlesToLatestGeneration();
   }
 }
@@ -444,8 +451,7 @@ void CanvasMainMenu::OnClickBack() {
 }
 
 void CanvasMainMenu::UpdatePanelInformation() {
-  const ApplicationVersionsManager* versions =
-      engine::Instance<ApplicationVersionsManager>::Get(World());
+  const ApplicationVersionsManager* versions = ApplicationVersionsManager::Instance(World());
   const AssetBundlesManager* bundles = AssetBundlesManager::Instance(World());
   int updates = 0;
   if (versions != nullptr && versions->Need_to_update_application()) {

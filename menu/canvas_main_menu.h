@@ -148,6 +148,7 @@ class CanvasMainMenu : public modules::generic::CanvasBase {
   bool player_shown_ = false;
   bool back_registered_ = false;
   int orientation_ = -1;  // -1 unknown, 0 landscape, 1 portrait
+  engine::Subscription versions_subscription_;
 };
 
 // Starts the player on the current model: through the main menu when the

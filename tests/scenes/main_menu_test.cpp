@@ -18,6 +18,7 @@
 #include "app/level_manager_main.h"
 #include "camera/animation_camera_control.h"
 #include "content/application_configuration.h"
+#include "content/application_versions_manager.h"
 #include "content/asset_bundle_prefab_loader.h"
 #include "content/assets_instantiate_control.h"
 #include "content/assets_manager.h"
@@ -309,7 +310,10 @@ TEST_F(MainMenu, SecondChoiceWhileAnElementIsOpenedIsIgnored) {
   CanvasMainMenuJumpsSpin::Instance(*world_)->OnClickSpinClockwise(nullptr);
   Choose(FigureSkatingAction::Lutz, FigureSkatingFeature::Jump_3_Turns);
   ASSERT_TRUE(AssetsInstantiateControl::Instance(*world_)->Is_instantiating());
+  // One on the device, one that is not (without internet it would have its dialog).
   Choose(FigureSkatingAction::Flip, FigureSkatingFeature::Jump_2_Turns);
+  Choose(FigureSkatingAction::Flip, FigureSkatingFeature::Jump_3_Turns);
+  EXPECT_EQ(DialogMessage(), "");
   EXPECT_EQ(Details().Action(), FigureSkatingAction::Lutz);
   EXPECT_EQ(Details().Feature(), FigureSkatingFeature::Jump_3_Turns);
   Settle();
@@ -397,6 +401,21 @@ TEST_F(MainMenu, AvatarChoiceIsStored) {
               choice.avatar == AvatarType::Woman ? "check_circle" : "radio_button_unchecked");
   Open();
   EXPECT_EQ(Details().Avatar(), AvatarType::Woman);
+}
+
+// The information button's notice: "1" for an application update, else the
+// usual picture with the counter at "0".
+TEST_F(MainMenu, InformationButtonAnnouncesAnApplicationUpdate) {
+  Open();
+  auto* versions = world_->CreateObject("Versions")->AddComponent<ApplicationVersionsManager>();
+  for (const bool update : {true, false, true}) {
+    SCOPED_TRACE(update);
+    versions->Need_to_update_application(update);
+    Menu()->UpdatePanelInformation();
+    EXPECT_EQ(Menu()->panel_image_info_update.Get()->Active_self(), update);
+    EXPECT_EQ(Menu()->panel_image_info_usual.Get()->Active_self(), !update);
+    EXPECT_EQ(Menu()->text_field_updates.Get()->Content(), update ? "1" : "0");
+  }
 }
 
 // A skater bundle given on the command line opens the player at once; back from
