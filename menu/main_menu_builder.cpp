@@ -48,7 +48,9 @@ constexpr float kPagePadding = 48.0f;
 constexpr float kTitleHeight = 130.0f;
 constexpr float kTitleSize = 60.0f;
 constexpr float kBottomBarHeight = 130.0f;
-constexpr Vec2 kJumpCell{480.0f, 210.0f};
+constexpr Vec2 kJumpCell{480.0f, 236.0f};
+// The share of a jump card its name takes at the top; the turns (up to two lines) below.
+constexpr float kJumpNameShare = 0.52f;
 constexpr Vec2 kJumpSpacing{36.0f, 36.0f};
 constexpr float kJumpNameSize = 66.0f;
 constexpr float kJumpTurnsSize = 36.0f;
@@ -228,11 +230,11 @@ void BuildFirstPage(engine::World& world, CanvasMainMenu& menu, SceneObject* pag
       if (CanvasMainMenu* m = weak.Get()) m->OnClickJump(action);
     });
     SceneObject* name = Stretch(world, "Name", card);
-    Rect(name).Anchor_min(Vec2(0.0f, 0.42f));
+    Rect(name).Anchor_min(Vec2(0.0f, kJumpNameShare));
     AddCaption(name, jump.name_id, kJumpNameSize, style::kText, eui::FontWeight::Bold);
     SceneObject* turns = Stretch(world, "Turns", card);
-    Rect(turns).Anchor_max(Vec2(1.0f, 0.42f));
-    Rect(turns).Size_delta(Vec2(-40.0f, -24.0f));
+    Rect(turns).Anchor_max(Vec2(1.0f, kJumpNameShare));
+    Rect(turns).Size_delta(Vec2(-40.0f, -16.0f));
     AddCaption(turns, jump.turns_id, kJumpTurnsSize, style::kAccent, eui::FontWeight::Regular);
   }
 
@@ -410,8 +412,7 @@ void BuildJumpFeatures(engine::World& world, CanvasMainMenu& menu, SceneObject* 
       {FigureSkatingFeature::Jump_4_Turns, "4", "menu.turns"},
   };
   if (jump.action == FigureSkatingAction::Axel)
-    variants.insert(variants.begin(),
-                    {FigureSkatingFeature::Waltz_jump, "½", "hashtag.waltz_jump"});
+    variants.insert(variants.begin(), {FigureSkatingFeature::Waltz_jump, "½", "menu.waltz_jump"});
   for (const Variant& variant : variants) {
     ContentButtonSpec spec;
     spec.action = jump.action;

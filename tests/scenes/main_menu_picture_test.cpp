@@ -1,6 +1,7 @@
 // Every page of the main menu drawn with the GL renderer at 1280×720 and
-// 720×1280: the first page, the features of a jump, the language list, the
-// information panel and the quit question. On each, every text that shows fits
+// 720×1280, in each of the five languages: the first page, the features of a
+// jump, the language list, the information panel and the quit question. On
+// each, every text that shows fits
 // its box (no word runs out of it, no line falls below it) and every control
 // lies on the screen, under the header band; the picture is not the bare
 // backdrop. VELMORA_PICTURES_DIR keeps the pictures.
@@ -20,6 +21,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/image_codec.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/icon.h"
 #include "engine/ui/rect_transform.h"
@@ -139,8 +141,6 @@ class MainMenuPicture : public ::velmora::test::HeadlessGlTest,
     world_->KeepAcrossLevels(render);
     RegisterVelmoraLevels(*world_, configuration_);
     ASSERT_TRUE(world_->LoadLevelNow(kMainLevel));
-    modules::generic::LocalizationManager::Instance(*world_)->Current_language(
-        SystemLanguage::English);
     Run(90);  // the level's fade clears
   }
   void TearDown() override {
@@ -178,29 +178,54 @@ class MainMenuPicture : public ::velmora::test::HeadlessGlTest,
   std::unique_ptr<engine::World> world_;
 };
 
-TEST_P(MainMenuPicture, EveryPageFitsTheScreen) {
-  Check("first_page");
-  Menu().OnClickJump(FigureSkatingAction::Axel);  // the jump with the most variants
-  Check("features_axel");
-  modules::generic::BackButtonActions::Instance(*world_)->InvokeLastAction();
-  Menu().OnClickLanguage();
-  Run(30);
-  Check("languages");
-  modules::generic::BackButtonActions::Instance(*world_)->InvokeLastAction();
-  Menu().OnClickInformation();
-  Check("information");
-  modules::generic::BackButtonActions::Instance(*world_)->InvokeLastAction();
-  modules::generic::BackButtonActions::Instance(*world_)->InvokeLastAction();
-  Run(3);
+// In every language: the captions differ in length from one to the other.
+TEST_P(MainMenuPicture, EveryPageFitsTheScreenInEveryLanguage) {
+  auto* localization = modules::generic::LocalizationManager::Instance(*world_);
+  auto* back = modules::generic::BackButtonActions::Instance(*world_);
   const auto* dialog = modules::generic::CanvasDialog::Instance(*world_);
-  ASSERT_TRUE(dialog->Is_active());
-  Check("quit_question");
-  // The dialog's own canvas is laid out for a landscape screen.
-  if (GetParam().x > GetParam().y) {
-    const Bounds screen{0.0f, 0.0f, static_cast<float>(GetParam().x),
-                        static_cast<float>(GetParam().y)};
-    for (const std::string& fault : LayoutFaults(dialog->Object(), screen))
-      ADD_FAILURE() << "dialog: " << fault;
+  for (const SystemLanguage language :
+       {SystemLanguage::English, SystemLanguage::German, SystemLanguage::Spanish,
+        SystemLanguage::French, SystemLanguage::Russian}) {
+    const std::string code(modules::generic::SystemLanguageCode(language));
+    SCOPED_TRACE(code);
+    localization->Current_language(language);
+    Check("first_page_" + code);
+    Menu().OnClickJump(FigureSkatingAction::Axel);  // the jump with the most variants
+    Check("features_axel_" + code);
+    back->InvokeLastAction();
+    Menu().OnClickLanguage();
+    Run(30);
+    Check("languages_" + code);
+    back->InvokeLastAction();
+    back->InvokeLastAction();
+    Run(3);
+    ASSERT_TRUE(dialog->Is_active());
+    Check("quit_question_" + code);
+    // The dialog's own canvas is laid out for a landscape screen.
+    if (GetParam().x > GetParam().y) {
+      const Bounds screen{0.0f, 0.0f, static_cast<float>(GetParam().x),
+                          static_cast<float>(GetParam().y)};
+      for (const std::string& fault : LayoutFaults(dialog->Object(), screen))
+        ADD_FAILURE() << "dialog: " << fault;
+    }
+    // Cancel: the first page again.
+    dialog->action_images[1].Get()->GetComponentInChildren<eui::Button>()->On_click().Invoke();
+    Run(3);
+    ASSERT_FALSE(dialog->Is_active());
+  }
+}
+
+// The information page, whose content is the element library's.
+TEST_P(MainMenuPicture, InformationPageFitsTheScreenInEveryLanguage) {
+  auto* localization = modules::generic::LocalizationManager::Instance(*world_);
+  Menu().OnClickInformation();
+  for (const SystemLanguage language :
+       {SystemLanguage::English, SystemLanguage::German, SystemLanguage::Spanish,
+        SystemLanguage::French, SystemLanguage::Russian}) {
+    const std::string code(modules::generic::SystemLanguageCode(language));
+    SCOPED_TRACE(code);
+    localization->Current_language(language);
+    Check("information_" + code);
   }
 }
 
