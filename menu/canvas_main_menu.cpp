@@ -181,6 +181,11 @@ void CanvasMainMenu::OnChooseAnimation(const ModelFigureSkaterDetails& model_det
   AssetsManager* assets = AssetsManager::Instance(world);
   AssetsInstantiateControl* instantiation = AssetsInstantiateControl::Instance(world);
   if (models == nullptr || details == nullptr || assets == nullptr) return;
+  if (instantiation == nullptr) {
+    engine::Log(engine::Severity::Error,
+                "No element can be opened: no content is configured (--config)");
+    return;
+  }
   ModelElement* element = assets->GetModelElement(details->Avatar(), model_details.Action(),
                                                   model_details.Feature(), model_details.Option());
   if (element == nullptr) return;
@@ -188,10 +193,9 @@ void CanvasMainMenu::OnChooseAnimation(const ModelFigureSkaterDetails& model_det
   // leaves the chosen element alone (the header, the spin and the mirroring
   // follow the element being opened).
   const ArchiveFetcher* fetcher = FindLink<ArchiveFetcher>(world);
-  if (instantiation == nullptr || instantiation->Is_instantiating() ||
-      (fetcher != nullptr && fetcher->Is_downloading())) {
+  if (instantiation->Is_instantiating() || (fetcher != nullptr && fetcher->Is_downloading())) {
     engine::Log(engine::Severity::Warning,
-                "An element is being opened; the choice of " + element->Asset_name + " waits");
+                "An element is being opened; the choice of " + element->Asset_name + " is ignored");
     return;
   }
   if (element->Is_asset_bundle) {
@@ -236,15 +240,15 @@ void CanvasMainMenu::StartAnimationScene() {
     SelectFeatures(*features);
     SubscribePanelBack();
   }
-  // 1. The menu's pages go; the 3D view shows.
+  // The menu's pages go: the 3D view shows.
   SetActive(panel_library, false);
   SetActive(panel_features, false);
   SetActive(panel_main_menu, false);
   SetActive(panel_general_main_menu, false);
   player_shown_ = true;
-  // 2. The header shows the element.
+  // The header shows the element.
   ReplaceHashtagActionAndFeatureAndSpin();
-  // 3–9: the player, its back action among them.
+  // The player, its back action among them.
   StartPlayerOnCurrentModel(world);
 }
 

@@ -447,7 +447,10 @@ void BuildLanguages(engine::World& world, SceneObject* page) {
         Box(world, "Image Check", row, Vec2(1.0f, 0.5f), Vec2(kLanguageRow.y), Vec2(-16.0f, 0.0f));
     language->checkmark_icon = AddIcon(check, "radio_button_unchecked", 60.0f, style::kMuted);
     SceneObject* name = Stretch(world, "Name", row);
-    Rect(name).Size_delta(Vec2(-2.0f * kLanguageRow.y, 0.0f));
+    // From a margin at the left up to the check mark at the right.
+    constexpr float kLeft = 40.0f;
+    Rect(name).Size_delta(Vec2(-(kLeft + kLanguageRow.y), 0.0f));
+    Rect(name).Anchored_position(Vec2((kLeft - kLanguageRow.y) * 0.5f, 0.0f));
     eui::Text* text = AddText(name, kLanguageSize, style::kText, eui::FontWeight::Semi_bold,
                               eui::TextAnchor::Middle_left);
     text->Content(entry.name);

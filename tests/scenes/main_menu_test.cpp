@@ -249,6 +249,26 @@ TEST_F(MainMenu, ElementOnTheDeviceOpensOfflineAndBackLeadsDownToTheQuitQuestion
   EXPECT_EQ(DialogMessage(), Localized(quit.Message));
 }
 
+// Back from the full-screen player also comes down to the menu in Header mode
+// (full screen has no transition of its own to Header: it goes by the window).
+TEST_F(MainMenu, BackFromTheFullScreenPlayerReachesTheMenu) {
+  Open();
+  Offline();
+  PutArchive(FigureSkatingAction::Lutz, FigureSkatingFeature::Jump_3_Turns, "Man-Lutz-3");
+  Menu()->OnClickAvatarChoice(AvatarType::Man);
+  Menu()->OnClickJump(FigureSkatingAction::Lutz);
+  Choose(FigureSkatingAction::Lutz, FigureSkatingFeature::Jump_3_Turns);
+  Settle();
+  ASSERT_EQ(Level()->Current_screen_mode(), ScreenMode::Collapsed_window);
+  CanvasAnimations::Instance(*world_)->ToggleFullScreen();
+  Settle();
+  ASSERT_EQ(Level()->Current_screen_mode(), ScreenMode::Fullscreen);
+  Back();
+  EXPECT_EQ(Level()->Current_screen_mode(), ScreenMode::Header);
+  EXPECT_FLOAT_EQ(Level()->Current_screen_layout().header, 1.0f);
+  EXPECT_TRUE(JumpShown(FigureSkatingAction::Lutz));
+}
+
 // The quit question's second button keeps the application; its first one fades
 // out and quits, and leaves nothing on the back list that would ask again.
 TEST_F(MainMenu, QuitQuestionCancelsOrFadesOutAndQuits) {
