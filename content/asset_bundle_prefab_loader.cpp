@@ -7,6 +7,7 @@
 
 #include "content/element_paths.h"
 #include "content/files_manager.h"
+#include "core/element_names.h"
 #include "engine/bundle/bundle_file.h"
 #include "engine/bundle/bundle_loader.h"
 #include "engine/bundle/extras_value.h"
@@ -55,6 +56,36 @@ bool NamesElement(const bundle::Template& source, const ModelElement& element) {
          value("action") == static_cast<int64_t>(element.Action) &&
          value("feature") == static_cast<int64_t>(element.Feature) &&
          value("option") == static_cast<int64_t>(element.Option);
+}
+
+// Does the template's study sequence (docs/study-format.md) name this element?
+// Its element is written with the enumerations' member names.
+bool NamesStudyElement(const bundle::Template& source, const ModelElement& element) {
+  if (source.nodes.empty() || !source.nodes.front().extras) return false;
+  const bundle::ExtrasValue* named = source.nodes.front().extras->FindPath("velmora_study/element");
+  if (named == nullptr || !named->Is_object()) return false;
+  const auto text = [named](std::string_view key) -> std::string_view {
+    const bundle::ExtrasValue* member = named->Find(key);
+    return member != nullptr ? std::string_view(member->AsString()) : std::string_view();
+  };
+  static constexpr std::pair<FigureSkatingAction, std::string_view> kActions[] = {
+      {FigureSkatingAction::Axel, "Axel"},       {FigureSkatingAction::Flip, "Flip"},
+      {FigureSkatingAction::Loop, "Loop"},       {FigureSkatingAction::Lutz, "Lutz"},
+      {FigureSkatingAction::Salchow, "Salchow"}, {FigureSkatingAction::ToeLoop, "ToeLoop"}};
+  static constexpr std::pair<FigureSkatingFeature, std::string_view> kFeatures[] = {
+      {FigureSkatingFeature::Jump_1_Turn, "Jump_1_Turn"},
+      {FigureSkatingFeature::Jump_2_Turns, "Jump_2_Turns"},
+      {FigureSkatingFeature::Jump_3_Turns, "Jump_3_Turns"},
+      {FigureSkatingFeature::Jump_4_Turns, "Jump_4_Turns"}};
+  const auto matches = [](const auto& table, auto value, std::string_view name) {
+    for (const auto& [member, member_name] : table)
+      if (member == value) return member_name == name;
+    return false;
+  };
+  return element.Option == FigureSkatingOption::Study && text("option") == "Study" &&
+         text("avatar") == ElementNames::AvatarTypeName(element.Avatar_type) &&
+         matches(kActions, element.Action, text("action")) &&
+         matches(kFeatures, element.Feature, text("feature"));
 }
 
 LocalizedDialogTexts DialogKit(std::string_view kit) {
@@ -285,7 +316,8 @@ PrefabLoadingResult AssetBundlePrefabLoader::LoadUnpacked(const ModelElement& el
   // The studio names a bundle's one template after its root node; its skater
   // configuration then says which element it is.
   if (found == nullptr && file->Template_count() == 1 &&
-      NamesElement(*file->Default_template(), element)) {
+      (NamesElement(*file->Default_template(), element) ||
+       NamesStudyElement(*file->Default_template(), element))) {
     found = file->Default_template();
   }
   if (found == nullptr) {

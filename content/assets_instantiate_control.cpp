@@ -8,8 +8,10 @@
 #include "content/assets_manager.h"
 #include "core/find_link.h"
 #include "core/model_figure_skater_details.h"
+#include "engine/bundle/instantiate.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 #include "model/model.h"
 #include "model/model_figure_skater.h"
 #include "model/models_control.h"
@@ -243,6 +245,17 @@ engine::Task AssetsInstantiateControl::DownloadMissingArchive(Request& request, 
 
 engine::Task AssetsInstantiateControl::CheckAndInstantiateModel(Request request) {
   ModelElement& element = *request.element;
+  if (!element.Is_asset_bundle) {
+    // A study sequence that is part of the level needs no bundle.
+    const StudySequencesLink* study = FindLink<StudySequencesLink>(World());
+    if (engine::SceneObject* sequence = study ? study->FindStudySequence(element) : nullptr) {
+      sequence->SetActive(true);
+      element.Active_model = sequence;
+      Call(request.after_instantiate_object);
+      Finish(request);
+      co_return;
+    }
+  }
   element.Is_instantiating = true;
   AssetBundlePrefabLoader* loader = AssetBundlePrefabLoader::Instance(World());
   const bool archive_exists = loader != nullptr && loader->ArchiveExistsOnDevice(element);
@@ -299,10 +312,13 @@ engine::Task AssetsInstantiateControl::CheckAndInstantiateModel(Request request)
   Call(request.before_instantiate_object);
   AssetsManager* assets = AssetsManager::Instance(World());
   engine::SceneObject* parent = request.has_parent ? request.parent.Get() : nullptr;
-  engine::SceneObject* object =
-      assets != nullptr ? assets->InstantiateObject(
-                              element, parent ? &parent->Transform() : nullptr, request.chosen.spin)
-                        : nullptr;
+  engine::SceneObject* object = nullptr;
+  if (element.Option == FigureSkatingOption::Study) {
+    object = InstantiateStudySequence(element, parent);
+  } else if (assets != nullptr) {
+    object = assets->InstantiateObject(element, parent ? &parent->Transform() : nullptr,
+                                       request.chosen.spin);
+  }
   if (object == nullptr) {
     OnAssetBundleLoadingError(request.on_error);
     if (element.Is_asset_bundle) loader->ForgetPrefab(element);
@@ -333,6 +349,22 @@ engine::Task AssetsInstantiateControl::CheckAndInstantiateModel(Request request)
   Call(request.after_instantiate_object);
   LockScreen(false);
   Finish(request);
+}
+
+engine::SceneObject* AssetsInstantiateControl::InstantiateStudySequence(
+    ModelElement& element, engine::SceneObject* parent) {
+  const AssetBundlePrefabLoader* loader = AssetBundlePrefabLoader::Instance(World());
+  const engine::bundle::Template* prefab = loader ? loader->Prefab(element) : nullptr;
+  auto* render = engine::Instance<engine::render::RenderSystem>::Get(World());
+  if (prefab == nullptr || render == nullptr) return nullptr;
+  // Copied as it is, beside the skater: models control never sees it.
+  engine::SceneObject* object =
+      engine::bundle::Instantiate(*prefab, World(), nullptr, render->Backend());
+  if (object == nullptr) return nullptr;
+  object->Name(prefab->name);
+  if (parent != nullptr) object->Transform().SetParent(&parent->Transform(), false);
+  element.Active_model = object;
+  return object;
 }
 
 // --- dialogs ---

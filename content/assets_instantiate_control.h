@@ -16,6 +16,11 @@
 //
 // The downloads are reached through ArchiveFetcher (archive_fetcher.h), the
 // first live component that implements it.
+//
+// Study entries (option Study) are sequences, not skater models: a study
+// sequence that is part of the level is shown as it is; one from an archive is
+// copied from its template under the parent. Neither becomes the current model
+// nor replaces the skater, and no picture strip is made for it.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +40,17 @@ namespace engine = ::velmora::engine;
 class Model;
 
 class AssetsManager;
+
+// What the instantiation asks of the study mode above it (the study control
+// implements it): a study sequence that is part of the level, for an entry that
+// is not an archive entry.
+class StudySequencesLink {
+ public:
+  virtual ~StudySequencesLink() = default;
+  // The sequence's root object for the entry's avatar, action, feature and
+  // option (active or not); null when the level has none.
+  virtual engine::SceneObject* FindStudySequence(const ModelElement& model_element) const = 0;
+};
 
 class AssetsInstantiateControl : public engine::InstanceComponent<AssetsInstantiateControl> {
  public:
@@ -115,6 +131,8 @@ class AssetsInstantiateControl : public engine::InstanceComponent<AssetsInstanti
   void ShowTimeStoppingDialog(const char* kit, bool hide_progress);
   void LockScreen(bool locked);
   void RestoreChosenElement() const;
+  // The copy of a study entry's template under `parent`; null when none was made.
+  engine::SceneObject* InstantiateStudySequence(ModelElement& element, engine::SceneObject* parent);
 
   bool instantiating = false;
   ChosenElement opening;

@@ -123,10 +123,11 @@ ButtonContentControl::Entry ButtonContentControl::CurrentEntry() const {
   return entry;
 }
 
-std::string ButtonContentControl::SizeCaption(const char* caption_id) const {
+std::string ButtonContentControl::SizeCaption(
+    const modules::generic::LocalizedString& caption) const {
   using modules::generic::ResolveLocalizedText;
   engine::World& world = World();
-  return ResolveLocalizedText(world, {caption_id}) + ": " +
+  return ResolveLocalizedText(world, caption) + ": " +
          FormatMegabytesOneDecimal(asset_bundle_file_size) + " " +
          ResolveLocalizedText(world, {"message_memory_size_in_mb"});
 }
@@ -158,15 +159,16 @@ void ButtonContentControl::UpdateButton(bool download_without_content_control_no
     Show(button_unchecked_element.Get(), false);
     return;
   }
-  const ButtonContentControlGroup* group = content_control_group.Get();
   eui::Text* shown = nullptr;
   if (is_checked) {
     shown = entry.present ? remove : download;
     if (shown != nullptr) {
-      const auto& caption =
-          entry.present ? (group ? group->caption_delete.id : std::string("library.delete"))
-                        : (group ? group->caption_download.id : std::string("library.download"));
-      shown->Content(SizeCaption(caption.c_str()));
+      const ButtonContentControlGroup* group = content_control_group.Get();
+      modules::generic::LocalizedString caption{entry.present ? "library.delete"
+                                                              : "library.download"};
+      if (group != nullptr)
+        caption = entry.present ? group->caption_delete : group->caption_download;
+      shown->Content(SizeCaption(caption));
       Show(&shown->Object(), true);
     }
   }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "core/enumerations.h"
+#include "core/localized_string.h"
 #include "engine/core/action_list.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -156,7 +157,8 @@ class ButtonContentControl : public engine::Component,
   // The element of the current avatar with this button's action and feature.
   Entry CurrentEntry() const;
   AvatarType CurrentAvatar() const;
-  std::string SizeCaption(const char* caption_id) const;
+  // "Download: 3.4 MB": the caption and this button's size with one decimal.
+  std::string SizeCaption(const modules::generic::LocalizedString& caption) const;
   void ResetState();
   // Switches the group's mode, as the long press and the right click do.
   void ToggleGroupMode();

@@ -192,7 +192,7 @@ void ButtonContentControlGroup::OnClickDownload() { DownloadAllElements(CurrentA
 void ButtonContentControlGroup::OnClickDelete() { DeleteAllElements(CurrentAvatar(World())); }
 
 void ButtonContentControlGroup::ConnectHeaderLabels() {
-  CanvasHeader* header = engine::Instance<CanvasHeader>::Get(World());
+  CanvasHeader* header = CanvasHeader::Instance(World());
   if (header == nullptr) return;
   engine::World* world = &World();
   const std::pair<engine::ui::Image*, engine::ui::Text*> labels[] = {
@@ -217,33 +217,25 @@ void ButtonContentControlGroup::ConnectHeaderLabels() {
   }
 }
 
-void ButtonContentControlGroup::ResetHeaderCaptions() {
-  CanvasHeader* header = engine::Instance<CanvasHeader>::Get(World());
-  if (header == nullptr) return;
-  if (engine::ui::Text* text = header->Text_content_download())
-    text->Content(Caption(header_caption_download));
-  if (engine::ui::Text* text = header->Text_content_delete())
-    text->Content(Caption(header_caption_delete));
-}
-
 void ButtonContentControlGroup::UpdateContentControlPanel(bool activate_content_control_panel,
                                                           float download_megabytes,
                                                           float delete_megabytes) {
-  CanvasHeader* header = engine::Instance<CanvasHeader>::Get(World());
+  CanvasHeader* header = CanvasHeader::Instance(World());
   if (header == nullptr) return;
   modules::generic::SetActiveIfChanged(header->Panel_content_control(),
                                        activate_content_control_panel);
   if (!activate_content_control_panel) {
-    ResetHeaderCaptions();
+    header->ResetContentTexts();
     return;
   }
   ConnectHeaderLabels();
   const std::string unit = " " + Caption({"message_memory_size_in_mb"});
   if (engine::ui::Text* text = header->Text_content_download())
-    text->Content(Caption(header_caption_download) + ": " + FormatMegabytes(download_megabytes) +
-                  unit);
+    text->Content(Caption(header->text_content_download_caption) + ": " +
+                  FormatMegabytes(download_megabytes) + unit);
   if (engine::ui::Text* text = header->Text_content_delete())
-    text->Content(Caption(header_caption_delete) + ": " + FormatMegabytes(delete_megabytes) + unit);
+    text->Content(Caption(header->text_content_delete_caption) + ": " +
+                  FormatMegabytes(delete_megabytes) + unit);
 }
 
 void ButtonContentControlGroup::RefreshInformation() {

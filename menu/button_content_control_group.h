@@ -47,9 +47,6 @@ class ButtonContentControlGroup : public engine::Component, public engine::ui::P
   // The captions before the sizes beside a checked button.
   modules::generic::LocalizedString caption_download{"library.download"};
   modules::generic::LocalizedString caption_delete{"library.delete"};
-  // The header's captions before the totals (its bare captions when it shows no sizes).
-  modules::generic::LocalizedString header_caption_download{"message_download_elements"};
-  modules::generic::LocalizedString header_caption_delete{"message_delete_elements"};
 
   // The group in management mode, if any (the header's labels act on it).
   static ButtonContentControlGroup* Active_group(engine::World& world);
@@ -91,7 +88,6 @@ class ButtonContentControlGroup : public engine::Component, public engine::ui::P
   void ShowDownloadedDialog();
   void DeleteArchives(AvatarType avatar_type,
                       const std::vector<engine::WeakRef<ButtonContentControl>>& buttons);
-  void ResetHeaderCaptions();
   void ConnectHeaderLabels();
   std::string Caption(const modules::generic::LocalizedString& caption) const;
 

@@ -1,5 +1,6 @@
 #include "menu/canvas_main_menu_panel_information.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/application_manager.h"
@@ -69,7 +70,7 @@ std::string CanvasMainMenuPanelInformation::VersionLine() const {
 
 std::string CanvasMainMenuPanelInformation::UpdateNotice() const {
   engine::World& world = World();
-  const auto* versions = engine::Instance<ApplicationVersionsManager>::Get(world);
+  const auto* versions = ApplicationVersionsManager::Instance(world);
   if (versions != nullptr && versions->Need_to_update_application())
     return ResolveLocalizedText(world, text_latest_app_version);
   const AssetBundlesManager* bundles = AssetBundlesManager::Instance(world);
@@ -148,10 +149,12 @@ void CanvasMainMenuPanelInformation::OnEnabled() {
   UpdateVersionAndLinks();
   SetActiveIfChanged(ObjectOf(panel_warning_rect_transform.Get()), false);
   UpdatePanelInformation();
+  fitted_to_ = engine::Vec2(0.0f);
+  FitContent();
   if (AssetBundlesManager* bundles = AssetBundlesManager::Instance(world))
     list_changed_ =
         bundles->On_asset_bundles_list_changed().Subscribe([this] { UpdatePanelInformation(); });
-  if (auto* versions = engine::Instance<ApplicationVersionsManager>::Get(world))
+  if (auto* versions = ApplicationVersionsManager::Instance(world))
     versions_changed_ =
         versions->on_update_information_changed.Subscribe([this] { UpdatePanelInformation(); });
   if (LocalizationManager* localization = LocalizationManager::Instance(world))
@@ -160,6 +163,19 @@ void CanvasMainMenuPanelInformation::OnEnabled() {
       UpdatePanelInformation();
     });
 }
+
+void CanvasMainMenuPanelInformation::FitContent() {
+  engine::ui::RectTransform* content = content_rect_transform.Get();
+  engine::ui::RectTransform* page = content != nullptr ? content->Parent_rect() : nullptr;
+  if (page == nullptr || design_size.x <= 0.0f || design_size.y <= 0.0f) return;
+  const engine::Vec2 size = page->Rect().Size();
+  if (size == fitted_to_ || size.x <= 0.0f || size.y <= 0.0f) return;
+  fitted_to_ = size;
+  const float scale = std::min({size.x / design_size.x, size.y / design_size.y, max_content_scale});
+  content->Transform().Local_scale(engine::Vec3(scale, scale, 1.0f));
+}
+
+void CanvasMainMenuPanelInformation::OnLateUpdate() { FitContent(); }
 
 void CanvasMainMenuPanelInformation::OnDisabled() {
   list_changed_.Disconnect();

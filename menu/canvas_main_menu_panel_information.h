@@ -62,6 +62,11 @@ class CanvasMainMenuPanelInformation
   engine::WeakRef<engine::ui::Button> button_privacy_policy;
   engine::WeakRef<engine::ui::Button> button_write_to_developers;
   engine::WeakRef<engine::ui::Button> button_warning;
+  // The page's content, laid out for design_size and scaled as one to fit the
+  // page (never beyond max_content_scale), so it reads well in both orientations.
+  engine::WeakRef<engine::ui::RectTransform> content_rect_transform;
+  engine::Vec2 design_size{640.0f, 900.0f};
+  float max_content_scale = 1.6f;
   // Opens a link in the user's own programs; empty: the platform's opener.
   std::function<bool(std::string_view url)> open_url;
 
@@ -89,8 +94,10 @@ class CanvasMainMenuPanelInformation
 
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnLateUpdate() override;
 
  private:
+  void FitContent();
   void OpenLink(Link link, engine::ui::Button* button);
   static void ToggleInteractable(engine::ui::Button* button);
 
@@ -98,6 +105,7 @@ class CanvasMainMenuPanelInformation
   engine::Subscription versions_changed_;
   engine::Subscription language_changed_;
   bool last_link_opened_ = false;
+  engine::Vec2 fitted_to_{0.0f};
 };
 
 }  // namespace orvant::velmora

@@ -112,10 +112,11 @@ SceneObject* TurningMarks(engine::World& world, SceneObject* circle, float diame
   // Inside the disc's rim, so that nothing reaches the description below.
   const float radius = diameter * 0.39f;
   const float dot = diameter * 0.075f;
+  // Fainter marks lie anticlockwise of the head: behind it as the circle turns clockwise.
   for (int i = 0; i < kTurningMarks; ++i) {
     const float angle = 6.28318531f * static_cast<float>(i) / static_cast<float>(kTurningMarks);
     SceneObject* mark = Box(world, "Mark", marks, Vec2(0.5f), Vec2(dot),
-                            Vec2(std::sin(angle), std::cos(angle)) * radius);
+                            Vec2(-std::sin(angle), std::cos(angle)) * radius);
     Vec4 color = style::kAccent;
     color.a = 0.15f + 0.85f * std::pow(0.72f, static_cast<float>(i));
     AddIcon(mark, "fiber_manual_record", dot * 1.6f, color);
@@ -256,15 +257,19 @@ CanvasMainMenuPanelInformation* BuildPanelInformation(engine::World& world,
                                                       engine::SceneObject& panel) {
   SceneObject* root = Stretch(world, "Panel Information", &panel);
   root->SetActive(false);
+  // Everything but the page's own rect sits in the design-sized content, which the
+  // component scales to the page.
+  const Vec2 design(kLinkButtonSize.x + 80.0f, 900.0f);
+  SceneObject* content = Box(world, "Content", root, Vec2(0.5f), design);
 
   // The version line belongs to the logo: both make room for the update notice.
-  SceneObject* logo = Box(world, "Logo", root, Vec2(0.5f), Vec2(900.0f, 160.0f));
+  SceneObject* logo = Box(world, "Logo", content, Vec2(0.5f), Vec2(900.0f, 160.0f));
   AddText(logo, kTitleSize, style::kText, eui::FontWeight::Bold)->Content("Velmora");
   SceneObject* version =
       Box(world, "Version", logo, Vec2(0.5f), Vec2(900.0f, 60.0f), Vec2(0.0f, -110.0f));
   eui::Text* version_text = AddText(version, kLineSize, style::kMuted, eui::FontWeight::Medium);
 
-  SceneObject* update = Band(world, "Panel Update", root, 100.0f, 100.0f);
+  SceneObject* update = Band(world, "Panel Update", content, 100.0f, 100.0f);
   eui::Text* update_text = AddText(update, kLineSize, style::kAccent);
   update_text->Horizontal_overflow(eui::HorizontalOverflow::Wrap);
   update->SetActive(false);
@@ -272,7 +277,7 @@ CanvasMainMenuPanelInformation* BuildPanelInformation(engine::World& world,
   const int link_count = 5;
   const float column_height =
       kLinkButtonSize.y * link_count + kLinkSpacing * static_cast<float>(link_count - 1);
-  SceneObject* column = Box(world, "Panel Buttons", root, Vec2(0.5f),
+  SceneObject* column = Box(world, "Panel Buttons", content, Vec2(0.5f),
                             Vec2(kLinkButtonSize.x, column_height), Vec2(0.0f, -210.0f));
   auto* layout = column->AddComponent<eui::VerticalLayoutGroup>();
   layout->spacing = kLinkSpacing;
@@ -301,7 +306,7 @@ CanvasMainMenuPanelInformation* BuildPanelInformation(engine::World& world,
                               &CanvasMainMenuPanelInformation::OnClickWarning);
 
   // The warning covers the buttons; a click on it closes it.
-  SceneObject* warning = Box(world, "Panel Warning", root, Vec2(0.5f),
+  SceneObject* warning = Box(world, "Panel Warning", content, Vec2(0.5f),
                              Vec2(kLinkButtonSize.x + 40.0f, 460.0f), Vec2(0.0f, -210.0f));
   eui::Image* warning_image = AddImage(warning, style::kWindow, true);
   auto* warning_button = warning->AddComponent<eui::Button>();
@@ -317,6 +322,8 @@ CanvasMainMenuPanelInformation* BuildPanelInformation(engine::World& world,
   warning->SetActive(false);
 
   info->panel_information = root;
+  info->content_rect_transform = &Rect(content);
+  info->design_size = design;
   info->panel_logo_rect_transform = &Rect(logo);
   info->button_logo_rect_transform = &Rect(logo);
   info->panel_update_rect_transform = &Rect(update);

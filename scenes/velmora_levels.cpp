@@ -20,6 +20,7 @@
 #include "camera/animation_camera_control.h"
 #include "camera/main_level_camera_sources.h"
 #include "camera/recording_camera_control.h"
+#include "content/application_versions_setup.h"
 #include "content/assets_instantiate_control.h"
 #include "content/assets_manager.h"
 #include "content/assets_properties.h"
@@ -432,6 +433,7 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
   if (configuration.application != nullptr) {
     const engine::platform::Folders folders(configuration.data_dir);
     SetUpContent(world, *configuration.application, folders.Data_folder());
+    SetUpApplicationVersions(world, *configuration.application);
     auto* instantiation =
         world.CreateObject("Assets Instantiate Control")->AddComponent<AssetsInstantiateControl>();
     // An element opened for the player gets its picture strip, recorded the first time.

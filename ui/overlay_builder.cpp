@@ -19,6 +19,7 @@
 #include "ui/canvas_fade.h"
 #include "ui/canvas_lock_screen.h"
 #include "ui/canvas_progress.h"
+#include "ui/fit_to_screen_width.h"
 #include "ui/localized_caption.h"
 #include "ui/ui_building.h"
 #include "ui/ui_style.h"
@@ -96,6 +97,7 @@ modules::generic::CanvasDialog* BuildDialogCanvas(engine::World& world) {
   AddImage(panel, style::kBackdrop, true);  // swallows touches around the window
   SceneObject* shadow = Box(world, "Image Shadow", panel, Vec2(0.5f), style::kShadowOneLine);
   AddImage(shadow, style::kWindowShadow, false);
+  shadow->AddComponent<modules::generic::FitToScreenWidth>();
   SceneObject* window = Stretch(world, "Image Dialog", shadow, style::kShadowMargin);
   AddImage(window, style::kWindow, true);
 

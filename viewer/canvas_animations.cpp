@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/animation_camera_control.h"
+#include "content/asset_bundle_prefab_loader.h"
+#include "content/assets_instantiate_control.h"
+#include "content/assets_manager.h"
 #include "core/find_link.h"
+#include "core/localization_links.h"
+#include "core/model_figure_skater_details.h"
 #include "core/settings_control.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -20,8 +27,11 @@
 #include "engine/ui/text.h"
 #include "model/model.h"
 #include "model/model_adaptive.h"
+#include "model/model_figure_skater.h"
 #include "model/models_control.h"
 #include "ui/action_back_control.h"
+#include "ui/canvas_header.h"
+#include "ui/canvas_progress.h"
 #include "ui/dialog_localized_kit.h"
 #include "viewer/canvas_animation_button_frame.h"
 #include "viewer/canvas_animation_marker_collider.h"
@@ -30,6 +40,9 @@
 #include "viewer/drawing_link.h"
 #include "viewer/player_texts.h"
 #include "viewer/player_time_slider.h"
+#include "viewer/study_control.h"
+#include "viewer/study_sequence.h"
+#include "viewer/study_timeline.h"
 #include "viewer/textures_manager.h"
 
 namespace orvant::velmora {
@@ -322,6 +335,14 @@ void CanvasAnimations::Slider_pixel_perfect_mode(bool value) {
 
 void CanvasAnimations::OnClickPlayOrPause(eui::Button* button) {
   Reset(button);
+  if (Study_is_active()) {
+    if (activity_state == ActivityState::Play) {
+      Pause(nullptr);
+    } else {
+      Play(nullptr);
+    }
+    return;
+  }
   Model* model = Current_model();
   if (model == nullptr) return;
   if (activity_state == ActivityState::Play) {
@@ -340,7 +361,9 @@ void CanvasAnimations::OnClickPlayOrPause(eui::Button* button) {
 
 void CanvasAnimations::Play(eui::Button* button) {
   Reset(button);
-  if (Model* model = Current_model()) {
+  if (Study_is_active()) {
+    StudyControl::Instance(World())->PlayTimeline();
+  } else if (Model* model = Current_model()) {
     if (!model->Is_active()) return;
     if (const auto* state = StateAt(speed_button, static_cast<int>(speed_state)))
       model->SetAnimationSpeed(state->Float_parameter);
@@ -355,7 +378,9 @@ void CanvasAnimations::Play(eui::Button* button) {
 
 void CanvasAnimations::Pause(eui::Button* button) {
   Reset(button);
-  if (Model* model = Current_model()) {
+  if (Study_is_active()) {
+    StudyControl::Instance(World())->PauseTimeline();
+  } else if (Model* model = Current_model()) {
     if (!model->Is_active()) return;
     StopFramesStrip();
     model->Pause();
@@ -378,7 +403,11 @@ void CanvasAnimations::UpdateUIPlayOrPause(ActivityState state) {
 void CanvasAnimations::ApplySpeed(SpeedState state) {
   const auto* item = StateAt(speed_button, static_cast<int>(state));
   if (item == nullptr) return;
-  if (Model* model = Current_model()) model->SetAnimationSpeed(item->Float_parameter);
+  if (Study_is_active()) {
+    StudyControl::Instance(World())->SetTimelineSpeed(item->Float_parameter);
+  } else if (Model* model = Current_model()) {
+    model->SetAnimationSpeed(item->Float_parameter);
+  }
 }
 
 void CanvasAnimations::OnClickSpeed(eui::Button* button) {
@@ -552,6 +581,7 @@ void CanvasAnimations::OnClickDrawing(eui::Button* button) {
 
 void CanvasAnimations::OnClickCamera(eui::Button* button) {
   Reset(button);
+  if (Study_is_engaged()) return;  // the sequence has its own camera
   const MovementMode current =
       hooks.current_movement_mode ? hooks.current_movement_mode() : MovementMode::Bound;
   Model* model = Current_model();
@@ -577,6 +607,7 @@ void CanvasAnimations::UpdateUICameraMode(MovementMode movement_mode) {
 
 void CanvasAnimations::OnClickOutlook(eui::Button* button) {
   Reset(button);
+  if (Study_is_engaged()) return;
   Model* model = Current_model();
   if (model == nullptr || !model->Is_active()) return;
   const MovementMode movement =
@@ -651,6 +682,7 @@ void CanvasAnimations::OnDragExpandOrCollapse(Vec2 drag) {
 
 void CanvasAnimations::OnClickMakeFullScreen(eui::Button* button) {
   Reset(button);
+  if (Study_is_engaged()) return;  // study plays in the window
   const ScreenMode mode = Screen_mode();
   if (mode != ScreenMode::Collapsed_window && mode != ScreenMode::Expanded_window &&
       mode != ScreenMode::Half_expanded_window)
@@ -666,6 +698,7 @@ void CanvasAnimations::OnClickMakeFullScreen(eui::Button* button) {
 
 void CanvasAnimations::OnClickMakeWindowedScreen(eui::Button* button) {
   Reset(button);
+  if (Study_is_engaged()) return;
   if (Screen_mode() != ScreenMode::Fullscreen) return;
   ScreenMode back = Previous_mode();
   // Full screen is entered from a window; anything else returns to the plain window.
@@ -695,7 +728,7 @@ void CanvasAnimations::UpdateUIScreenModeIcon() {
   const bool full = Screen_mode() == ScreenMode::Fullscreen;
   SetIcon(screen_icon, screen_icons, full ? 0 : 1);
   if (eui::Button* windowed = button_make_windowed_screen.Get())
-    SetActiveIfChanged(&windowed->Object(), full);
+    SetActiveIfChanged(&windowed->Object(), full && !Study_is_engaged());
   const ScreenMode mode = Screen_mode();
   const bool expanded =
       mode == ScreenMode::Half_expanded_window || mode == ScreenMode::Expanded_window;
@@ -717,6 +750,18 @@ void CanvasAnimations::SetLinearSliderRange(float min_value, float max_value) {
 }
 
 void CanvasAnimations::UpdateUILinearSlider(bool force_slider_changes) {
+  if (Study_is_active()) {
+    const StudyControl* study = StudyControl::Instance(World());
+    const float total = study->Total_time();
+    if (eui::Text* text = total_animation_time_text.Get()) text->Content(PlayerTimeText(total));
+    if (eui::Text* text = current_frame_time_text.Get())
+      text->Content(PlayerTimeText(study->Real_time()));
+    if (study->Is_playing() || force_slider_changes) {
+      if (PlayerTimeSlider* slider = linear_usual_slider.Get())
+        slider->SetValueWithoutNotify(study->Normalized_time() * total);
+    }
+    return;
+  }
   Model* model = Current_model();
   if (model == nullptr) return;
   const float total = model->Total_animation_time();
@@ -732,6 +777,11 @@ void CanvasAnimations::UpdateUILinearSlider(bool force_slider_changes) {
 void CanvasAnimations::OnSliderChangedLinear(PlayerTimeSlider* slider) {
   Pause(nullptr);
   if (slider == nullptr) return;
+  if (Study_is_active()) {
+    StudyControl::Instance(World())->GoToTimelineRealTime(
+        slider->Value(), ModelAnimationState::Tracing_by_linear_slider);
+    return;
+  }
   Model* model = Current_model();
   if (model == nullptr || !model->Is_active() || model->Is_initializing()) return;
   if (CanvasAnimationMarkerCollider* marker = animation_marker_collider.Get()) marker->Disable();
@@ -744,6 +794,7 @@ void CanvasAnimations::OnSliderChangedLinear(PlayerTimeSlider* slider) {
 }
 
 void CanvasAnimations::OnSliderReleasedLinear() {
+  if (Study_is_active()) return;  // the traced sequence pauses itself
   Model* model = Current_model();
   if (model == nullptr) return;
   if (model->Current_animation_state() == ModelAnimationState::Tracing_by_linear_slider) {
@@ -1071,6 +1122,7 @@ void CanvasAnimations::RepaintItems() {
   UpdateUIGridVisibility(grid_state);
   UpdateUIHandsState(hands_state);
   UpdateUIFeetState(feet_state);
+  UpdateUIStudyButton();
 }
 
 // --- keys ---
@@ -1091,6 +1143,19 @@ void CanvasAnimations::HandleKeys() {
     }
   }
   using engine::Key;
+  if (Study_is_active()) {
+    // The sequence's own keys: the hidden skater and the view rest.
+    if (input.Pressed(Key::Space)) OnClickPlayOrPause(nullptr);
+    if (input.Pressed(Key::Left)) StepStudy(-kFrameStep);
+    if (input.Pressed(Key::Right)) StepStudy(kFrameStep);
+    if (input.Pressed(Key::Home)) GoToStudyTime(0.0f);
+    if (input.Pressed(Key::End)) GoToStudyTime(StudyControl::Instance(World())->Total_time());
+    if (input.Pressed(Key::Digit_1)) SelectSpeed(SpeedState::Play);
+    if (input.Pressed(Key::Digit_2)) SelectSpeed(SpeedState::Play_0_75);
+    if (input.Pressed(Key::Digit_3)) SelectSpeed(SpeedState::Play_0_50);
+    if (input.Pressed(Key::Digit_4)) SelectSpeed(SpeedState::Play_0_25);
+    return;
+  }
   if (input.Pressed(Key::Space)) OnClickPlayOrPause(nullptr);
   if (input.Pressed(Key::Left)) StepFramesSlider(-1);
   if (input.Pressed(Key::Right)) StepFramesSlider(1);
@@ -1200,6 +1265,7 @@ void CanvasAnimations::PlaceBars() {
   Show(frames_bar, l.frames > kHiddenReveal);
   Show(curtain, l.curtain > kHiddenReveal);
   Show(panel_fullscreen_shadows_rect_transform.Get(), Screen_mode() == ScreenMode::Fullscreen);
+  if (Study_is_engaged()) Show(additional_bar, false);
   FitFramesStrip();
   UpdateUIScreenModeIcon();
   AdaptInfoWindow();
@@ -1207,7 +1273,12 @@ void CanvasAnimations::PlaceBars() {
 
 void CanvasAnimations::AdaptInfoWindow() {
   CanvasInfo* info = CanvasInfo::Instance(World());
-  if (info == nullptr) return;
+  const Vec2 widths = ViewSideWidths();
+  if (info != nullptr) info->AdaptInfoWindow(widths.x, widths.y);
+  AdaptStudyIllustrationPanels();
+}
+
+Vec2 CanvasAnimations::ViewSideWidths() {
   float left = 0.0f;
   float right = 0.0f;
   if (Is_landscape() && Screen_mode() != ScreenMode::Fullscreen) {
@@ -1231,7 +1302,314 @@ void CanvasAnimations::AdaptInfoWindow() {
     }
     right = std::max(0.0f, canvas_width - leftmost);
   }
-  info->AdaptInfoWindow(left, right);
+  return Vec2(left, right);
+}
+
+// --- study mode ---
+
+bool CanvasAnimations::Study_is_active() const {
+  const StudyControl* study = StudyControl::Instance(const_cast<engine::World&>(World()));
+  return study != nullptr && study->Has_active_timeline();
+}
+
+ModelElement* CanvasAnimations::StudyElement() const {
+  engine::World& world = const_cast<engine::World&>(World());
+  AssetsManager* assets = AssetsManager::Instance(world);
+  if (assets == nullptr) return nullptr;
+  FigureSkatingAction action = FigureSkatingAction::None;
+  if (const auto* skater = dynamic_cast<const ModelFigureSkater*>(Current_model())) {
+    action = skater->Action();
+  } else if (const ModelsControl* control = ModelsControl::Instance(world)) {
+    if (const ModelFigureSkaterDetails* details = control->Current_model_details())
+      action = details->Action();
+  }
+  if (action == FigureSkatingAction::None) return nullptr;
+  return assets->GetModelElement(AvatarType::Dummy, action, FigureSkatingFeature::Jump_1_Turn,
+                                 FigureSkatingOption::Study);
+}
+
+void CanvasAnimations::UpdateUIStudyButton() {
+  const ModelElement* element = Current_model() ? StudyElement() : nullptr;
+  engine::World& world = World();
+  // Shown only when pressing it can open something: the entry, the study
+  // control, and for an archive the instantiation that fetches it.
+  const bool openable =
+      element != nullptr && StudyControl::Instance(world) != nullptr &&
+      (!element->Is_asset_bundle || AssetsInstantiateControl::Instance(world) != nullptr);
+  SetButtonCellShown(study_button, openable && !Study_is_engaged());
+}
+
+void CanvasAnimations::SetButtonCellShown(modules::generic::AdaptiveButton& button, bool shown) {
+  eui::Button* b = button.Button.Get();
+  if (b == nullptr) return;
+  // The bar spreads its shown cells; the cell is the face's parent.
+  engine::Transform* cell = b->Object().Transform().Parent();
+  engine::SceneObject* object = cell ? &cell->Object() : &b->Object();
+  if (object->Active_self() == shown) return;
+  object->SetActive(shown);
+  if (layout_applied) PlaceBars();
+}
+
+void CanvasAnimations::ShowStudyRestingControls(bool shown) {
+  SetButtonCellShown(camera_button, shown);
+  SetButtonCellShown(outlook_button, shown);
+  SetButtonCellShown(screen_button, shown);
+  if (shown) {
+    UpdateUIStudyButton();
+  } else {
+    SetButtonCellShown(study_button, false);
+  }
+  if (eui::Button* windowed = button_make_windowed_screen.Get())
+    SetActiveIfChanged(&windowed->Object(), shown && Screen_mode() == ScreenMode::Fullscreen);
+  Show(panel_bar_additional_buttons_rect_transform.Get(),
+       shown && applied_layout.additional > kHiddenReveal);
+  if (layout_applied) PlaceBars();
+}
+
+void CanvasAnimations::OnClickStudy(eui::Button* button) {
+  Reset(button);
+  if (Study_is_engaged()) return;
+  if (Current_model() == nullptr) return;
+  Pause(nullptr);
+  ModelElement* element = StudyElement();
+  StudyControl* study = StudyControl::Instance(World());
+  if (element == nullptr || study == nullptr) return;
+  AssetsInstantiateControl* instantiation = AssetsInstantiateControl::Instance(World());
+  if (instantiation == nullptr) {
+    // A sequence of the level opens without the content delivery.
+    if (element->Is_asset_bundle || study->GetStudyTimeline(*element) == nullptr) return;
+    element->Active_model = &study->GetStudyTimeline(*element)->Object();
+    EnterStudy();
+    return;
+  }
+  engine::WeakRef<CanvasAnimations> self = Weak<CanvasAnimations>();
+  study_opening = instantiation->CheckAssetBundleAndInstantiate(
+      element, study, &study->Transform(), true, false, nullptr, nullptr,
+      [self] {
+        if (CanvasAnimations* player = self.Get()) player->EnterStudy();
+      },
+      [self] {
+        if (CanvasAnimations* player = self.Get()) player->study_opening = false;
+      },
+      [self] {
+        if (CanvasAnimations* player = self.Get()) player->ExitStudy();
+      });
+}
+
+void CanvasAnimations::EnterStudy() {
+  study_opening = false;
+  if (study_entered) {
+    engine::Log(engine::Severity::Warning,
+                "Study mode is on already; the second start is ignored.");
+    return;
+  }
+  Model* model = Current_model();
+  StudyControl* study = StudyControl::Instance(World());
+  ModelElement* element = StudyElement();
+  engine::SceneObject* root = element ? element->Active_model.Get() : nullptr;
+  if (model == nullptr || study == nullptr || root == nullptr) {
+    ExitStudy();
+    return;
+  }
+  // The player was left while the sequence was being fetched: it is not shown.
+  if (!Is_active()) {
+    if (element->Is_asset_bundle) {
+      root->SetActive(false);
+      World().Destroy(root);
+      element->Active_model = nullptr;
+    } else {
+      root->SetActive(false);
+    }
+    ExitStudy();
+    return;
+  }
+  // The sequence's timeline: part of the level already, or read from its bundle.
+  StudyTimeline* timeline = root->GetComponent<StudyTimeline>();
+  if (timeline == nullptr) {
+    const AssetBundlePrefabLoader* loader = AssetBundlePrefabLoader::Instance(World());
+    const engine::bundle::Template* source = loader ? loader->Prefab(*element) : nullptr;
+    const LocalizationLink* localization = FindLink<LocalizationLink>(World());
+    if (source != nullptr) {
+      timeline = BuildStudyTimeline(*root, *source,
+                                    localization ? localization->Current_language()
+                                                 : modules::generic::SystemLanguage::English)
+                     .timeline;
+    }
+  }
+  if (timeline == nullptr || !(timeline->Length() > 0.0f) || !std::isfinite(timeline->Length())) {
+    if (timeline != nullptr) engine::Log(engine::Severity::Error, StudyControl::kNoLengthText);
+    if (CanvasProgress* progress = CanvasProgress::Instance(World())) progress->Hide();
+    // Made under the study control: the failure takes it away again.
+    if (timeline == nullptr && element->Is_asset_bundle) {
+      root->SetActive(false);
+      World().Destroy(root);
+      element->Active_model = nullptr;
+    }
+    ExitStudy();
+    return;
+  }
+
+  // (1)-(2) What back restores.
+  animation_screen_mode = Screen_mode();
+  animation_visibility_state = visibility_state;
+  SetVisibilityState(VisibilityState::Model);
+  model_real_animation_time = model->Real_animation_time();
+  model_current_animation_speed = model->Current_animation_speed();
+  model_speed_state = speed_state;
+  study_entered = true;
+  // (3) Back leaves study first.
+  if (modules::generic::ActionBackControl* back = study->Action_back_control();
+      back != nullptr && !study_back_subscribed) {
+    study_back_subscribed = back->SubscribeOnBackAction();
+  }
+  if (CanvasProgress* progress = CanvasProgress::Instance(World())) progress->Hide();
+  // (5) The skater rests hidden, its trails, areas and materials untouched.
+  StopFramesStrip();
+  model->Pause();
+  if (auto* adaptive = dynamic_cast<ModelAdaptive*>(model)) adaptive->Stealth_mode(true);
+  model->Object().SetActive(false);
+  // (6) The header names the jump the sequence explains.
+  if (auto* header = modules::generic::CanvasHeader::Instance(World())) {
+    if (const auto* skater = dynamic_cast<const ModelFigureSkater*>(model))
+      header->ShowElement(skater->Action(), FigureSkatingFeature::None, FigureSkatingSpin::None);
+  }
+  // (7)-(8) The controls that have nothing to do in study rest, in a window.
+  ShowStudyRestingControls(false);
+  if (animation_screen_mode == ScreenMode::Fullscreen) {
+    engine::WeakRef<CanvasAnimations> self = Weak<CanvasAnimations>();
+    ChangeScreenMode(ScreenMode::Fullscreen, ScreenMode::Collapsed_window, 100.0f, nullptr, [self] {
+      if (CanvasAnimations* player = self.Get()) {
+        player->AdaptInfoWindow();
+        player->ShowStudyRestingControls(false);
+      }
+    });
+  }
+  // (9), (12) The study camera draws what the player's camera drew, where it drew.
+  if (AnimationCameraControl* camera_control = AnimationCameraControl::Instance(World())) {
+    if (engine::render::Camera* camera = camera_control->Camera()) {
+      if (engine::render::Camera* study_camera = timeline->study_camera.Get()) {
+        study_camera->Clear_mode(camera->Clear_mode());
+        study_camera->Background_color(camera->Background_color());
+        study_camera->Depth(camera->Depth());
+        study_camera->Near_clip_plane(camera->Near_clip_plane());
+        study_camera->Far_clip_plane(camera->Far_clip_plane());
+      }
+      study->AssignCulling_mask(camera->Culling_mask());
+      study->Viewport_rect(camera->Viewport_rect());
+    }
+    camera_control->Object().SetActive(false);
+  }
+  // (10) Its start plays the player, its end pauses it.
+  engine::WeakRef<CanvasAnimations> self = Weak<CanvasAnimations>();
+  study->InitializeTimeline(
+      timeline,
+      [self] {
+        if (CanvasAnimations* player = self.Get()) player->Play(nullptr);
+      },
+      [self] {
+        if (CanvasAnimations* player = self.Get()) player->Pause(nullptr);
+      });
+  // (11), (13)
+  UpdateUIAnimationSpeed(SpeedState::Play, false);
+  AdaptInfoWindow();
+  Play(nullptr);
+  UpdateUILinearSlider(true);
+}
+
+void CanvasAnimations::ExitStudy() {
+  study_opening = false;
+  StudyControl* study = StudyControl::Instance(World());
+  // (1) The sequence's bundle and template go with it, also when it was never
+  // shown (a refused file); its archive stays on the device.
+  if (ModelElement* element = StudyElement(); element && element->Is_asset_bundle) {
+    if (AssetBundlePrefabLoader* loader = AssetBundlePrefabLoader::Instance(World()))
+      loader->ForgetPrefab(*element);
+  }
+  // (2)
+  if (AnimationCameraControl* camera_control = AnimationCameraControl::Instance(World()))
+    SetActiveIfChanged(&camera_control->Object(), true);
+  if (study != nullptr) {
+    if (study->Has_active_timeline()) study->DestroyTimeline(nullptr);
+    if (modules::generic::ActionBackControl* back = study->Action_back_control();
+        back != nullptr && study_back_subscribed) {
+      // Left by another way than back: the entry must not outlive study.
+      if (modules::generic::MultiAction* list = back->Subscribed_list())
+        list->RemoveAction(back->Back_action());
+    }
+  }
+  study_back_subscribed = false;
+  const bool entered = study_entered;
+  study_entered = false;
+  // (3) A failed opening leaves the player as it was: nothing was saved.
+  Model* model = Current_model();
+  if (model != nullptr) {
+    ShowStudyRestingControls(true);
+    if (entered) ShowElementInHeader();
+    auto* adaptive = dynamic_cast<ModelAdaptive*>(model);
+    if (entered &&
+        (adaptive == nullptr || adaptive->Stealth_mode() || !model->Object().Active_self())) {
+      SetLinearSliderRange(0.0f, model->Total_animation_time());
+      if (PlayerTimeSlider* slider = linear_usual_slider.Get())
+        slider->SetValueWithoutNotify(model_real_animation_time);
+      model->Object().SetActive(true);
+      if (adaptive != nullptr) adaptive->Stealth_mode(false);
+      model->SetAnimationSpeed(model_current_animation_speed);
+      model->GoToAnimationRealTime(model_real_animation_time, ModelAnimationState::Paused);
+      activity_state = ActivityState::Pause;
+      UpdateUIPlayOrPause(activity_state);
+      UpdateUIAnimationSpeed(model_speed_state, false);
+      UpdateUILinearSlider(true);
+      if (Has_frames_slider()) UpdateUIFrameSlider();
+    }
+  }
+  if (!entered) return;
+  // (4)-(5)
+  const ScreenMode mode = Screen_mode();
+  if (mode != animation_screen_mode) {
+    engine::WeakRef<CanvasAnimations> self = Weak<CanvasAnimations>();
+    ChangeScreenMode(mode, animation_screen_mode, 100.0f, nullptr, [self] {
+      if (CanvasAnimations* player = self.Get()) {
+        player->RepaintItems();
+        player->AdaptInfoWindow();
+      }
+    });
+  }
+  AdaptInfoWindow();
+  SetVisibilityState(animation_visibility_state);
+}
+
+void CanvasAnimations::ShowElementInHeader() {
+  auto* header = modules::generic::CanvasHeader::Instance(World());
+  const ModelsControl* control = ModelsControl::Instance(World());
+  const ModelFigureSkaterDetails* details = control ? control->Current_model_details() : nullptr;
+  if (header == nullptr || details == nullptr) return;
+  header->ShowElement(details->Action(), details->Feature(), details->Spin());
+}
+
+void CanvasAnimations::AdaptStudyIllustrationPanels() {
+  StudyControl* study = StudyControl::Instance(World());
+  StudyTimeline* timeline = study ? study->Current_study_timeline() : nullptr;
+  if (timeline == nullptr) return;
+  const Vec2 widths = ViewSideWidths();
+  // The panels' band starts under the header as the layout shows it now.
+  timeline->panels_top = 1.0f - applied_layout.header * Screen_layout_metrics().header;
+  timeline->AdaptIllustrationPanels(widths.x, widths.y);
+  study->Refresh_viewport();
+}
+
+void CanvasAnimations::GoToStudyTime(float seconds) {
+  StudyControl* study = StudyControl::Instance(World());
+  if (study == nullptr || !study->Has_active_timeline()) return;
+  Pause(nullptr);
+  study->GoToTimelineRealTime(seconds, ModelAnimationState::Paused);
+  study->CalculateCurrentTime();
+  UpdateUILinearSlider(true);
+}
+
+void CanvasAnimations::StepStudy(float seconds) {
+  const StudyControl* study = StudyControl::Instance(World());
+  if (study == nullptr) return;
+  GoToStudyTime(study->Real_time() + seconds);
 }
 
 }  // namespace orvant::velmora

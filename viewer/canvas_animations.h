@@ -10,6 +10,12 @@
 // level's screen modes (through PlayerHooks), and the model's callbacks move its
 // slider back. Its bars follow the main level's screen layout.
 //
+// Study mode (OnClickStudy, EnterStudy, ExitStudy) replaces the skater by the
+// element's study sequence: the skater is hidden and the player's play, pause,
+// speed, slider and keys drive the study control's sequence until back (or a
+// failure) leaves it and everything the player had is restored. While it is on,
+// the study, camera, outlook and screen-mode controls rest and are hidden.
+//
 // The frames strip (CreateFramesSlider, filled from the element's picture strip
 // by the textures manager) scrolls in its bar beside the view: up the bar in
 // landscape, along it in portrait. Until it is built Has_frames_slider is false
@@ -23,6 +29,7 @@
 #include "app/screen_layout.h"
 #include "camera/camera_links.h"
 #include "core/enumerations.h"
+#include "core/model_element.h"
 #include "core/screen_orientation.h"
 #include "engine/core/instance_component.h"
 #include "engine/core/math.h"
@@ -205,6 +212,24 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   // Pauses the skater and opens the drawing module on the picture, leaving full
   // screen for the collapsed window first.
   void OnClickDrawing(engine::ui::Button* button);
+  // Opens the element's study sequence (downloading it when needed); ignored
+  // while study is on or being opened.
+  void OnClickStudy(engine::ui::Button* button);
+  // The after-instantiation step of the study button: hides the skater and plays
+  // the sequence. Saves the player's state once: a second call while study is
+  // on changes nothing.
+  void EnterStudy();
+  // Back from study, and the study button's failure step: the sequence goes;
+  // what EnterStudy saved is restored only when it ran.
+  void ExitStudy();
+  // The study control has a current sequence.
+  bool Study_is_active() const;
+  // Study is on, or the study button's sequence is being opened.
+  bool Study_is_engaged() const { return study_entered || study_opening; }
+  // Shows the study button only when the current element has a study sequence
+  // to open.
+  void UpdateUIStudyButton();
+  void AdaptStudyIllustrationPanels();
   void OnClickExpandOrCollapse(engine::ui::Button* button);
   // `drag`: the curtain's movement in screen pixels, y up.
   void OnDragExpandOrCollapse(engine::Vec2 drag);
@@ -312,6 +337,9 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   // The strip's axis and step from the bar as it stands; arranged again when
   // they changed.
   void FitFramesStrip();
+  // The widths the side bars take from the 3D view now, left and right (0, 0 in
+  // portrait and full screen).
+  engine::Vec2 ViewSideWidths();
 
   ActivityState activity_state = ActivityState::Pause;
   SpeedState speed_state = SpeedState::Play;
@@ -332,6 +360,26 @@ class CanvasAnimations : public modules::generic::CanvasBase,
   ScreenLayout applied_layout;
   bool layout_applied = false;
   bool back_subscribed = false;
+
+  // --- study mode ---
+  // The catalogue entry of the current element's study sequence; null when none.
+  ModelElement* StudyElement() const;
+  // Hides (or shows again) what rests while study is on.
+  void ShowStudyRestingControls(bool shown);
+  void SetButtonCellShown(modules::generic::AdaptiveButton& button, bool shown);
+  void StepStudy(float seconds);
+  // The header's hashtags for the current element.
+  void ShowElementInHeader();
+  void GoToStudyTime(float seconds);
+  // What EnterStudy saved.
+  float model_real_animation_time = 0.0f;
+  float model_current_animation_speed = 0.0f;
+  SpeedState model_speed_state = SpeedState::Play;
+  ScreenMode animation_screen_mode = ScreenMode::Header;
+  VisibilityState animation_visibility_state = VisibilityState::Model;
+  bool study_entered = false;  // EnterStudy ran and ExitStudy has not yet
+  bool study_opening = false;  // the study button's instantiation runs
+  bool study_back_subscribed = false;
 };
 
 }  // namespace orvant::velmora

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/assets_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -25,6 +26,7 @@
 #include "viewer/canvas_info.h"
 #include "viewer/player_curtain_handle.h"
 #include "viewer/player_time_slider.h"
+#include "viewer/study_control.h"
 #include "viewer/textures_manager.h"
 
 namespace orvant::velmora {
@@ -172,6 +174,37 @@ CanvasAnimationMarkerCollider* MakeMarker(engine::World& world, SceneObject* fra
   return collider;
 }
 
+// The catalogue's study sequences: the Dummy's 1-turn jumps in their Study
+// variant, delivered as archives like the elements. Added when the content
+// manager's catalogue lacks them.
+void AddStudyEntries(engine::World& world) {
+  AssetsManager* assets = AssetsManager::Instance(world);
+  if (assets == nullptr) return;
+  for (AvatarGroup& group : assets->avatar_groups) {
+    if (group.Avatar_type != AvatarType::Dummy) continue;
+    for (FigureSkatingAction action :
+         {FigureSkatingAction::Axel, FigureSkatingAction::Flip, FigureSkatingAction::Loop,
+          FigureSkatingAction::Lutz, FigureSkatingAction::Salchow, FigureSkatingAction::ToeLoop}) {
+      bool present = false;
+      for (const ModelElement& entry : group.Model_elements) {
+        present = present ||
+                  (entry.Action == action && entry.Feature == FigureSkatingFeature::Jump_1_Turn &&
+                   entry.Option == FigureSkatingOption::Study);
+      }
+      if (present) continue;
+      ModelElement entry;
+      entry.Is_asset_bundle = true;
+      entry.Avatar_type = AvatarType::Dummy;
+      entry.Action = action;
+      entry.Feature = FigureSkatingFeature::Jump_1_Turn;
+      entry.Option = FigureSkatingOption::Study;
+      entry.Spin = FigureSkatingSpin::Counterclockwise;
+      group.Model_elements.push_back(std::move(entry));
+    }
+    break;
+  }
+}
+
 CanvasInfo* BuildInfoCanvas(engine::World& world) {
   SceneObject* object = MakeCanvasObject(world, "Canvas Info", kSortingPlayerInfo);
   SceneObject* work_area = Stretch(world, "Work Area", object);
@@ -234,8 +267,13 @@ PlayerScreen BuildPlayerScreen(engine::World& world) {
   BuiltButton camera = ButtonCell(world, "Button Camera", main, "videocam");
   BuiltButton outlook = ButtonCell(world, "Button Outlook", main, "navigation");
   BuiltButton screen = ButtonCell(world, "Button Screen", main, "fullscreen");
+  // Study before the drawing: the cells above keep their places when it shows.
+  BuiltButton study = ButtonCell(world, "Button Study", main, "school");
   BuiltButton draw = ButtonCell(world, "Button Draw", main, "edit");
   Bind(draw.button, on(&CanvasAnimations::OnClickDrawing, draw.button));
+  Bind(study.button, on(&CanvasAnimations::OnClickStudy, study.button));
+  // Shown once the element has a study sequence (UpdateUIStudyButton).
+  study.button->Object().Transform().Parent()->Object().SetActive(false);
   Bind(play.button, on(&CanvasAnimations::OnClickPlayOrPause, play.button));
   Bind(speed.button, on(&CanvasAnimations::OnClickSpeed, speed.button));
   Bind(visibility.button, on(&CanvasAnimations::OnClickVisibility, visibility.button));
@@ -384,7 +422,8 @@ PlayerScreen BuildPlayerScreen(engine::World& world) {
   player->grid_button.Button = grid.button;
   player->hands_trail_button.Button = hands.button;
   player->feet_trail_button.Button = feet.button;
-  // The study and drawing buttons stay without controls until those modes exist.
+  player->draw_button.Button = draw.button;
+  player->study_button.Button = study.button;
 
   player->color_block_selected = ToggleColors(style::kAccent);
   player->color_block_deselected = ToggleColors(Vec4(0.90f, 0.92f, 0.95f, 0.6f));
@@ -406,6 +445,20 @@ PlayerScreen BuildPlayerScreen(engine::World& world) {
 
   auto* back = object->AddComponent<modules::generic::ActionBackControl>();
   player->action_back_control = back;
+
+  // Study mode: the sequences hang below the study control, which is enabled
+  // only while one plays; its back entry leaves study.
+  if (StudyControl::Instance(world) == nullptr) {
+    SceneObject* study_object = world.CreateObject("Study Control");
+    auto* study_control = study_object->AddComponent<StudyControl>();
+    auto* study_back = study_object->AddComponent<modules::generic::ActionBackControl>();
+    study_control->action_back_control = study_back;
+    study_back->on_click_back.Add([weak] {
+      if (CanvasAnimations* screen = weak.Get()) screen->ExitStudy();
+    });
+    study_control->SetEnabled(false);
+  }
+  AddStudyEntries(world);
 
   // Off screen until the main level lays the bars out.
   for (SceneObject* part : {curtain, frames, additional, slider_bar, main, shadows})

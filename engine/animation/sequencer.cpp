@@ -7,6 +7,7 @@
 #include "engine/animation/wrap_mode.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace velmora::engine::animation {
@@ -61,6 +62,43 @@ int Sequencer::AddSignalTrack(SignalTrack track) {
   return static_cast<int>(signal_tracks_.size()) - 1;
 }
 
+int Sequencer::AddCameraTrack(CameraTrack track) {
+  if (track.keys.empty()) return Reject("camera track without keys");
+  float previous = 0.0f;
+  for (const CameraKey& key : track.keys) {
+    const bool finite = std::isfinite(key.position.x) && std::isfinite(key.position.y) &&
+                        std::isfinite(key.position.z) && std::isfinite(key.target.x) &&
+                        std::isfinite(key.target.y) && std::isfinite(key.target.z) &&
+                        std::isfinite(key.field_of_view);
+    if (!TimeOk(key.time) || key.time < previous || !finite || key.field_of_view <= 0.0f ||
+        key.field_of_view >= 180.0f) {
+      return Reject("camera keys out of order or not finite");
+    }
+    previous = key.time;
+  }
+  camera_tracks_.push_back(std::move(track));
+  return static_cast<int>(camera_tracks_.size()) - 1;
+}
+
+CameraPose SampleCameraKeys(std::span<const CameraKey> keys, float time) {
+  if (keys.empty()) return {};
+  auto pose = [](const CameraKey& key) {
+    return CameraPose{key.position, key.target, key.field_of_view};
+  };
+  if (!(time > keys.front().time)) return pose(keys.front());
+  if (time >= keys.back().time) return pose(keys.back());
+  // The last key at or before `time`; the one after it is later than `time`.
+  std::size_t i = 0;
+  while (i + 1 < keys.size() && keys[i + 1].time <= time) ++i;
+  const CameraKey& a = keys[i];
+  const CameraKey& b = keys[i + 1];
+  const float span = b.time - a.time;
+  const float u = span > 0.0f ? std::clamp((time - a.time) / span, 0.0f, 1.0f) : 1.0f;
+  const float s = u * u * (3.0f - 2.0f * u);
+  return {a.position + (b.position - a.position) * s, a.target + (b.target - a.target) * s,
+          a.field_of_view + (b.field_of_view - a.field_of_view) * s};
+}
+
 float Sequencer::Duration() const {
   if (duration_ > 0.0f) return duration_;
   float end = 0.0f;
@@ -74,6 +112,7 @@ float Sequencer::Duration() const {
   for (const SignalTrack& track : signal_tracks_) {
     if (!track.markers.empty()) end = std::max(end, track.markers.back().time);
   }
+  for (const CameraTrack& track : camera_tracks_) end = std::max(end, track.keys.back().time);
   return end;
 }
 
@@ -190,11 +229,27 @@ void Sequencer::Evaluate() {
     const int state = animator->FindState(clip->state);
     if (state < 0) continue;  // a state the Animator lacks leaves it alone
     const float local = std::min(t - clip->start, clip->duration);
-    const float length = animator->State(state).clip->duration;
-    const float normalized =
-        length > 0.0f ? clip->clip_in + local * clip->speed / length : clip->clip_in;
+    const AnimatorState& played = animator->State(state);
+    const float length = played.clip->duration;
+    float normalized = length > 0.0f ? clip->clip_in + local * clip->speed / length : clip->clip_in;
+    // The clip's end holds its last frame: a repeating state at a whole number
+    // of passes would show its first frame instead.
+    const bool repeating = played.wrap == WrapMode::Loop || played.wrap == WrapMode::Ping_pong;
+    if (repeating && local >= clip->duration && normalized != clip->clip_in &&
+        normalized == std::floor(normalized)) {
+      normalized = std::nextafter(normalized, clip->clip_in);
+    }
     animator->Play(state, normalized);
     animator->Evaluate();
+  }
+  for (const CameraTrack& track : camera_tracks_) {
+    const CameraPose pose = SampleCameraKeys(track.keys, t);
+    if (SceneObject* target = track.target.Get()) {
+      velmora::engine::Transform& transform = target->Transform();
+      transform.Position(pose.position);
+      transform.LookAt(pose.target);  // a camera on its target keeps its rotation
+    }
+    if (track.field_of_view) track.field_of_view(pose.field_of_view);
   }
 }
 

@@ -4,7 +4,8 @@
 // Duration() seconds:
 //   activation tracks show their object inside time ranges and hide it outside;
 //   animation tracks drive an Animator's state and normalized time;
-//   signal tracks call a receiver when playback crosses one of their markers.
+//   signal tracks call a receiver when playback crosses one of their markers;
+//   camera tracks place an object (a camera's) and set a field of view from keys.
 // Each frame, at the animation point of the frame loop (OnAnimate), a playing
 // sequencer moves its time by the scaled frame time × Speed(), fires the markers
 // it crossed, then evaluates every track at the new time. A paused sequencer
@@ -15,10 +16,12 @@
 // fire on the first playing step from there, like the Animator's events.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/weak_ref.h"
 
 namespace velmora::engine {
@@ -57,7 +60,8 @@ struct AnimationTrackClip {
   float speed = 1.0f;     // state seconds per time-line second
 };
 
-// Between clips, and after the last, the end of the previous clip holds; before
+// Between clips, and after the last, the end of the previous clip holds (its
+// last frame, also for a looping state); before
 // the first clip the Animator is left as it is. While the sequencer is enabled its
 // tracks' Animators are externally driven (they do not advance on their own).
 struct AnimationTrack {
@@ -77,6 +81,36 @@ struct SignalTrack {
   std::function<void(const SignalMarker& marker)> receiver;
 };
 
+// One camera key: where the camera stands, the point it looks at and its
+// vertical field of view in degrees, at `time` seconds on the time line.
+struct CameraKey {
+  float time = 0.0f;
+  Vec3 position{0.0f};
+  Vec3 target{0.0f, 0.0f, 1.0f};
+  float field_of_view = 60.0f;
+};
+
+struct CameraPose {
+  Vec3 position{0.0f};
+  Vec3 target{0.0f, 0.0f, 1.0f};
+  float field_of_view = 60.0f;
+};
+
+// The pose of `keys` (sorted by time, at least one) at `time`: between two keys
+// position, target and field of view ease from one to the next alike, by the
+// smoothstep of the fraction (3u² − 2u³); before the first and after the last
+// key the nearest key holds.
+CameraPose SampleCameraKeys(std::span<const CameraKey> keys, float time);
+
+// Places `target`'s transform at the pose's position looking at its target
+// (world up), and hands the field of view to `field_of_view` (a camera's; the
+// camera component lives beside this library, not below it).
+struct CameraTrack {
+  WeakRef<SceneObject> target;
+  std::function<void(float degrees)> field_of_view;
+  std::vector<CameraKey> keys;  // sorted by time, at least one
+};
+
 class Sequencer : public Component {
  public:
   // Each Add returns the track's index, or -1 with an error diagnostic for content
@@ -84,6 +118,7 @@ class Sequencer : public Component {
   int AddActivationTrack(ActivationTrack track);
   int AddAnimationTrack(AnimationTrack track);
   int AddSignalTrack(SignalTrack track);
+  int AddCameraTrack(CameraTrack track);
 
   // Seconds. Set explicitly (> 0), or else the latest end of any track.
   float Duration() const;
@@ -120,6 +155,7 @@ class Sequencer : public Component {
   std::vector<ActivationTrack> activation_tracks_;
   std::vector<AnimationTrack> animation_tracks_;
   std::vector<SignalTrack> signal_tracks_;
+  std::vector<CameraTrack> camera_tracks_;
   float duration_ = 0.0f;
   float time_ = 0.0f;
   float speed_ = 1.0f;

@@ -898,6 +898,35 @@ class TemplateBuilder {
   std::map<int, int> mesh_map_, skin_map_, material_map_;
 };
 
+// The encoded bytes of every picture held in a buffer view (a picture given as
+// a data URI is already decoded by nobody: its bytes stay empty).
+std::shared_ptr<const std::vector<TemplateImage>> ReadImages(const tinygltf::Model& model) {
+  if (model.images.empty()) return nullptr;
+  auto images = std::make_shared<std::vector<TemplateImage>>();
+  images->reserve(model.images.size());
+  for (const tinygltf::Image& source : model.images) {
+    TemplateImage image;
+    image.name = source.name;
+    image.mime_type = source.mimeType;
+    if (source.bufferView >= 0) {
+      if (static_cast<std::size_t>(source.bufferView) >= model.bufferViews.size())
+        Fail("missing buffer data");
+      const tinygltf::BufferView& bv = model.bufferViews[std::size_t(source.bufferView)];
+      if (bv.buffer < 0 || static_cast<std::size_t>(bv.buffer) >= model.buffers.size())
+        Fail("missing buffer data");
+      const std::vector<unsigned char>& data = model.buffers[std::size_t(bv.buffer)].data;
+      if (std::uint64_t(bv.byteOffset) > data.size() ||
+          std::uint64_t(bv.byteLength) > data.size() - std::uint64_t(bv.byteOffset)) {
+        Fail("accessor out of range");
+      }
+      const auto first = data.begin() + static_cast<std::ptrdiff_t>(bv.byteOffset);
+      image.bytes.assign(first, first + static_cast<std::ptrdiff_t>(bv.byteLength));
+    }
+    images->push_back(std::move(image));
+  }
+  return images;
+}
+
 std::unique_ptr<BundleFile> Build(std::span<const std::uint8_t> bytes) {
   const std::uint32_t length = CheckContainer(bytes);
 
@@ -933,9 +962,11 @@ std::unique_ptr<BundleFile> Build(std::span<const std::uint8_t> bytes) {
     }
   }
 
+  std::shared_ptr<const std::vector<TemplateImage>> images = ReadImages(model);
   std::vector<std::unique_ptr<Template>> templates;
   for (std::size_t s = 0; s < model.scenes.size(); ++s) {
     templates.push_back(TemplateBuilder(model, parents).Build(s));
+    templates.back()->images = images;
   }
   int default_template = model.defaultScene;
   if (default_template < 0 || static_cast<std::size_t>(default_template) >= templates.size()) {

@@ -10,6 +10,7 @@
 // "Node<index>", a repeated one gets ".<n>" appended), because the Animator binds
 // its bones by name.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,15 @@ struct TemplateMaterial {
   std::shared_ptr<const ExtrasValue> extras;  // null when none
 };
 
+// A picture the file carries (glTF `images` in buffer views), kept as the
+// file's encoded bytes: nothing decodes it at load, so a hostile picture reaches
+// a decoder only when the application asks for that picture.
+struct TemplateImage {
+  std::string name;
+  std::string mime_type;  // "image/png", "image/jpeg"; as the file says
+  std::vector<std::uint8_t> bytes;
+};
+
 // GPU resources made from a template for one renderer (bundle_file.cpp).
 struct TemplateGpuCache;
 
@@ -106,6 +116,9 @@ struct Template {
   std::vector<std::shared_ptr<const ExtrasValue>> clip_extras;
   // The glTF scene's extras; null when none.
   std::shared_ptr<const ExtrasValue> extras;
+  // Every picture of the file, in the file's order (shared by the file's
+  // templates); null when the file has none.
+  std::shared_ptr<const std::vector<TemplateImage>> images;
   // Meshes uploaded on first instantiation and shared by every instance;
   // released with the template (instances keep theirs alive).
   mutable std::shared_ptr<TemplateGpuCache> gpu;

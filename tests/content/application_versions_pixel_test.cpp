@@ -151,9 +151,7 @@ TEST_F(ApplicationVersionsPixels, TheDialogsFitTheDesktopAndAnUprightPhone) {
       // by the count of lines).
       EXPECT_LE(text_size_.x, text_box_.width + 1.0f) << file << ": " << message_;
       EXPECT_LE(text_size_.y, text_box_.height + 1.0f) << file << ": " << message_;
-      // The dialog canvas is laid out for a landscape screen: upright, its window is wider
-      // than the screen whatever it says. The pictures are kept to be looked at.
-      if (size.x < size.y) continue;
+      // Upright, the window designed for a landscape screen shrinks to the screen's width.
       EXPECT_GE(window_[0].x, 0.0f) << file;
       EXPECT_GE(window_[0].y, 0.0f) << file;
       EXPECT_LE(window_[2].x, static_cast<float>(size.x)) << file;

@@ -15,6 +15,7 @@
 #include "presentation/localization_manager.h"
 #include "services/plain_text.h"
 #include "tests/content/content_archive_fixture.h"
+#include "tests/viewer/study_test_glb.h"
 
 namespace orvant::velmora {
 namespace {
@@ -446,6 +447,55 @@ TEST(ElementArchive, EntryAboveTheCapIsRefusedUnread) {
   EXPECT_TRUE(whole.Ok());
   EXPECT_EQ(whole.bytes, bundle);
   fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace orvant::velmora
+
+namespace orvant::velmora {
+namespace {
+
+// A study archive opens as a sequence beside the skater: copied under the
+// parent it was asked for, its bundle kept, while the skater stays current.
+TEST_F(AssetsInstantiate, StudyArchiveOpensBesideTheSkaterNotAsTheModel) {
+  ModelElement& plain = ManAxel2();
+  PutArchive(plain, "Man-Axel-2");
+  ASSERT_TRUE(Open(plain));
+  ModelFigureSkater* skater = Current_skater();
+  ASSERT_NE(skater, nullptr);
+
+  AvatarGroup* dummy = assets->GetAvatarGroup(AvatarType::Dummy);
+  ASSERT_NE(dummy, nullptr);
+  ModelElement study;
+  study.Avatar_type = AvatarType::Dummy;
+  study.Action = FigureSkatingAction::Lutz;
+  study.Feature = FigureSkatingFeature::Jump_1_Turn;
+  study.Option = FigureSkatingOption::Study;
+  study.Spin = FigureSkatingSpin::Counterclockwise;
+  dummy->Model_elements.push_back(study);
+  ModelElement& entry = dummy->Model_elements.back();
+  WriteBytes(loader->ArchivePath(entry),
+             SealedArchive(loader->BundleName(entry),
+                           study_test::TinyStudyGlb(study_test::StudyExtras())));
+  engine::SceneObject* parent = world.CreateObject("Study Control");
+  after_calls = 0;
+  ASSERT_TRUE(control->CheckAssetBundleAndInstantiate(
+      &entry, nullptr, &parent->Transform(), true, false, nullptr, nullptr,
+      [this] { ++after_calls; }, nullptr, [this] { ++error_calls; }));
+  RunUntilIdle();
+
+  EXPECT_EQ(after_calls, 1);
+  EXPECT_EQ(error_calls, 0);
+  engine::SceneObject* sequence = entry.Active_model.Get();
+  ASSERT_NE(sequence, nullptr);
+  EXPECT_EQ(sequence->Name(), "Study Base");
+  EXPECT_EQ(sequence->Transform().Parent(), &parent->Transform());
+  EXPECT_EQ(Current_skater(), skater) << "the skater stays the current model";
+  EXPECT_TRUE(skater->Object().Active_self());
+  EXPECT_TRUE(loader->Holds_bundle(entry)) << "a study entry keeps its bundle";
+  ASSERT_NE(loader->Prefab(entry), nullptr);
+  ASSERT_NE(loader->Prefab(entry)->images, nullptr);
+  EXPECT_EQ(loader->Prefab(entry)->images->size(), 1u) << "its pictures come with it";
 }
 
 }  // namespace

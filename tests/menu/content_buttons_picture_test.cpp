@@ -34,6 +34,7 @@
 #include "presentation/localization_manager.h"
 #include "tests/menu/library_test_world.h"
 #include "tests/support/headless_gl_test.h"
+#include "ui/canvas_header.h"
 #include "ui/ui_building.h"
 #include "ui/ui_style.h"
 
@@ -105,14 +106,20 @@ class ContentButtonsPicture : public ::velmora::test::HeadlessGlTest {
     testing::WriteBytes(folder_.Path() / "device/AssetBundles/Man AXEL 2 Turns.zip", "archive");
     testing::WriteBytes(folder_.Path() / "device/AssetBundles/Man AXEL 4 Turns.zip", "archive");
     canvas_ = ui_building::MakeCanvasObject(*world_, "Canvas Main Menu", 0);
+    engine::SceneObject* header_canvas =
+        ui_building::MakeCanvasObject(*world_, "Canvas Header", 10);
+    header_ = modules::generic::BuildCanvasHeader(*world_, header_canvas, 0.1f);
+    header_canvas->SetActive(true);
   }
 
   // The buttons in a grid of as many columns as fit across the window, centred.
   void BuildRow() {
+    // Below the header and its content panel.
     engine::SceneObject* row = ui_building::Stretch(*world_, "Panel Features", canvas_);
+    ui_building::Rect(row).Anchor_max(Vec2(1.0f, 0.77f));
     auto* grid = row->AddComponent<engine::ui::GridLayoutGroup>();
     grid->cell_size = ContentButtonCellSize(kDiameter);
-    grid->spacing = Vec2(40.0f);
+    grid->spacing = Vec2(40.0f, 20.0f);
     grid->child_alignment = engine::ui::LayoutAlignment::MiddleCenter;
     group_ = AddContentButtonGroup(*row);
     for (const Element& element : kElements) {
@@ -212,6 +219,8 @@ class ContentButtonsPicture : public ::velmora::test::HeadlessGlTest {
     CheckButtons(image, true);
     EXPECT_GT(Drawn(image, buttons_[1]->Text_delete()->Object()), 20) << "the size to free";
     EXPECT_GT(Drawn(image, buttons_[0]->Text_download()->Object()), 20) << "the size to fetch";
+    EXPECT_GT(Drawn(image, header_->Text_content_download()->Object()), 100) << "header totals";
+    EXPECT_GT(Drawn(image, header_->Text_content_delete()->Object()), 100);
   }
 
   void Information(engine::IVec2 size, const char* name) {
@@ -223,6 +232,11 @@ class ContentButtonsPicture : public ::velmora::test::HeadlessGlTest {
     EXPECT_GT(Drawn(image, info->button_logo_rect_transform->Object()), 500) << "the logo";
     EXPECT_GT(Drawn(image, info->button_site->Object()), 500);
     EXPECT_GT(Drawn(image, info->button_warning->Object()), 500);
+    // Scaled to the page: nothing reaches past its edges.
+    EXPECT_GT(PixelOf(info->button_logo_rect_transform->Object(), Vec2(0.5f, 1.0f)).y, 0);
+    EXPECT_LT(PixelOf(info->button_warning->Object(), Vec2(0.5f, 0.0f)).y, size_.y - 1);
+    EXPECT_GT(PixelOf(info->button_site->Object(), Vec2(0.0f, 0.5f)).x, 0);
+    EXPECT_LT(PixelOf(info->button_site->Object(), Vec2(1.0f, 0.5f)).x, size_.x - 1);
 
     // A newer version: the logo makes room for the notice.
     world_->CreateObject("Versions")
@@ -243,6 +257,7 @@ class ContentButtonsPicture : public ::velmora::test::HeadlessGlTest {
   std::unique_ptr<engine::World::Scope> scope_;
   engine::SceneObject* canvas_ = nullptr;
   ButtonContentControlGroup* group_ = nullptr;
+  modules::generic::CanvasHeader* header_ = nullptr;
   std::vector<ButtonContentControl*> buttons_;
 };
 

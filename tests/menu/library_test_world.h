@@ -105,22 +105,10 @@ class LibraryWorld {
     models->Current_model_details()->Avatar(AvatarType::Man);
     world.CreateObject("Assets")->AddComponent<AssetsManager>();
 
-    // The header's content panel, as the header builds it.
-    engine::SceneObject* header_object = world.CreateObject("Header");
-    header = header_object->AddComponent<modules::generic::CanvasHeader>();
-    engine::SceneObject* panel = world.CreateObject("Panel Content Control", header_object);
-    header->panel_content_control = panel;
-    for (bool download : {true, false}) {
-      engine::SceneObject* area =
-          ui_building::Box(world, download ? "Image Area Download" : "Image Area Delete", panel,
-                           engine::Vec2(0.5f), engine::Vec2(300.0f, 60.0f));
-      auto* image = area->AddComponent<eui::Image>();
-      image->Raycast_target(false);
-      auto* text = world.CreateObject("Text", area)->AddComponent<eui::Text>();
-      (download ? header->image_area_download : header->image_area_delete) = image;
-      (download ? header->text_content_download : header->text_content_delete) = text;
-    }
-    panel->SetActive(false);
+    // The header bar with its content panel, on a canvas of its own above the menu.
+    engine::SceneObject* header_canvas = ui_building::MakeCanvasObject(world, "Canvas Header", 10);
+    header = modules::generic::BuildCanvasHeader(world, header_canvas, 0.1f);
+    header_canvas->SetActive(true);
 
     canvas = ui_building::MakeCanvasObject(world, "Canvas Main Menu", 0);
     engine::SceneObject* row = ui_building::Box(world, "Panel Features", canvas, engine::Vec2(0.5f),

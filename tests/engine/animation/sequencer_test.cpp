@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/animation/animator.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -149,6 +151,77 @@ TEST(Sequencer, AnimationTrackDrivesTheAnimatorsTime) {
   EXPECT_FALSE(animator->Externally_driven());
 }
 
+TEST(SequencerCamera, KeysEaseBySmoothstepAndHoldOutside) {
+  const CameraKey keys[] = {
+      {1.0f, {0.0f, 1.0f, -4.0f}, {0.0f, 1.0f, 0.0f}, 30.0f},
+      {3.0f, {4.0f, 1.0f, 0.0f}, {0.0f, 2.0f, 0.0f}, 50.0f},
+      {3.0f, {0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 40.0f},  // a cut: the later key wins
+      {5.0f, {0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 40.0f},
+  };
+  struct Case {
+    float time;
+    float x;  // position.x
+    float target_y;
+    float fov;
+  };
+  // Between 1 and 3 s: u = 0.25 gives s = 0.15625, u = 0.5 gives 0.5, u = 0.75 gives 0.84375.
+  const Case cases[] = {
+      {-1.0f, 0.0f, 1.0f, 30.0f},        {1.0f, 0.0f, 1.0f, 30.0f},
+      {1.5f, 0.625f, 1.15625f, 33.125f}, {2.0f, 2.0f, 1.5f, 40.0f},
+      {2.5f, 3.375f, 1.84375f, 46.875f}, {3.0f, 0.0f, 0.0f, 40.0f},
+      {4.0f, 0.0f, 0.0f, 40.0f},         {9.0f, 0.0f, 0.0f, 40.0f},
+  };
+  for (const Case& c : cases) {
+    const CameraPose pose = SampleCameraKeys(keys, c.time);
+    EXPECT_NEAR(pose.position.x, c.x, 1e-5f) << "time " << c.time;
+    EXPECT_NEAR(pose.target.y, c.target_y, 1e-5f) << "time " << c.time;
+    EXPECT_NEAR(pose.field_of_view, c.fov, 1e-4f) << "time " << c.time;
+  }
+  // One key holds everywhere.
+  const CameraKey one[] = {{2.0f, {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}, 45.0f}};
+  EXPECT_FLOAT_EQ(SampleCameraKeys(one, 0.0f).position.z, 3.0f);
+  EXPECT_FLOAT_EQ(SampleCameraKeys(one, 7.0f).field_of_view, 45.0f);
+}
+
+TEST(SequencerCamera, TrackPlacesTheCameraLookingAtTheTarget) {
+  Timeline tl;
+  SceneObject* camera = tl.world.CreateObject("Camera");
+  float fov = 0.0f;
+  ASSERT_EQ(tl.sequencer->AddCameraTrack({camera,
+                                          [&fov](float degrees) { fov = degrees; },
+                                          {{0.0f, {0.0f, 1.0f, -4.0f}, {0.0f, 1.0f, 0.0f}, 30.0f},
+                                           {1.0f, {4.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 50.0f}}}),
+            0);
+  tl.sequencer->Time(0.5f);
+  tl.Frame();
+  const Vec3 position = camera->Transform().Position();
+  EXPECT_NEAR(position.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(position.z, -2.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(fov, 40.0f);
+  // Looking from (2, 1, -2) at (0, 1, 0).
+  const Vec3 forward = camera->Transform().Forward();
+  EXPECT_NEAR(forward.x, -std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(forward.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(forward.z, std::sqrt(0.5f), 1e-4f);
+}
+
+TEST(Sequencer, LoopingStateHoldsItsLastFrameAtTheClipsEnd) {
+  Timeline tl;
+  SceneObject* skater = tl.world.CreateObject("Skater");
+  SceneObject* hips = tl.world.CreateObject("Hips", skater);
+  auto* animator = skater->AddComponent<Animator>();
+  animator->SetSkeleton(std::make_shared<Skeleton>(*Skeleton::Create({{"Hips", -1, {}}})));
+  auto clip = std::make_shared<AnimationClip>();
+  clip->duration = 1.5f;
+  clip->tracks.resize(1);
+  clip->tracks[0].translations = {{0.0f, {0, 0, 0}}, {1.5f, {3, 0, 0}}};
+  ASSERT_EQ(animator->AddState({"Study", clip, 1.0f, WrapMode::Loop}), 0);
+  ASSERT_EQ(tl.sequencer->AddAnimationTrack({animator, {{0.0f, 1.5f, "Study"}}}), 0);
+  tl.sequencer->Time(1.5f);
+  tl.Frame();
+  EXPECT_NEAR(hips->Transform().Local_position().x, 3.0f, 1e-4f) << "not the first frame";
+}
+
 TEST(Sequencer, RejectsDisorderedTracks) {
   Timeline tl;
   EXPECT_EQ(tl.sequencer->AddActivationTrack({tl.panel, {{1.0f, 2.0f}, {1.5f, 3.0f}}}), -1);
@@ -156,6 +229,13 @@ TEST(Sequencer, RejectsDisorderedTracks) {
   EXPECT_EQ(tl.sequencer->AddAnimationTrack({nullptr, {{0.0f, 0.0f, "Jump"}}}), -1);
   EXPECT_EQ(tl.sequencer->AddSignalTrack({{{1.0f, "B"}, {0.5f, "A"}}, nullptr}), -1);
   EXPECT_EQ(tl.sequencer->AddSignalTrack({{{-1.0f, "A"}}, nullptr}), -1);
+  EXPECT_EQ(tl.sequencer->AddCameraTrack({nullptr, nullptr, {}}), -1);
+  EXPECT_EQ(tl.sequencer->AddCameraTrack(
+                {nullptr, nullptr, {{1.0f, {}, {}, 30.0f}, {0.5f, {}, {}, 30.0f}}}),
+            -1);
+  EXPECT_EQ(
+      tl.sequencer->AddCameraTrack({nullptr, nullptr, {{0.0f, {0.0f, NAN, 0.0f}, {}, 30.0f}}}), -1);
+  EXPECT_EQ(tl.sequencer->AddCameraTrack({nullptr, nullptr, {{0.0f, {}, {}, 0.0f}}}), -1);
   EXPECT_FLOAT_EQ(tl.sequencer->Duration(), 1.5f);
   tl.sequencer->Duration(4.0f);
   EXPECT_FLOAT_EQ(tl.sequencer->Duration(), 4.0f);
