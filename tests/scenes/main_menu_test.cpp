@@ -427,7 +427,9 @@ TEST_F(MainMenu, AvatarChoiceIsStored) {
 // usual picture with the counter at "0".
 TEST_F(MainMenu, InformationButtonAnnouncesAnApplicationUpdate) {
   Open();
-  auto* versions = world_->CreateObject("Versions")->AddComponent<ApplicationVersionsManager>();
+  // The level's, which the content configuration sets up.
+  ApplicationVersionsManager* versions = ApplicationVersionsManager::Instance(*world_);
+  ASSERT_NE(versions, nullptr);
   for (const bool update : {true, false, true}) {
     SCOPED_TRACE(update);
     versions->Need_to_update_application(update);
