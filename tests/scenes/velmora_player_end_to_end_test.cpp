@@ -33,7 +33,7 @@ using ::velmora::test::BuildTreeFile;
 constexpr int kPlayerReady = 240;
 // Where the controls stand in a 1280 × 720 window (the bars' layout).
 constexpr const char* kViewCentre = "640 400";
-constexpr const char* kSpeedButton = "1228 229";
+constexpr const char* kSpeedButton = "1228 188";
 constexpr const char* kCurtain = "1164 392";
 constexpr const char* kSliderMiddle = "45 400";
 
