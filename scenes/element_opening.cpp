@@ -3,9 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/environment_manager.h"
-#include "app/level_manager_main.h"
-#include "camera/animation_camera_control.h"
 #include "content/assets_instantiate_control.h"
 #include "content/assets_manager.h"
 #include "content/element_key_choice.h"
@@ -14,15 +11,13 @@
 #include "engine/core/diagnostics.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "menu/canvas_main_menu.h"
 #include "model/model_figure_skater.h"
 #include "model/models_control.h"
 #include "model/skater_bundle.h"
 #include "presentation/localization_manager.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_fade.h"
-#include "ui/canvas_progress.h"
-#include "viewer/canvas_animations.h"
-#include "viewer/canvas_info.h"
 #include "viewer/textures_manager.h"
 
 namespace orvant::velmora::scenes {
@@ -55,34 +50,6 @@ void ChooseElementOf(ModelsControl& models, const ModelFigureSkater& skater) {
 }
 
 }  // namespace
-
-void StartAnimationScene(engine::World& world) {
-  ModelsControl* models = ModelsControl::Instance(world);
-  Model* model = models != nullptr ? models->Current_model() : nullptr;
-  if (model == nullptr) return;
-  if (EnvironmentManager* environment = EnvironmentManager::Instance(world))
-    environment->Object().SetActive(true);
-  if (CanvasProgress* progress = CanvasProgress::Instance(world)) progress->Hide();
-  if (CanvasInfo* info = CanvasInfo::Instance(world)) info->Object().SetActive(true);
-  // Showing the player resets its states (paused, ×1, the skin, no trails).
-  if (CanvasAnimations* player = CanvasAnimations::Instance(world)) {
-    if (player->Object().Active_self()) player->ActivatePlayer();
-    player->Object().SetActive(true);
-  }
-  if (LevelManagerMain* level = LevelManagerMain::Instance(world)) {
-    level->SetScreenMode(ScreenMode::Header, ScreenMode::Collapsed_window, 1.0f, {}, [&world] {
-      if (CanvasAnimations* player = CanvasAnimations::Instance(world)) player->AdaptInfoWindow();
-    });
-  }
-  if (AnimationCameraControl* camera = AnimationCameraControl::Instance(world)) {
-    if (!camera->Camera_is_enabled()) camera->EnableCamera();
-    camera->SetOutlookMode(model->starting_outlook_mode);
-    camera->SetMovementMode(MovementMode::Bound, model->Camera_best_view_transform(),
-                            model->Model_center_transform(), model->Model_vertical_axle_transform(),
-                            model->Model_horizontal_axle_transform(), false);
-    camera->FastLookAtTarget(model->Model_forward_transform());
-  }
-}
 
 void ShowOpeningFailure(engine::World& world, const std::string& message) {
   engine::Log(engine::Severity::Error, message);

@@ -1,9 +1,10 @@
 #pragma once
 
-// Starting the player, as the main menu does once an element's model is made, and
-// opening a skater bundle given on the command line: its skater becomes the
+// Opening what the command line names: a skater bundle, whose skater becomes the
 // current model (mirrored for the chosen spin, at the current quality and
-// visibility, with its bound collider) and the player starts on it.
+// visibility, with its bound collider), or an element of the catalogue; the
+// player starts on it as the main menu starts it, and leaving it comes back to
+// the menu.
 
 #include <memory>
 #include <string>
@@ -15,11 +16,6 @@
 namespace orvant::velmora::scenes {
 
 namespace engine = ::velmora::engine;
-
-// The player comes up on the current model: the environment and the player's
-// screens are shown, the layout goes from Header to the collapsed window, and the
-// animation camera takes the model's starting outlook in Bound mode.
-void StartAnimationScene(engine::World& world);
 
 // Added to the main level when a bundle was given: before the level's first frame
 // it makes the bundle's skater the current model and starts the player; a bundle

@@ -51,6 +51,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "menu/canvas_main_menu.h"
+#include "menu/main_menu_builder.h"
 #include "model/anatomy_camera_control.h"
 #include "model/canvas_anatomy.h"
 #include "model/model_adaptive.h"
@@ -59,6 +61,7 @@
 #include "presentation/localization_manager.h"
 #include "scenes/element_opening.h"
 #include "scenes/logo_artwork.h"
+#include "ui/action_back_control.h"
 #include "ui/canvas_dialog.h"
 #include "ui/canvas_fade.h"
 #include "ui/canvas_header.h"
@@ -70,6 +73,7 @@
 #include "ui/ui_building.h"
 #include "ui/ui_style.h"
 #include "viewer/canvas_animations.h"
+#include "viewer/canvas_info.h"
 #include "viewer/main_level_player_hooks.h"
 #include "viewer/player_screen_builder.h"
 #include "viewer/textures_manager.h"
@@ -482,6 +486,19 @@ void BuildMainLevel(engine::World& world, const LevelsConfiguration& configurati
       modules::generic::BuildCanvasHeader(world, header_canvas, ScreenLayoutMetrics{}.header);
   header_canvas->AddComponent<HeaderBand>()->band = header->panel_header;
   header_canvas->SetActive(true);
+
+  // The main menu below the header band; leaving the player comes back to it.
+  CanvasMainMenu* menu = BuildMainMenu(world, ScreenLayoutMetrics{}.header);
+  if (modules::generic::ActionBackControl* back = player.player->action_back_control.Get()) {
+    engine::WeakRef<CanvasMainMenu> weak_menu = menu->Weak<CanvasMainMenu>();
+    back->on_click_back.Add([weak_menu] {
+      if (CanvasMainMenu* m = weak_menu.Get()) m->ExitAnimationScene();
+    });
+  }
+  // The menu alone shows until an element is chosen: the player and its
+  // information window wait switched off (no player keys under the menu).
+  player.player->Object().SetActive(false);
+  if (player.info != nullptr) player.info->Object().SetActive(false);
 
   BuildDialogCanvas(world);
   CanvasProgress* progress = BuildProgressCanvas(world);

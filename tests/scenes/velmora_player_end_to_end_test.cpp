@@ -179,16 +179,17 @@ PixelStats Stats(const engine::platform::Image& image, int x0, int y0, int x1, i
 TEST_F(VelmoraPlayer, EveryScreenModeIsReachedAndLaidOut) {
   // One run through the modes, a picture once each transition is over: the curtain
   // expands the window (half, as the element has no strip yet), F goes full screen
-  // and back to the window it came from, Escape leaves the player for the header.
+  // and back to the window it came from, Escape leaves the player for the main menu.
   const struct {
     const char* name;
     int frame;  // of the picture
     bool bars;  // the slider and buttons bars are on screen
-  } pictures[] = {{"collapsed", kPlayerReady - 5, true},
-                  {"half_expanded", kPlayerReady + 40, true},
-                  {"fullscreen", kPlayerReady + 90, false},
-                  {"windowed_again", kPlayerReady + 140, true},
-                  {"header", kPlayerReady + 190, false}};
+    bool menu;  // the main menu covers the view
+  } pictures[] = {{"collapsed", kPlayerReady - 5, true, false},
+                  {"half_expanded", kPlayerReady + 40, true, false},
+                  {"fullscreen", kPlayerReady + 90, false, false},
+                  {"windowed_again", kPlayerReady + 140, true, false},
+                  {"header", kPlayerReady + 190, false, true}};
   std::string script = At(kPlayerReady, std::string("click ") + kCurtain) +
                        At(kPlayerReady + 50, "key f") + At(kPlayerReady + 100, "key f") +
                        At(kPlayerReady + 150, "key escape");
@@ -207,6 +208,11 @@ TEST_F(VelmoraPlayer, EveryScreenModeIsReachedAndLaidOut) {
     const engine::platform::Image& picture = decoded.image;
     ASSERT_EQ(picture.width, 1280);
     ASSERT_EQ(picture.height, 720);
+    if (shot.menu) {
+      // The menu's dark page where the view was.
+      EXPECT_LT(Stats(picture, 4, 300, 20, 420).mean, 40.0) << shot.name;
+      continue;
+    }
     // The skater stands in the middle of the view: its box varies far more than
     // the sky or the ice beside it.
     EXPECT_GT(Stats(picture, 540, 220, 740, 580).spread, 25.0) << shot.name;

@@ -182,7 +182,7 @@ PictureFacts Look(const fs::path& file) {
 }
 
 // Company logo, application logo, the loading screen and the main level (its
-// header band over the 3D view), each seen in a headless picture.
+// header band over the main menu), each seen in a headless picture.
 TEST_F(VelmoraStart, PicturesOfTheStartRoad) {
   const fs::path pictures = dir_ / "pictures";
   fs::create_directories(pictures);
@@ -200,7 +200,7 @@ TEST_F(VelmoraStart, PicturesOfTheStartRoad) {
   EXPECT_GT(application.lit_centre, 30000);
   EXPECT_GT(loading.lit_centre, 20);  // the waiting circles only
   EXPECT_LT(loading.lit_centre, 3000);
-  EXPECT_GT(main.lit_centre, 10000);
+  EXPECT_GT(main.lit_centre, 2000);  // the jumps' names on their dark cards
   for (const PictureFacts& facts : {company, application, loading}) EXPECT_LT(facts.corner, 40);
   EXPECT_LT(main.top_corner, 40);
 }
