@@ -263,10 +263,10 @@ CanvasMainMenuPanelInformation* BuildPanelInformation(engine::World& world,
   SceneObject* content = Box(world, "Content", root, Vec2(0.5f), design);
 
   // The version line belongs to the logo: both make room for the update notice.
-  SceneObject* logo = Box(world, "Logo", content, Vec2(0.5f), Vec2(900.0f, 160.0f));
+  SceneObject* logo = Box(world, "Logo", content, Vec2(0.5f), Vec2(design.x, 160.0f));
   AddText(logo, kTitleSize, style::kText, eui::FontWeight::Bold)->Content("Velmora");
   SceneObject* version =
-      Box(world, "Version", logo, Vec2(0.5f), Vec2(900.0f, 60.0f), Vec2(0.0f, -110.0f));
+      Box(world, "Version", logo, Vec2(0.5f), Vec2(design.x, 60.0f), Vec2(0.0f, -110.0f));
   eui::Text* version_text = AddText(version, kLineSize, style::kMuted, eui::FontWeight::Medium);
 
   SceneObject* update = Band(world, "Panel Update", content, 100.0f, 100.0f);

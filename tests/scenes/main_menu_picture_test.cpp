@@ -201,13 +201,11 @@ TEST_P(MainMenuPicture, EveryPageFitsTheScreenInEveryLanguage) {
     Run(3);
     ASSERT_TRUE(dialog->Is_active());
     Check("quit_question_" + code);
-    // The dialog's own canvas is laid out for a landscape screen.
-    if (GetParam().x > GetParam().y) {
-      const Bounds screen{0.0f, 0.0f, static_cast<float>(GetParam().x),
-                          static_cast<float>(GetParam().y)};
-      for (const std::string& fault : LayoutFaults(dialog->Object(), screen))
-        ADD_FAILURE() << "dialog: " << fault;
-    }
+    // The dialog inside the screen at both sizes (upright, its window shrinks to fit).
+    const Bounds screen{0.0f, 0.0f, static_cast<float>(GetParam().x),
+                        static_cast<float>(GetParam().y)};
+    for (const std::string& fault : LayoutFaults(dialog->Object(), screen))
+      ADD_FAILURE() << "dialog: " << fault;
     // Cancel: the first page again.
     dialog->action_images[1].Get()->GetComponentInChildren<eui::Button>()->On_click().Invoke();
     Run(3);
