@@ -238,24 +238,25 @@ void BuildFirstPage(engine::World& world, CanvasMainMenu& menu, SceneObject* pag
     AddCaption(turns, jump.turns_id, kJumpTurnsSize, style::kAccent, eui::FontWeight::Regular);
   }
 
-  // The bottom bar: the avatar, the language and the information; one row in
-  // landscape, two in portrait (the jumps give it the room).
+  // The bottom bar: the avatar (woman, man or the neutral figure), the language and
+  // the information; one row in landscape, three in portrait (the jumps give it the
+  // room).
   SceneObject* bar = world.CreateObject("Panel Bottom", page);
   eui::RectTransform& bar_rect = Rect(bar);
   bar_rect.Anchor_min(Vec2(0.0f, 0.0f));
   bar_rect.Anchor_max(Vec2(1.0f, 0.0f));
   bar_rect.Pivot(Vec2(0.5f, 0.0f));
   bar_rect.Anchored_position(Vec2(0.0f, kPagePadding * 0.5f));
-  eui::GridLayoutGroup* bar_grid = AddGrid(bar, kBarButton, kBarSpacing, 4);
+  eui::GridLayoutGroup* bar_grid = AddGrid(bar, kBarButton, kBarSpacing, 5);
   engine::WeakRef<eui::RectTransform> weak_bar = &bar_rect;
   engine::WeakRef<eui::RectTransform> weak_jumps = &Rect(jumps);
   engine::WeakRef<eui::GridLayoutGroup> weak_bar_grid = bar_grid;
   engine::WeakRef<eui::GridLayoutGroup> weak_jumps_grid = jumps_grid;
   const auto place = [weak_bar, weak_jumps, weak_bar_grid, weak_jumps_grid](bool portrait) {
-    const int rows = portrait ? 2 : 1;
+    const int rows = portrait ? 3 : 1;
     const float height = RowsHeight(rows, kBarButton.y, kBarSpacing.y) + 20.0f;
     if (eui::GridLayoutGroup* grid = weak_bar_grid.Get())
-      grid->fixed_column_count = portrait ? 2 : 4;
+      grid->fixed_column_count = portrait ? 2 : 5;
     if (eui::GridLayoutGroup* grid = weak_jumps_grid.Get())
       grid->fixed_column_count = portrait ? 2 : 3;
     if (eui::RectTransform* rect = weak_bar.Get())
@@ -274,7 +275,8 @@ void BuildFirstPage(engine::World& world, CanvasMainMenu& menu, SceneObject* pag
     const char* caption_id;
   };
   for (const AvatarEntry& entry : {AvatarEntry{AvatarType::Woman, "Avatar Woman", "menu.woman"},
-                                   AvatarEntry{AvatarType::Man, "Avatar Man", "menu.man"}}) {
+                                   AvatarEntry{AvatarType::Man, "Avatar Man", "menu.man"},
+                                   AvatarEntry{AvatarType::Dummy, "Avatar Dummy", "menu.dummy"}}) {
     const AvatarType avatar = entry.avatar;
     SceneObject* face = BarButton(world, bar, entry.name, "radio_button_unchecked",
                                   entry.caption_id, [weak, avatar] {
