@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/build_tree.h"
+#include "tests/support/free_local_port.h"
 #include "tests/support/test_environment.h"
 
 namespace orvant::velmora::scenes {
@@ -67,51 +68,27 @@ class ServerRuns : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  // Starts the server on a port the system picks and writes the configuration.
+  // Starts the server on a free loopback port and writes the configuration naming it.
   void StartServer() {
-    const std::string command = server_binary_.string() + " --root " + (dir_ / "server").string() +
-                                " --bind 127.0.0.1 --port 0 2>" + (dir_ / "server.log").string() +
-                                " & echo $!";
-    // The shell prints the server's pid; the server prints where it listens.
-    FILE* shell = ::popen(command.c_str(), "r");
-    ASSERT_NE(shell, nullptr);
-    char line[256] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, shell), nullptr);
-    server_pid_ = std::atoi(line);
-    ::pclose(shell);
-    std::string url;
-    for (int i = 0; i < 100 && url.empty(); ++i) {
+    const int port = ::velmora::test::FreeLocalPort();
+    ASSERT_GT(port, 0);
+    server_pid_ = ::fork();
+    ASSERT_GE(server_pid_, 0);
+    if (server_pid_ == 0) {
+      const std::string log = (dir_ / "server.log").string();
+      // It says where it listens on its output and logs its requests on its errors.
+      if (std::freopen(log.c_str(), "w", stdout) == nullptr) ::_exit(127);
+      std::setvbuf(stdout, nullptr, _IONBF, 0);
+      if (::dup2(::fileno(stdout), ::fileno(stderr)) < 0) ::_exit(127);
+      ::execl(server_binary_.c_str(), server_binary_.c_str(), "--root", (dir_ / "server").c_str(),
+              "--bind", "127.0.0.1", "--port", std::to_string(port).c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int i = 0; i < 200 && Read("server.log").find("listening") == std::string::npos; ++i)
       ::usleep(20000);
-      url = ListeningAddress();
-    }
-    ASSERT_FALSE(url.empty()) << "the server did not say where it listens";
-    WriteConfiguration(url);
-  }
-  std::string ListeningAddress() {
-    // The port the system gave the server: the listening socket the process holds.
-    std::ifstream tcp("/proc/net/tcp");
-    std::string line;
-    std::getline(tcp, line);
-    const fs::path fds = "/proc/" + std::to_string(server_pid_) + "/fd";
-    std::error_code error;
-    std::vector<std::string> inodes;
-    for (const auto& entry : fs::directory_iterator(fds, error)) {
-      const std::string target = fs::read_symlink(entry.path(), error).string();
-      if (target.rfind("socket:[", 0) == 0) inodes.push_back(target.substr(8, target.size() - 9));
-    }
-    while (std::getline(tcp, line)) {
-      std::istringstream fields(line);
-      std::string slot, local, remote, state, queues, timer, retransmit, uid, timeout, inode;
-      fields >> slot >> local >> remote >> state >> queues >> timer >> retransmit >> uid >>
-          timeout >> inode;
-      if (state != "0A") continue;  // listening
-      for (const std::string& held : inodes) {
-        if (held != inode) continue;
-        const int port = std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
-        return "http://127.0.0.1:" + std::to_string(port);
-      }
-    }
-    return {};
+    ASSERT_NE(Read("server.log").find("listening"), std::string::npos) << Read("server.log");
+    WriteConfiguration("http://127.0.0.1:" + std::to_string(port));
   }
   void StopServer() {
     if (server_pid_ > 0) {
@@ -127,8 +104,8 @@ class ServerRuns : public ::testing::Test {
         << "app_content_dir=" << (dir_ / "app-content").string() << "\n";
     ::chmod((dir_ / "velmora.conf").c_str(), 0600);
   }
-  // Exit code of a headless run of `frames` frames with `script` opening `element`
-  // (an element key) at `size`; the state dump is read into state_.
+  // Exit code of a headless run of `frames` frames with `script`, opening `element`
+  // (an element key; none: the main menu) at `size`; the state dump is read into state_.
   int Run(int frames, const std::string& script, const std::string& element,
           const std::string& size = "1280x720") {
     std::ofstream(dir_ / "script.txt") << script;
@@ -138,8 +115,8 @@ class ServerRuns : public ::testing::Test {
         (dir_ / "data").string() + " --config " + (dir_ / "velmora.conf").string() + " --frames " +
         std::to_string(frames) + " --script " + (dir_ / "script.txt").string() + " --dump-state " +
         (dir_ / "state.json").string() + " --screenshot " + (dir_ / "last.png").string() +
-        " --element " + element + " >" + (dir_ / "out.txt").string() + " 2>" +
-        (dir_ / "err.txt").string();
+        (element.empty() ? std::string() : " --element " + element) + " >" +
+        (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
     fs::remove(dir_ / "state.json");
     const int status = std::system(command.c_str());
     std::ifstream file(dir_ / "state.json");
@@ -148,7 +125,11 @@ class ServerRuns : public ::testing::Test {
     state_ = nlohmann::json::parse(text.str(), nullptr, false);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Read(const char* name) const {
+  // A line of the scripted input: `event` at frame `frame`.
+  static std::string At(int frame, const std::string& event) {
+    return std::to_string(frame) + "f " + event + "\n";
+  }
+  std::string Read(const std::string& name) const {
     std::ifstream file(dir_ / name);
     std::stringstream text;
     text << file.rdbuf();

@@ -22,9 +22,6 @@ class VelmoraStudy : public ServerRuns<VelmoraStudy> {
  public:
   static constexpr const char* kFolderPrefix = "velmora_study_";
   static constexpr const char* kElements = "Man-Lutz-3,Dummy-Lutz-1-Study";
-  static std::string At(int frame, const std::string& event) {
-    return std::to_string(frame) + "f " + event + "\n";
-  }
   const nlohmann::json& Study() const { return state_["velmora.study"]; }
 };
 
