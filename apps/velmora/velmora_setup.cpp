@@ -18,9 +18,11 @@
 #include "engine/core/transform.h"
 #include "engine/host/state_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "model/model.h"
 #include "model/models_control.h"
 #include "presentation/localization_manager.h"
+#include "ui/canvas_dialog.h"
 #include "viewer/canvas_animations.h"
 #include "viewer/canvas_info.h"
 #include "viewer/study_control.h"
@@ -157,6 +159,15 @@ std::string StudyJson(engine::World& world) {
   return json + "}";
 }
 
+// The question or message on screen: its text, or null when no dialog shows.
+std::string DialogJson(engine::World& world) {
+  const auto* dialog = modules::generic::CanvasDialog::Instance(world);
+  if (dialog == nullptr || !dialog->Is_active()) return "null";
+  const engine::ui::Text* message = dialog->message_text.Get();
+  return "{\"message\":" + engine::host::JsonString(message != nullptr ? message->Content() : "") +
+         "}";
+}
+
 // The chosen element and the model playing it (null without models control).
 std::string ElementJson(engine::World& world) {
   using engine::host::JsonBool;
@@ -248,6 +259,7 @@ class VelmoraStateFields : public engine::InstanceComponent<VelmoraStateFields> 
     Add("velmora.element", [world] { return ElementJson(*world); });
     Add("velmora.player", [world] { return PlayerJson(*world); });
     Add("velmora.study", [world] { return StudyJson(*world); });
+    Add("velmora.dialog", [world] { return DialogJson(*world); });
     Add("velmora.camera", [world] { return CameraJson(*world); });
     // The information window's last flash (the speed step's label, a toggle's state).
     Add("velmora.info", [world] {

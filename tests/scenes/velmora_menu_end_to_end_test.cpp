@@ -26,6 +26,8 @@ constexpr const char* kThreeTurns = "737 450";   // features of the Lutz: 3 turn
 constexpr const char* kDialogFirst = "450 474";  // a question's first button
 constexpr const char* kPlay = "1228 111";        // the player's play button
 constexpr const char* kHeaderBack = "40 31";     // the header's back button
+constexpr const char* kDeleteLabel = "955 90";   // the header's delete label, managing
+constexpr const char* kOfferOk = "640 500";      // the update offer's one button
 constexpr int kMainMenuReady = 260;              // frames until the menu takes clicks
 constexpr int kQuestionAsked = kMainMenuReady + 110;
 constexpr int kPlayerUp = kQuestionAsked + 230;  // downloaded, strip recorded, shown
@@ -138,6 +140,50 @@ TEST_F(VelmoraMenu, OfflineTheElementOnTheDeviceOpensAndBackEndsWithTheQuitQuest
   const std::string stored = Read("data/config/settings.kv");
   EXPECT_NE(stored.find("i VELMORA_Avatar 1\n"), std::string::npos) << stored;
   EXPECT_NE(stored.find("i VELMORA_Jumps_prefered_spin 2\n"), std::string::npos) << stored;
+}
+
+// The library on the device: a right click on the element's button enters the
+// management mode, a click ticks it, the header's delete label asks, and Delete
+// removes the archive; the button then shows the element as not on the device.
+TEST_F(VelmoraMenu, TheLibraryDeletesAnElementOnTheDeviceAndShowsItAbsent) {
+  WriteConfiguration("http://127.0.0.1:9");
+  fs::create_directories(dir_ / "data" / "data" / "AssetBundles");
+  fs::copy_file(dir_ / "server" / "AssetBundles" / "Linux" / "1.00" / "Man LUTZ 3 Turns.zip",
+                dir_ / "data" / "data" / "AssetBundles" / "Man LUTZ 3 Turns.zip");
+  const std::string road = At(kMainMenuReady, "click " + std::string(kMan)) +
+                           At(kMainMenuReady + 20, "click " + std::string(kLutz)) +
+                           Shot(kMainMenuReady + 35, "present") +
+                           At(kMainMenuReady + 40, "mouse_down right " + std::string(kThreeTurns)) +
+                           At(kMainMenuReady + 42, "mouse_up right " + std::string(kThreeTurns)) +
+                           At(kMainMenuReady + 80, "click " + std::string(kThreeTurns)) +
+                           At(kMainMenuReady + 110, "click " + std::string(kDeleteLabel)) +
+                           Shot(kMainMenuReady + 135, "delete_question") +
+                           At(kMainMenuReady + 140, "click " + std::string(kDialogFirst)) +
+                           Shot(kMainMenuReady + 180, "absent");
+  ASSERT_EQ(Run(kMainMenuReady + 190, road), 0) << Read("err.txt");
+  EXPECT_EQ(Archives(), 0);
+  EXPECT_TRUE(state_["velmora.dialog"].is_null()) << state_["velmora.dialog"];
+  // The question with its blue Delete button; the 3 turns' circle bright while its
+  // element is on the device, faded once it is gone.
+  EXPECT_GT(Brightness("delete_question", 300, 440, 600, 510), 80.0);
+  const double present = Brightness("present", 712, 425, 762, 475);
+  const double absent = Brightness("absent", 712, 425, 762, 475);
+  EXPECT_GT(present, 2.0 * absent) << present << " " << absent;
+}
+
+// A newer version on the server: the start offers it once (this system has no
+// store page, which the message says); once answered it does not come back.
+TEST_F(VelmoraMenu, ANewerVersionOnTheServerIsOfferedOncePerStart) {
+  std::ofstream(dir_ / "server" / "AppVersion_Linux.txt") << "0.2.0\n";
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(Run(600, ""), 0) << Read("err.txt");
+  ASSERT_TRUE(state_["velmora.dialog"].is_object()) << state_.dump();
+  const std::string message = state_["velmora.dialog"]["message"];
+  EXPECT_NE(message.find("A new version of Velmora is available."), std::string::npos) << message;
+  EXPECT_NE(message.find("no store page"), std::string::npos) << message;
+  // Answered, it stays away for the rest of the run.
+  ASSERT_EQ(Run(1200, At(600, "click " + std::string(kOfferOk))), 0) << Read("err.txt");
+  EXPECT_TRUE(state_["velmora.dialog"].is_null()) << state_["velmora.dialog"];
 }
 
 }  // namespace
