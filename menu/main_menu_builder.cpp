@@ -46,6 +46,9 @@ constexpr Vec4 kMenuBackdrop{0.045f, 0.055f, 0.075f, 1.0f};
 constexpr Vec4 kCard{0.11f, 0.125f, 0.155f, 1.0f};
 constexpr float kPagePadding = 48.0f;
 constexpr float kTitleHeight = 130.0f;
+// A jump's features start below the room the header's download and delete labels
+// take while the element library is managed, so they never cover its name.
+constexpr float kContentPanelRoom = 70.0f;
 constexpr float kTitleSize = 60.0f;
 constexpr float kBottomBarHeight = 130.0f;
 constexpr Vec2 kJumpCell{480.0f, 236.0f};
@@ -310,7 +313,8 @@ void BuildFirstPage(engine::World& world, CanvasMainMenu& menu, SceneObject* pag
 
 // The direction of rotation: two athletes turning each way, the current one bright.
 void BuildSpinChoice(engine::World& world, CanvasMainMenu& menu, SceneObject* features) {
-  SceneObject* row = TopBand(world, "Panel Spin", features, kTitleHeight, SpinBandHeight(false));
+  SceneObject* row = TopBand(world, "Panel Spin", features, kContentPanelRoom + kTitleHeight,
+                             SpinBandHeight(false));
   engine::WeakRef<eui::GridLayoutGroup> grid = AddGrid(row, kSpinButton, kSpinSpacing, 2);
   engine::WeakRef<eui::RectTransform> band = &Rect(row);
   menu.on_orientation_changed.Add([grid, band](bool portrait) {
@@ -376,7 +380,7 @@ void BuildJumpFeatures(engine::World& world, CanvasMainMenu& menu, SceneObject* 
   auto* component = panel->AddComponent<CanvasMainMenuPanelElementFeatures>();
   component->action = jump.action;
 
-  SceneObject* title = TopBand(world, "Title", panel, 0.0f, kTitleHeight);
+  SceneObject* title = TopBand(world, "Title", panel, kContentPanelRoom, kTitleHeight);
   AddRow(title, 24.0f);
   SceneObject* circle = Cell(world, "Image Circle", title, Vec2(96.0f));
   SceneObject* circle_picture = Stretch(world, "Picture", circle);
@@ -387,15 +391,17 @@ void BuildJumpFeatures(engine::World& world, CanvasMainMenu& menu, SceneObject* 
   AddCaption(name, jump.name_id, kTitleSize, style::kText, eui::FontWeight::Bold,
              eui::TextAnchor::Middle_left);
 
-  SceneObject* buttons = Between(world, "Element Buttons", panel,
-                                 kTitleHeight + SpinBandHeight(false) + 24.0f, kPagePadding);
+  SceneObject* buttons =
+      Between(world, "Element Buttons", panel,
+              kContentPanelRoom + kTitleHeight + SpinBandHeight(false) + 24.0f, kPagePadding);
   engine::WeakRef<eui::RectTransform> buttons_rect = &Rect(buttons);
   engine::WeakRef<eui::GridLayoutGroup> grid =
       AddGrid(buttons, ContentButtonCellSize(kElementDiameter), kElementSpacing, 5);
   menu.on_orientation_changed.Add([grid, buttons_rect](bool portrait) {
     if (eui::GridLayoutGroup* g = grid.Get()) g->fixed_column_count = portrait ? 3 : 5;
     if (eui::RectTransform* r = buttons_rect.Get())
-      PlaceBetween(*r, kTitleHeight + SpinBandHeight(portrait) + 24.0f, kPagePadding);
+      PlaceBetween(*r, kContentPanelRoom + kTitleHeight + SpinBandHeight(portrait) + 24.0f,
+                   kPagePadding);
   });
   ButtonContentControlGroup* group = AddContentButtonGroup(*buttons);
   engine::WeakRef<CanvasMainMenu> weak = menu.Weak<CanvasMainMenu>();

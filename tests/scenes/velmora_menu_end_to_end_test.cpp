@@ -21,8 +21,8 @@ namespace {
 // Where the road's controls are in a 1280 × 720 window (pixels from the top left).
 constexpr const char* kMan = "393 660";          // first page: the avatar
 constexpr const char* kLutz = "296 458";         // first page: the Lutz card
-constexpr const char* kClockwise = "840 208";    // features: the clockwise athlete
-constexpr const char* kThreeTurns = "737 450";   // features of the Lutz: 3 turns
+constexpr const char* kClockwise = "840 254";    // features: the clockwise athlete
+constexpr const char* kThreeTurns = "737 474";   // features of the Lutz: 3 turns
 constexpr const char* kDialogFirst = "450 474";  // a question's first button
 constexpr const char* kPlay = "1228 111";        // the player's play button
 constexpr const char* kHeaderBack = "40 31";     // the header's back button
@@ -166,8 +166,8 @@ TEST_F(VelmoraMenu, TheLibraryDeletesAnElementOnTheDeviceAndShowsItAbsent) {
   // The question with its blue Delete button; the 3 turns' circle bright while its
   // element is on the device, faded once it is gone.
   EXPECT_GT(Brightness("delete_question", 300, 440, 600, 510), 80.0);
-  const double present = Brightness("present", 712, 425, 762, 475);
-  const double absent = Brightness("absent", 712, 425, 762, 475);
+  const double present = Brightness("present", 712, 449, 762, 499);
+  const double absent = Brightness("absent", 712, 449, 762, 499);
   EXPECT_GT(present, 2.0 * absent) << present << " " << absent;
 }
 
