@@ -34,6 +34,7 @@ namespace eui = ::velmora::engine::ui;
 namespace style = ui_style;
 using modules::generic::LocalizedCaption;
 using modules::generic::LocalizedString;
+using ui_building::AddIcon;
 using ui_building::AddImage;
 using ui_building::Box;
 using ui_building::Rect;
@@ -75,17 +76,6 @@ eui::Text* AddText(SceneObject* object, float size, Vec4 color,
   text->Vertical_overflow(eui::VerticalOverflow::Overflow);
   text->Raycast_target(false);
   return text;
-}
-
-eui::Icon* AddIcon(SceneObject* object, const char* name, float size, Vec4 color) {
-  auto* icon = object->AddComponent<eui::Icon>();
-  icon->Font_family(std::string(style::kIconFamily));
-  icon->Name(name);
-  icon->Font_size(size);
-  icon->Alignment(eui::TextAnchor::Middle_center);
-  icon->Color(color);
-  icon->Raycast_target(false);
-  return icon;
 }
 
 void Caption(SceneObject* object, const LocalizedString& text) {

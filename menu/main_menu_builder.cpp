@@ -36,6 +36,7 @@ using engine::Vec4;
 namespace eui = ::velmora::engine::ui;
 namespace style = ui_style;
 using modules::generic::CanvasBase;
+using ui_building::AddIcon;
 using ui_building::AddImage;
 using ui_building::Box;
 using ui_building::Rect;
@@ -116,17 +117,6 @@ eui::Text* AddCaption(SceneObject* object, const char* id, float size, Vec4 colo
   eui::Text* text = AddText(object, size, color, weight, alignment);
   object->AddComponent<modules::generic::LocalizedCaption>()->Reference({id});
   return text;
-}
-
-eui::Icon* AddIcon(SceneObject* object, const char* name, float size, Vec4 color) {
-  auto* icon = object->AddComponent<eui::Icon>();
-  icon->Font_family(std::string(style::kIconFamily));
-  icon->Name(name);
-  icon->Font_size(size);
-  icon->Alignment(eui::TextAnchor::Middle_center);
-  icon->Color(color);
-  icon->Raycast_target(false);
-  return icon;
 }
 
 // A face that takes the pointer and runs `action` (after dropping its pressed look).

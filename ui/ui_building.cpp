@@ -2,6 +2,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/icon.h"
 #include "ui/ui_style.h"
 
 namespace orvant::velmora::ui_building {
@@ -48,6 +49,17 @@ eui::Image* AddImage(engine::SceneObject* object, engine::Vec4 color, bool rayca
   image->Color(color);
   image->Raycast_target(raycast);
   return image;
+}
+
+eui::Icon* AddIcon(engine::SceneObject* object, const char* name, float size, engine::Vec4 color) {
+  auto* icon = object->AddComponent<eui::Icon>();
+  icon->Font_family(std::string(style::kIconFamily));
+  icon->Name(name);
+  icon->Font_size(size);
+  icon->Alignment(eui::TextAnchor::Middle_center);
+  icon->Color(color);
+  icon->Raycast_target(false);
+  return icon;
 }
 
 eui::ColorBlock ButtonTints() {

@@ -2,13 +2,14 @@
 
 // The few pieces every screen builder puts together: a canvas root scaled to the
 // reference resolution, rectangles anchored or stretched inside a parent, a
-// coloured image, and the button tints of the style. Builders add their own
-// texts and controls on top.
+// coloured image, an icon of the icon font, and the button tints of the style. Builders add their
+// own texts and controls on top.
 
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/color_transition.h"
+#include "engine/ui/icon.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
@@ -39,6 +40,9 @@ engine::SceneObject* Box(engine::World& world, const char* name, engine::SceneOb
                          engine::Vec2 position = engine::Vec2(0.0f));
 
 eui::Image* AddImage(engine::SceneObject* object, engine::Vec4 color, bool raycast);
+
+// An icon of the style's icon font, `name` its ligature, centred; it takes no pointer.
+eui::Icon* AddIcon(engine::SceneObject* object, const char* name, float size, engine::Vec4 color);
 
 // Normal, highlighted, pressed, selected and disabled tints of the style's buttons.
 eui::ColorBlock ButtonTints();
