@@ -334,11 +334,14 @@ TEST_F(StudyWorld, ReaderBuildsCameraPanelsAndPicturesInTheLanguage) {
   EXPECT_EQ(images[0]->texture, timeline->pictures[0].Get());
 }
 
-// The studio's own sequence of the Lutz, made in process as the content build
+// The studio's own sequence of each jump, made in process as the content build
 // makes it: read whole, in Russian, and played to its end by the study control.
-TEST_F(StudyWorld, StudioLutzSequenceReadsAndPlaysToItsEnd) {
+class StudioSequence : public StudyWorld,
+                       public ::testing::WithParamInterface<FigureSkatingAction> {};
+
+TEST_P(StudioSequence, ReadsAndPlaysToItsEnd) {
   const studio::Avatar avatar = studio::BuildAvatar(AvatarType::Dummy);
-  const studio::StudySequence made = studio::BuildStudySequence(avatar, FigureSkatingAction::Lutz);
+  const studio::StudySequence made = studio::BuildStudySequence(avatar, GetParam());
   study_ = Load(studio::WriteStudyGlb(avatar, made));
   ASSERT_NE(study_.source, nullptr);
   StudyControl* control = MakeControl();
@@ -379,6 +382,15 @@ TEST_F(StudyWorld, StudioLutzSequenceReadsAndPlaysToItsEnd) {
   const engine::Vec3 camera = timeline->study_camera.Get()->Transform().Position();
   EXPECT_NEAR(camera.y, last.position.y, 1e-3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(SixJumps, StudioSequence,
+                         ::testing::Values(FigureSkatingAction::Axel, FigureSkatingAction::Flip,
+                                           FigureSkatingAction::Loop, FigureSkatingAction::Lutz,
+                                           FigureSkatingAction::Salchow,
+                                           FigureSkatingAction::ToeLoop),
+                         [](const ::testing::TestParamInfo<FigureSkatingAction>& info) {
+                           return std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST(StudyTextKey, FiveLanguagesAndEnglishForTheRest) {
   EXPECT_STREQ(StudyTextKey(SystemLanguage::Russian), "ru");
