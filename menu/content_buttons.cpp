@@ -66,15 +66,9 @@ constexpr float kWarningSize = 34.0f;
 
 eui::Text* AddText(SceneObject* object, float size, Vec4 color,
                    eui::FontWeight weight = eui::FontWeight::Semi_bold) {
-  auto* text = object->AddComponent<eui::Text>();
-  text->Font_family(std::string(style::kTextFamily));
-  text->Font_size(size);
-  text->Font_weight(weight);
-  text->Color(color);
-  text->Alignment(eui::TextAnchor::Middle_center);
+  eui::Text* text = ui_building::AddText(object, size, color, weight);
   text->Horizontal_overflow(eui::HorizontalOverflow::Overflow);
   text->Vertical_overflow(eui::VerticalOverflow::Overflow);
-  text->Raycast_target(false);
   return text;
 }
 

@@ -38,6 +38,7 @@ namespace style = ui_style;
 using modules::generic::CanvasBase;
 using ui_building::AddIcon;
 using ui_building::AddImage;
+using ui_building::AddText;
 using ui_building::Box;
 using ui_building::Rect;
 using ui_building::Stretch;
@@ -98,18 +99,6 @@ constexpr LanguageEntry kLanguages[] = {
     {SystemLanguage::Spanish, "Español"}, {SystemLanguage::French, "Français"},
     {SystemLanguage::Russian, "Русский"},
 };
-
-eui::Text* AddText(SceneObject* object, float size, Vec4 color, eui::FontWeight weight,
-                   eui::TextAnchor alignment = eui::TextAnchor::Middle_center) {
-  auto* text = object->AddComponent<eui::Text>();
-  text->Font_family(std::string(style::kTextFamily));
-  text->Font_size(size);
-  text->Font_weight(weight);
-  text->Color(color);
-  text->Alignment(alignment);
-  text->Raycast_target(false);
-  return text;
-}
 
 eui::Text* AddCaption(SceneObject* object, const char* id, float size, Vec4 color,
                       eui::FontWeight weight,

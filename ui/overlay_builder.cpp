@@ -45,15 +45,9 @@ constexpr const char* kCirclesClip = "Waiting circles";
 
 eui::Text* AddText(SceneObject* object, float size, Vec4 color,
                    eui::FontWeight weight = eui::FontWeight::Regular) {
-  auto* text = object->AddComponent<eui::Text>();
-  text->Font_family(std::string(style::kTextFamily));
-  text->Font_size(size);
-  text->Font_weight(weight);
-  text->Color(color);
-  text->Alignment(eui::TextAnchor::Middle_center);
+  eui::Text* text = ui_building::AddText(object, size, color, weight);
   text->Horizontal_overflow(eui::HorizontalOverflow::Wrap);
   text->Vertical_overflow(eui::VerticalOverflow::Overflow);
-  text->Raycast_target(false);
   return text;
 }
 

@@ -51,6 +51,18 @@ eui::Image* AddImage(engine::SceneObject* object, engine::Vec4 color, bool rayca
   return image;
 }
 
+eui::Text* AddText(engine::SceneObject* object, float size, engine::Vec4 color,
+                   eui::FontWeight weight, eui::TextAnchor alignment) {
+  auto* text = object->AddComponent<eui::Text>();
+  text->Font_family(std::string(style::kTextFamily));
+  text->Font_size(size);
+  text->Font_weight(weight);
+  text->Color(color);
+  text->Alignment(alignment);
+  text->Raycast_target(false);
+  return text;
+}
+
 eui::Icon* AddIcon(engine::SceneObject* object, const char* name, float size, engine::Vec4 color) {
   auto* icon = object->AddComponent<eui::Icon>();
   icon->Font_family(std::string(style::kIconFamily));

@@ -2,8 +2,8 @@
 
 // The few pieces every screen builder puts together: a canvas root scaled to the
 // reference resolution, rectangles anchored or stretched inside a parent, a
-// coloured image, an icon of the icon font, and the button tints of the style. Builders add their
-// own texts and controls on top.
+// coloured image, a text of the style, an icon of the icon font, and the button tints of the style.
+// Builders add their own texts and controls on top.
 
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
@@ -12,6 +12,7 @@
 #include "engine/ui/icon.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace orvant::velmora {
 
@@ -40,6 +41,11 @@ engine::SceneObject* Box(engine::World& world, const char* name, engine::SceneOb
                          engine::Vec2 position = engine::Vec2(0.0f));
 
 eui::Image* AddImage(engine::SceneObject* object, engine::Vec4 color, bool raycast);
+
+// A text in the style's text family, aligned as asked; it takes no pointer.
+eui::Text* AddText(engine::SceneObject* object, float size, engine::Vec4 color,
+                   eui::FontWeight weight,
+                   eui::TextAnchor alignment = eui::TextAnchor::Middle_center);
 
 // An icon of the style's icon font, `name` its ligature, centred; it takes no pointer.
 eui::Icon* AddIcon(engine::SceneObject* object, const char* name, float size, engine::Vec4 color);

@@ -89,15 +89,9 @@ eui::Icon* AddIcon(SceneObject* object, const char* name, float size) {
 }
 
 eui::Text* AddText(SceneObject* object, float size) {
-  auto* text = object->AddComponent<eui::Text>();
-  text->Font_family(std::string(style::kTextFamily));
-  text->Font_size(size);
-  text->Font_weight(eui::FontWeight::Semi_bold);
-  text->Color(style::kText);
-  text->Alignment(eui::TextAnchor::Middle_center);
+  eui::Text* text = ui_building::AddText(object, size, style::kText, eui::FontWeight::Semi_bold);
   text->Horizontal_overflow(eui::HorizontalOverflow::Overflow);
   text->Vertical_overflow(eui::VerticalOverflow::Overflow);
-  text->Raycast_target(false);
   return text;
 }
 
